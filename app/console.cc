@@ -1,0 +1,132 @@
+#include "app/console.h"
+
+#include <errno.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace tangent {
+namespace {
+
+constexpr std::size_t kOutputBlock = 1 << 16;
+constexpr std::size_t kInputBlock = 1 << 16;
+
+}  // namespace
+
+std::size_t FileDescriptorSource::read(char* buffer, std::size_t capacity) {
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer, capacity);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return 0;
+  }
+}
+
+bool FileDescriptorSink::write(std::string_view bytes, std::string* error) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *error = n < 0 ? strerror(errno) : "nothing could be written";
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::size_t StringSource::read(char* buffer, std::size_t capacity) {
+  const std::size_t n = std::min({capacity, piece_, data_.size() - offset_});
+  std::memcpy(buffer, data_.data() + offset_, n);
+  offset_ += n;
+  return n;
+}
+
+bool StringSink::write(std::string_view bytes, std::string*) {
+  text.append(bytes);
+  ++writes;
+  return true;
+}
+
+Console::Console(ByteSource& input, ByteSink& output)
+    : input_(input), output_(output), in_(kInputBlock) {
+  out_.reserve(kOutputBlock + kWholeNumberMaxChars);
+}
+
+void Console::write(std::string_view text) {
+  out_.append(text);
+  if (out_.size() >= kOutputBlock) flush();
+}
+
+void Console::writeInteger(std::int64_t value) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  write(std::string_view(buffer, result.ptr - buffer));
+}
+
+void Console::writeWhole(double value) {
+  char buffer[kWholeNumberMaxChars];
+  write(std::string_view(buffer, formatWhole(buffer, value) - buffer));
+}
+
+bool Console::flush() {
+  if (failed_) {
+    out_.clear();
+    return false;
+  }
+  if (!out_.empty() && !output_.write(out_, &error_)) failed_ = true;
+  out_.clear();
+  return !failed_;
+}
+
+bool Console::fill() {
+  if (inputEnded_ || !flush()) return false;
+  const std::size_t n = input_.read(in_.data(), in_.size());
+  if (n == 0) {
+    // Like a closed pipe, an ended input stays ended.
+    inputEnded_ = true;
+    return false;
+  }
+  inPos_ = 0;
+  inEnd_ = n;
+  return true;
+}
+
+int Console::get() {
+  if (inPos_ == inEnd_ && !fill()) return kEnd;
+  return static_cast<unsigned char>(in_[inPos_++]);
+}
+
+int Console::peek() {
+  if (inPos_ == inEnd_ && !fill()) return kEnd;
+  return static_cast<unsigned char>(in_[inPos_]);
+}
+
+void Console::skipLine() {
+  for (;;) {
+    if (inPos_ == inEnd_ && !fill()) return;
+    const char* begin = in_.data() + inPos_;
+    const void* eol = std::memchr(begin, '\n', inEnd_ - inPos_);
+    if (eol) {
+      inPos_ += static_cast<const char*>(eol) - begin + 1;
+      return;
+    }
+    inPos_ = inEnd_;
+  }
+}
+
+char* formatWhole(char* buffer, double value) {
+  char* const end = buffer + kWholeNumberMaxChars;
+  // Whole values, the only ones shown, go the fast way through an integer;
+  // printf writes the sign of a negative zero, so that is kept too.
+  if (value == std::trunc(value) && std::fabs(value) < 0x1p63) {
+    if (value == 0 && std::signbit(value)) *buffer++ = '-';
+    return std::to_chars(buffer, end, static_cast<std::int64_t>(value)).ptr;
+  }
+  return std::to_chars(buffer, end, value, std::chars_format::fixed, 0).ptr;
+}
+
+}  // namespace tangent

@@ -1,0 +1,122 @@
+// The console: the one place where the program's input is read and its
+// output is written and flushed, over byte sources and sinks that are
+// standard input and output in the program and memory in tests.
+#ifndef TANGENT_APP_CONSOLE_H_
+#define TANGENT_APP_CONSOLE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tangent {
+
+// Where input bytes come from.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads up to `capacity` bytes; 0 means the input has ended.
+  virtual std::size_t read(char* buffer, std::size_t capacity) = 0;
+};
+
+// Where output bytes go.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // Writes all of `bytes`; on failure says what went wrong in `error`.
+  virtual bool write(std::string_view bytes, std::string* error) = 0;
+};
+
+// Reads a file descriptor. A read error counts as the end of input: for a
+// console dialogue a closed or unreadable input means no more replies.
+class FileDescriptorSource : public ByteSource {
+ public:
+  explicit FileDescriptorSource(int fd) : fd_(fd) {}
+  std::size_t read(char* buffer, std::size_t capacity) override;
+
+ private:
+  int fd_;
+};
+
+class FileDescriptorSink : public ByteSink {
+ public:
+  explicit FileDescriptorSink(int fd) : fd_(fd) {}
+  bool write(std::string_view bytes, std::string* error) override;
+
+ private:
+  int fd_;
+};
+
+// Input held in memory, handed out in pieces of at most `piece` bytes so
+// tests can see how reading behaves across refills.
+class StringSource : public ByteSource {
+ public:
+  explicit StringSource(std::string data, std::size_t piece = 4096)
+      : data_(std::move(data)), piece_(piece) {}
+  std::size_t read(char* buffer, std::size_t capacity) override;
+
+ private:
+  std::string data_;
+  std::size_t offset_ = 0;
+  std::size_t piece_;
+};
+
+class StringSink : public ByteSink {
+ public:
+  bool write(std::string_view bytes, std::string* error) override;
+  std::string text;
+  std::size_t writes = 0;
+};
+
+// Output is collected and written in large blocks. Before input is read,
+// which may mean waiting for the user, everything written so far is
+// flushed: whoever answers sees each question before it is awaited.
+// After an output failure nothing more is written and the input counts as
+// ended, since nobody can see the questions any more.
+class Console {
+ public:
+  static constexpr int kEnd = -1;
+
+  Console(ByteSource& input, ByteSink& output);
+
+  void write(std::string_view text);
+  // A 32-bit or wider integer, as "%d" writes it.
+  void writeInteger(std::int64_t value);
+  // A binary64 value rounded to a whole number, as "%.0f" writes it.
+  void writeWhole(double value);
+  // Sends everything written so far; false once the output has failed.
+  bool flush();
+  bool failed() const { return failed_; }
+  const std::string& error() const { return error_; }
+
+  // The next input byte (0..255), or kEnd.
+  int get();
+  // The next input byte without taking it, or kEnd.
+  int peek();
+  // Takes input up to and including the next line end.
+  void skipLine();
+
+ private:
+  bool fill();
+
+  ByteSource& input_;
+  ByteSink& output_;
+  std::string out_;
+  std::vector<char> in_;
+  std::size_t inPos_ = 0;
+  std::size_t inEnd_ = 0;
+  bool inputEnded_ = false;
+  bool failed_ = false;
+  std::string error_;
+};
+
+// Formats `value` as printf's "%.0f" would; returns the end of the text.
+// `buffer` must hold kWholeNumberMaxChars.
+constexpr std::size_t kWholeNumberMaxChars = 330;
+char* formatWhole(char* buffer, double value);
+
+}  // namespace tangent
+
+#endif  // TANGENT_APP_CONSOLE_H_

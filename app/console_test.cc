@@ -1,0 +1,133 @@
+#include "app/console.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace tangent {
+namespace {
+
+std::string whole(double v) {
+  char buffer[kWholeNumberMaxChars];
+  return std::string(buffer, formatWhole(buffer, v));
+}
+
+std::string printfWhole(double v) {
+  char buffer[400];
+  std::snprintf(buffer, sizeof buffer, "%.0f", v);
+  return buffer;
+}
+
+TEST(FormatWhole, MatchesPrintf) {
+  const double cases[] = {0.0,     -0.0,    1,       -1,       -5,
+                          2147483647.0,     -2147483648.0,     0.5,
+                          -0.5,    1.5,     2.5,     -2.5,     0.49999999999999994,
+                          1e15 + 0.5,       0x1p53,  0x1p63,   -0x1p63,
+                          0x1p63 - 1024,    -0x1p63 + 1024,    0x1p64,
+                          1e300,   -1e300,  123456789.75,      4503599627370495.5};
+  for (double v : cases) EXPECT_EQ(whole(v), printfWhole(v)) << v;
+  for (int i = -100000; i <= 100000; i += 7) {
+    EXPECT_EQ(whole(i), std::to_string(i));
+  }
+}
+
+// A source that remembers what had been written when each read came.
+class RecordingSource : public ByteSource {
+ public:
+  RecordingSource(std::vector<std::string> replies, const StringSink& sink)
+      : replies_(std::move(replies)), sink_(sink) {}
+  std::size_t read(char* buffer, std::size_t capacity) override {
+    seenAtRead.push_back(sink_.text);
+    if (next_ == replies_.size()) return 0;
+    const std::string& r = replies_[next_++];
+    const std::size_t n = std::min(capacity, r.size());
+    std::copy(r.begin(), r.begin() + n, buffer);
+    return n;
+  }
+  std::vector<std::string> seenAtRead;
+
+ private:
+  std::vector<std::string> replies_;
+  std::size_t next_ = 0;
+  const StringSink& sink_;
+};
+
+TEST(Console, FlushesBeforeEveryRead) {
+  StringSink sink;
+  RecordingSource source({"a\n", "b\n"}, sink);
+  Console console(source, sink);
+  console.write("first?\n");
+  EXPECT_EQ(console.get(), 'a');
+  EXPECT_EQ(console.get(), '\n');
+  console.write("second?\n");
+  EXPECT_EQ(console.get(), 'b');
+  console.get();
+  EXPECT_EQ(console.get(), Console::kEnd);
+  ASSERT_EQ(source.seenAtRead.size(), 3u);
+  EXPECT_EQ(source.seenAtRead[0], "first?\n");
+  EXPECT_EQ(source.seenAtRead[1], "first?\nsecond?\n");
+}
+
+TEST(Console, EndedInputStaysEndedAndOutputGoesInLargeBlocks) {
+  StringSink sink;
+  StringSource source("x");
+  Console console(source, sink);
+  EXPECT_EQ(console.get(), 'x');
+  std::string expected;
+  for (int i = 0; i < 100000; ++i) {
+    EXPECT_EQ(console.get(), Console::kEnd);
+    console.write("Weitere Aufgabe mit Loesung: Bitte Taste druecken\n\n");
+    expected += "Weitere Aufgabe mit Loesung: Bitte Taste druecken\n\n";
+  }
+  ASSERT_TRUE(console.flush());
+  EXPECT_EQ(sink.text, expected);
+  EXPECT_LT(sink.writes, expected.size() / 60000 + 2);
+}
+
+TEST(Console, SkipLineCrossesRefills) {
+  StringSink sink;
+  StringSource source(std::string(100000, 'a') + "\nz", 1000);
+  Console console(source, sink);
+  console.skipLine();
+  EXPECT_EQ(console.get(), 'z');
+  console.skipLine();
+  EXPECT_EQ(console.get(), Console::kEnd);
+}
+
+// Takes `room` bytes, then fails like a full disk.
+class FullSink : public ByteSink {
+ public:
+  explicit FullSink(std::size_t room) : room_(room) {}
+  bool write(std::string_view bytes, std::string* error) override {
+    const std::size_t n = std::min(room_, bytes.size());
+    text.append(bytes.substr(0, n));
+    room_ -= n;
+    if (n < bytes.size()) *error = "No space left on device";
+    return n == bytes.size();
+  }
+  std::string text;
+
+ private:
+  std::size_t room_;
+};
+
+TEST(Console, AfterAnOutputFailureNothingMoreIsWrittenOrRead) {
+  FullSink sink(5);
+  StringSource source("abc");
+  Console console(source, sink);
+  console.write("hello, world\n");
+  EXPECT_FALSE(console.flush());
+  EXPECT_TRUE(console.failed());
+  EXPECT_EQ(console.error(), "No space left on device");
+  EXPECT_EQ(sink.text, "hello");
+  EXPECT_EQ(console.get(), Console::kEnd);
+  console.write("more");
+  EXPECT_FALSE(console.flush());
+  EXPECT_EQ(sink.text, "hello");
+}
+
+}  // namespace
+}  // namespace tangent

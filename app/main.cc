@@ -1,0 +1,17 @@
+// Generates calculus exercises on tangents parallel to a given line, in a
+// German console dialogue on standard input and output.
+#include <cstdio>
+
+#include "app/console.h"
+#include "app/dialogue.h"
+
+int main() {
+  tangent::FileDescriptorSource input(0);
+  tangent::FileDescriptorSink output(1);
+  tangent::Console console(input, output);
+  if (tangent::runDialogue(console)) return 0;
+  std::fprintf(stderr,
+               "tangent-exercises: Fehler beim Schreiben der Ausgabe: %s\n",
+               console.error().c_str());
+  return 1;
+}
