@@ -1,0 +1,137 @@
+// The program on a pseudo-terminal, answered the way a person would: each
+// reply is typed only once its question is on the screen.
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kProgram = TANGENT_PROGRAM;
+
+// The program's screen, with the terminal's carriage returns taken out.
+class Screen {
+ public:
+  Screen() {
+    pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+    if (pid_ == 0) {
+      execl(kProgram.c_str(), kProgram.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  }
+  ~Screen() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(master_);
+  }
+  bool started() const { return pid_ > 0; }
+
+  // Reads until `text` has appeared `times` times, or for at most `ms`.
+  bool waitFor(const std::string& text, int times = 1, int ms = 10000) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (count(text) < times) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || !readSome(static_cast<int>(left.count()))) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // True when nothing more is shown for `ms`: the program is waiting.
+  bool staysQuiet(int ms = 300) {
+    const std::size_t before = text_.size();
+    readSome(ms);
+    return text_.size() == before;
+  }
+
+  void type(const std::string& keys) {
+    ASSERT_EQ(write(master_, keys.data(), keys.size()),
+              static_cast<ssize_t>(keys.size()));
+  }
+
+  int count(const std::string& text) const {
+    int n = 0;
+    for (std::size_t at = text_.find(text); at != std::string::npos;
+         at = text_.find(text, at + text.size())) {
+      ++n;
+    }
+    return n;
+  }
+
+  // The exit status, or -1 if the program has not ended within `ms`.
+  int exitStatus(int ms = 10000) {
+    for (int waited = 0; waited < ms; waited += 10) {
+      readSome(10);
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+    }
+    return -1;
+  }
+
+  const std::string& text() const { return text_; }
+
+ private:
+  bool readSome(int ms) {
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, ms) <= 0) return false;
+    char buffer[4096];
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buffer[i] != '\r') text_ += buffer[i];
+    }
+    return true;
+  }
+
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  std::string text_;
+};
+
+TEST(Terminal, EachQuestionIsShownBeforeItsReplyIsAwaited) {
+  Screen screen;
+  ASSERT_TRUE(screen.started());
+  ASSERT_TRUE(screen.waitFor("Wollen Sie die Grenzen aendern (j/n)?\n"))
+      << screen.text();
+  EXPECT_TRUE(screen.staysQuiet());
+  screen.type("j\n");
+  ASSERT_TRUE(screen.waitFor("untere Grenze eingeben\n")) << screen.text();
+  screen.type("-2\n");
+  ASSERT_TRUE(screen.waitFor("obere Grenze eingeben\n")) << screen.text();
+  screen.type("2\n");
+  ASSERT_TRUE(screen.waitFor("Geben Sie j oder n ein\n")) << screen.text();
+  screen.type("j\n");
+
+  // Six exercises at -2..2; one Enter releases exactly one pause.
+  const std::string pause = "Weitere Aufgabe mit Loesung: Bitte Taste druecken\n";
+  for (int shown = 1; shown <= 6; ++shown) {
+    ASSERT_TRUE(screen.waitFor(pause, shown)) << screen.text();
+    EXPECT_TRUE(screen.staysQuiet()) << "exercise " << shown;
+    EXPECT_EQ(screen.count(pause), shown);
+    screen.type("\n");
+  }
+  ASSERT_TRUE(screen.waitFor("Es gibt 6 Aufgaben zum Ueben\n\n\n"
+                             "Bitte Programm beenden mit ENTER\n"))
+      << screen.text();
+  EXPECT_TRUE(screen.staysQuiet());
+  EXPECT_EQ(screen.exitStatus(100), -1) << "ended before the last Enter";
+  screen.type("\n");
+  EXPECT_EQ(screen.exitStatus(), 0);
+}
+
+}  // namespace
