@@ -28,9 +28,14 @@ bool hasDistinctValues(const Exercise& exercise);
 
 // Walks a0, a1, a2, a3, slope (slope fastest), each upward from lower to
 // upper, and passes every candidate that meets both rules to the sink.
-// Returns how many were accepted.
+// Returns how many were accepted. Candidates that cannot pass are skipped
+// unseen where that is provably safe, so the work follows the output.
 std::int64_t searchExercises(const SearchSettings& settings,
                              const ExerciseSink& sink);
+
+// The same walk judging every one of the (upper - lower + 1)^5 candidates.
+std::int64_t walkEveryCandidate(const SearchSettings& settings,
+                                const ExerciseSink& sink);
 
 }  // namespace tangent
 

@@ -1,6 +1,7 @@
 #include "core/search.h"
 
 #include <limits>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,10 +16,13 @@ struct Found {
   TangentSolution solution;
 };
 
+using Search = std::int64_t (*)(const SearchSettings&, const ExerciseSink&);
+
 std::vector<Found> collect(const SearchSettings& settings,
-                           std::int64_t* count = nullptr) {
+                           std::int64_t* count = nullptr,
+                           Search search = searchExercises) {
   std::vector<Found> found;
-  const std::int64_t n = searchExercises(
+  const std::int64_t n = search(
       settings, [&](const Exercise& e, const TangentSolution& s) {
         found.push_back({e, s});
         return true;
@@ -124,6 +128,61 @@ TEST(Search, SinkCanEndTheSearch) {
       });
   EXPECT_EQ(calls, 3);
   EXPECT_EQ(n, 3);
+}
+
+bool same(const Found& a, const Found& b) {
+  const Exercise& x = a.exercise;
+  const Exercise& y = b.exercise;
+  const TangentSolution& s = a.solution;
+  const TangentSolution& t = b.solution;
+  if (x.a0 != y.a0 || x.a1 != y.a1 || x.a2 != y.a2 || x.a3 != y.a3 ||
+      x.slope != y.slope || s.kind != t.kind) {
+    return false;
+  }
+  switch (s.kind) {
+    case TouchCount::Two:
+      if (s.x2 != t.x2 || s.y2 != t.y2) return false;
+      [[fallthrough]];
+    case TouchCount::One:
+      return s.x1 == t.x1 && s.y1 == t.y1;
+    default:
+      return true;
+  }
+}
+
+void expectSameAsFullWalk(const SearchSettings& settings) {
+  std::int64_t fastCount = -1, fullCount = -1;
+  const std::vector<Found> fast = collect(settings, &fastCount);
+  const std::vector<Found> full =
+      collect(settings, &fullCount, walkEveryCandidate);
+  const std::string where = std::to_string(settings.bounds.lower) + ".." +
+                            std::to_string(settings.bounds.upper) +
+                            (settings.requireTouchPoint ? " touching" : "");
+  ASSERT_EQ(fastCount, fullCount) << where;
+  ASSERT_EQ(fast.size(), full.size()) << where;
+  for (std::size_t i = 0; i < fast.size(); ++i) {
+    ASSERT_TRUE(same(fast[i], full[i])) << where << ", exercise " << i;
+  }
+}
+
+TEST(Search, FindsWhatTheFullWalkFindsInTheSameOrder) {
+  for (int lower = -8; lower <= 8; ++lower) {
+    for (int upper = lower; upper <= 8; ++upper) {
+      for (bool require : {true, false}) {
+        expectSameAsFullWalk({{lower, upper}, require});
+      }
+    }
+  }
+}
+
+TEST(Search, FindsWhatTheFullWalkFindsAtUnusualBounds) {
+  const Bounds cases[] = {{1, -1},       {8, -8},       {-3, 9},
+                          {0, 12},       {-12, 0},      {1000, 1010},
+                          {-1010, -1000}, {4086, 4096}, {4090, 4100},
+                          {-4096, -4086}, {-4100, -4090}};
+  for (const Bounds& b : cases) {
+    for (bool require : {true, false}) expectSameAsFullWalk({b, require});
+  }
 }
 
 TEST(Rules, NiceSolution) {
