@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstring>
 
 namespace tangent {
@@ -53,23 +51,12 @@ bool StringSink::write(std::string_view bytes, std::string*) {
 
 Console::Console(ByteSource& input, ByteSink& output)
     : input_(input), output_(output), in_(kInputBlock) {
-  out_.reserve(kOutputBlock + kWholeNumberMaxChars);
+  out_.reserve(2 * kOutputBlock);
 }
 
 void Console::write(std::string_view text) {
   out_.append(text);
   if (out_.size() >= kOutputBlock) flush();
-}
-
-void Console::writeInteger(std::int64_t value) {
-  char buffer[24];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  write(std::string_view(buffer, result.ptr - buffer));
-}
-
-void Console::writeWhole(double value) {
-  char buffer[kWholeNumberMaxChars];
-  write(std::string_view(buffer, formatWhole(buffer, value) - buffer));
 }
 
 bool Console::flush() {
@@ -116,17 +103,6 @@ void Console::skipLine() {
     }
     inPos_ = inEnd_;
   }
-}
-
-char* formatWhole(char* buffer, double value) {
-  char* const end = buffer + kWholeNumberMaxChars;
-  // Whole values, the only ones shown, go the fast way through an integer;
-  // printf writes the sign of a negative zero, so that is kept too.
-  if (value == std::trunc(value) && std::fabs(value) < 0x1p63) {
-    if (value == 0 && std::signbit(value)) *buffer++ = '-';
-    return std::to_chars(buffer, end, static_cast<std::int64_t>(value)).ptr;
-  }
-  return std::to_chars(buffer, end, value, std::chars_format::fixed, 0).ptr;
 }
 
 }  // namespace tangent

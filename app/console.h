@@ -5,7 +5,6 @@
 #define TANGENT_APP_CONSOLE_H_
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -82,10 +81,6 @@ class Console {
   Console(ByteSource& input, ByteSink& output);
 
   void write(std::string_view text);
-  // A 32-bit or wider integer, as "%d" writes it.
-  void writeInteger(std::int64_t value);
-  // A binary64 value rounded to a whole number, as "%.0f" writes it.
-  void writeWhole(double value);
   // Sends everything written so far; false once the output has failed.
   bool flush();
   bool failed() const { return failed_; }
@@ -111,11 +106,6 @@ class Console {
   bool failed_ = false;
   std::string error_;
 };
-
-// Formats `value` as printf's "%.0f" would; returns the end of the text.
-// `buffer` must hold kWholeNumberMaxChars.
-constexpr std::size_t kWholeNumberMaxChars = 330;
-char* formatWhole(char* buffer, double value);
 
 }  // namespace tangent
 

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "app/text_block.h"
+
 namespace tangent {
 namespace {
 
@@ -56,45 +58,33 @@ void waitForKey(Console& console) { console.get(); }
 
 void showExercise(Console& console, const Exercise& e,
                   const TangentSolution& s) {
-  console.write(kFunctionHeading);
-  console.write("f(x) = ");
-  console.writeWhole(e.a0);
-  console.write(" + ");
-  console.writeWhole(e.a1);
-  console.write("*x + ");
-  console.writeWhole(e.a2);
-  console.write("*x*x + ");
-  console.writeWhole(e.a3);
-  console.write("*x*x*x\nwird durch Parallelen zur Geraden mit Steigung ");
-  console.writeWhole(e.slope);
-  console.write("\nin den folgenden Punkten beruehrt:\n");
+  TextBlock block;
+  block.text(kFunctionHeading)
+      .text("f(x) = ").whole(e.a0)
+      .text(" + ").whole(e.a1)
+      .text("*x + ").whole(e.a2)
+      .text("*x*x + ").whole(e.a3)
+      .text("*x*x*x\nwird durch Parallelen zur Geraden mit Steigung ")
+      .whole(e.slope)
+      .text("\nin den folgenden Punkten beruehrt:\n");
   switch (s.kind) {
     case TouchCount::One:
-      console.write("B(");
-      console.writeWhole(s.x1);
-      console.write(" | ");
-      console.writeWhole(s.y1);
-      console.write(")\n");
+      block.text("B(").whole(s.x1).text(" | ").whole(s.y1).text(")\n");
       break;
     case TouchCount::Two:
-      console.write("B1(");
-      console.writeWhole(s.x1);
-      console.write(" | ");
-      console.writeWhole(s.y1);
-      console.write(") und B2(");
-      console.writeWhole(s.x2);
-      console.write(" | ");
-      console.writeWhole(s.y2);
-      console.write(")\n\n");
+      block.text("B1(").whole(s.x1).text(" | ").whole(s.y1)
+          .text(") und B2(").whole(s.x2).text(" | ").whole(s.y2)
+          .text(")\n\n");
       break;
     case TouchCount::None:
     case TouchCount::Infinite:
-      console.write("Es gibt keine Tangente der Steigung ");
-      console.writeWhole(e.slope);
-      console.write(" an die Parabel\n");
+      block.text("Es gibt keine Tangente der Steigung ")
+          .whole(e.slope)
+          .text(" an die Parabel\n");
       break;
   }
-  console.write("Weitere Aufgabe mit Loesung: Bitte Taste druecken\n\n");
+  block.text("Weitere Aufgabe mit Loesung: Bitte Taste druecken\n\n");
+  console.write(block.view());
 }
 
 bool runDialogue(Console& console, SearchFunction search) {
@@ -112,10 +102,12 @@ bool runDialogue(Console& console, SearchFunction search) {
       "Wie lauten die Beruehrpunkt(e)?\n"
       "Alle gegebenen und gesuchten Werte sind \"schoene\", ganze Zahlen\n"
       "d.h. liegen zwischen den Grenzen ");
-  console.writeInteger(bounds.lower);
-  console.write(" und ");
-  console.writeInteger(bounds.upper);
-  console.write("\nWollen Sie die Grenzen aendern (j/n)?\n");
+  console.write(TextBlock()
+                    .integer(bounds.lower)
+                    .text(" und ")
+                    .integer(bounds.upper)
+                    .text("\nWollen Sie die Grenzen aendern (j/n)?\n")
+                    .view());
 
   char answer = readFirstAnswer(console, 'n');
   if (answer == 'j') {
@@ -141,9 +133,12 @@ bool runDialogue(Console& console, SearchFunction search) {
       });
   if (console.failed()) return false;
 
-  console.write("Es gibt ");
-  console.writeInteger(count);
-  console.write(" Aufgaben zum Ueben\n\n\nBitte Programm beenden mit ENTER\n");
+  console.write(
+      TextBlock()
+          .text("Es gibt ")
+          .integer(count)
+          .text(" Aufgaben zum Ueben\n\n\nBitte Programm beenden mit ENTER\n")
+          .view());
   waitForKey(console);
   return console.flush();
 }

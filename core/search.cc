@@ -32,15 +32,17 @@ std::int64_t floorMod(std::int64_t a, std::int64_t m) {
   return r < 0 ? r + m : r;
 }
 
-// Only the candidates whose touching points are all whole, walked in the
-// order of the full walk. For f'(x) = slope, that is
-// 3*a3*x^2 + 2*a2*x + (a1 - slope) = 0, whole roots mean:
+// Walks only the candidates whose touching points can be whole and lie
+// within the bounds, in the order of the full walk. For f'(x) = slope, that
+// is 3*a3*x^2 + 2*a2*x + (a1 - slope) = 0, whole roots mean:
 //  - a3 = 0, a2 != 0: x = (slope - a1) / (2*a2), so slope = a1 + 2*a2*x;
-//  - a3 != 0: x1 + x2 = S = -2*a2 / (3*a3) must be whole; with d = x2 - x1
-//    (d >= 0, of the parity of S) slope = a1 - 3*a3 * (S^2 - d^2) / 4,
+//  - a3 != 0: x1 + x2 = S = -2*a2 / (3*a3) must be whole, and with
+//    d = x2 - x1 (d >= 0, of the parity of S) slope = a1 - 3*a3*(S^2 - d^2)/4,
 //    which moves monotonically with d.
-// a0 only shifts the ordinates, which must lie within the bounds. Every
-// candidate found this way is still judged by the solver and both rules.
+// None of this depends on a0, which only shifts the ordinates f(x1), f(x2):
+// each (a1, a2, a3, slope) with whole touching points is found once, with
+// the range of a0 that puts both ordinates within the bounds. Every
+// candidate shown is still judged by the solver and both rules.
 class TouchingWalk {
  public:
   TouchingWalk(const SearchSettings& settings, const ExerciseSink& sink)
@@ -60,85 +62,109 @@ class TouchingWalk {
   }
 
   std::int64_t run() {
-    for (std::int64_t a0 = lower_; a0 <= upper_; ++a0) {
-      for (std::int64_t a1 = lower_; a1 <= upper_; ++a1) {
-        for (std::int64_t a2 = lower_; a2 <= upper_; ++a2) {
-          for (std::int64_t a3 : curvatures_[a2 - lower_]) {
-            const bool goOn = a3 == 0 ? linear(a0, a1, a2)
-                                      : quadratic(a0, a1, a2, a3);
-            if (!goOn) return count_;
-          }
-        }
-      }
+    // The first pass finds the candidates for each a1 just before it needs
+    // them, so the first exercise shows as early as in the full walk.
+    for (std::int64_t a1 = lower_; a1 <= upper_; ++a1) {
+      const std::size_t begin = candidates_.size();
+      addCandidates(a1);
+      if (!showAll(lower_, begin)) return count_;
+    }
+    for (std::int64_t a0 = lower_ + 1; a0 <= upper_; ++a0) {
+      if (!showAll(a0, 0)) return count_;
     }
     return count_;
   }
 
  private:
+  struct Candidate {
+    std::int32_t a1, a2, a3, slope;
+    std::int32_t a0Low, a0High;  // both ordinates within the bounds
+  };
+
   bool inBounds(std::int64_t v) const { return lower_ <= v && v <= upper_; }
 
-  // f(x) in whole numbers; exact within kExactMagnitude.
-  static std::int64_t cubic(std::int64_t a0, std::int64_t a1, std::int64_t a2,
-                            std::int64_t a3, std::int64_t x) {
-    return a0 + x * (a1 + x * (a2 + x * a3));
+  // f(x) - a0 in whole numbers; exact within kExactMagnitude.
+  static std::int64_t rise(std::int64_t a1, std::int64_t a2, std::int64_t a3,
+                           std::int64_t x) {
+    return x * (a1 + x * (a2 + x * a3));
   }
 
-  bool show(std::int64_t a0, std::int64_t a1, std::int64_t a2,
-            std::int64_t a3, std::int64_t slope) {
-    const Exercise e{static_cast<double>(a0), static_cast<double>(a1),
-                     static_cast<double>(a2), static_cast<double>(a3),
-                     static_cast<double>(slope)};
-    return judge(e, settings_, sink_, count_);
+  void add(std::int64_t a1, std::int64_t a2, std::int64_t a3,
+           std::int64_t slope, std::int64_t rise1, std::int64_t rise2) {
+    const std::int64_t low = std::max(lower_, lower_ - std::min(rise1, rise2));
+    const std::int64_t high = std::min(upper_, upper_ - std::max(rise1, rise2));
+    // Repeated values among these four reject every a0 alike.
+    const bool distinct = a1 != a2 && a1 != a3 && a1 != slope && a2 != a3 &&
+                          a2 != slope && a3 != slope;
+    if (low > high || !distinct) return;
+    candidates_.push_back(
+        {std::int32_t(a1), std::int32_t(a2), std::int32_t(a3),
+         std::int32_t(slope), std::int32_t(low), std::int32_t(high)});
   }
 
-  bool linear(std::int64_t a0, std::int64_t a1, std::int64_t a2) {
+  void addCandidates(std::int64_t a1) {
+    for (std::int64_t a2 = lower_; a2 <= upper_; ++a2) {
+      for (std::int64_t a3 : curvatures_[a2 - lower_]) {
+        if (a3 == 0) {
+          addLinear(a1, a2);
+        } else {
+          addQuadratic(a1, a2, a3);
+        }
+      }
+    }
+  }
+
+  void addLinear(std::int64_t a1, std::int64_t a2) {
     const std::int64_t step = 2 * std::abs(a2);
     for (std::int64_t slope = lower_ + floorMod(a1 - lower_, step);
          slope <= upper_; slope += step) {
-      const std::int64_t x = (slope - a1) / (2 * a2);
-      if (inBounds(cubic(a0, a1, a2, 0, x)) && !show(a0, a1, a2, 0, slope)) {
-        return false;
-      }
+      const std::int64_t r = rise(a1, a2, 0, (slope - a1) / (2 * a2));
+      add(a1, a2, 0, slope, r, r);
     }
-    return true;
   }
 
-  bool quadratic(std::int64_t a0, std::int64_t a1, std::int64_t a2,
-                 std::int64_t a3) {
+  void addQuadratic(std::int64_t a1, std::int64_t a2, std::int64_t a3) {
     const std::int64_t k = 3 * a3;
     const std::int64_t sum = -2 * a2 / k;
-    // d^2 = sum^2 + 4 * (slope - a1) / k; the square roots are only a
-    // guide, widened by two, as each slope is checked exactly below.
-    const double q1 = double(sum * sum) + 4.0 * double(lower_ - a1) / double(k);
-    const double q2 = double(sum * sum) + 4.0 * double(upper_ - a1) / double(k);
+    // d^2 = sum^2 + 4 * (slope - a1) / k. The square roots only guide the
+    // walk, widened by two, as each slope is checked exactly below.
+    const double square = static_cast<double>(sum * sum);
+    const double q1 = square + 4.0 * static_cast<double>(lower_ - a1) / k;
+    const double q2 = square + 4.0 * static_cast<double>(upper_ - a1) / k;
     const double qHigh = std::max(q1, q2);
-    if (qHigh < 0) return true;
-    std::int64_t dLow =
-        std::max<std::int64_t>(0, std::int64_t(std::sqrt(std::max(0.0, std::min(q1, q2)))) - 2);
-    std::int64_t dHigh = std::int64_t(std::sqrt(qHigh)) + 2;
+    if (qHigh < 0) return;
+    const double qLow = std::max(0.0, std::min(q1, q2));
+    std::int64_t dLow = std::max<std::int64_t>(
+        0, static_cast<std::int64_t>(std::sqrt(qLow)) - 2);
+    std::int64_t dHigh = static_cast<std::int64_t>(std::sqrt(qHigh)) + 2;
     if ((dLow - sum) & 1) ++dLow;
     if ((dHigh - sum) & 1) --dHigh;
 
     auto visit = [&](std::int64_t d) {
-      const std::int64_t slope = a1 - k * ((sum - d) / 2) * ((sum + d) / 2);
-      if (!inBounds(slope)) return true;
       const std::int64_t x1 = (sum - d) / 2;
       const std::int64_t x2 = (sum + d) / 2;
-      if (!inBounds(cubic(a0, a1, a2, a3, x1)) ||
-          !inBounds(cubic(a0, a1, a2, a3, x2))) {
-        return true;
+      const std::int64_t slope = a1 - k * x1 * x2;
+      if (inBounds(slope)) {
+        add(a1, a2, a3, slope, rise(a1, a2, a3, x1), rise(a1, a2, a3, x2));
       }
-      return show(a0, a1, a2, a3, slope);
     };
     // The slope grows with d when a3 > 0: walk d so that it rises.
     if (k > 0) {
-      for (std::int64_t d = dLow; d <= dHigh; d += 2) {
-        if (!visit(d)) return false;
-      }
+      for (std::int64_t d = dLow; d <= dHigh; d += 2) visit(d);
     } else {
-      for (std::int64_t d = dHigh; d >= dLow; d -= 2) {
-        if (!visit(d)) return false;
-      }
+      for (std::int64_t d = dHigh; d >= dLow; d -= 2) visit(d);
+    }
+  }
+
+  // Judges, for this a0, the candidates from `begin` on.
+  bool showAll(std::int64_t a0, std::size_t begin) {
+    const double x0 = static_cast<double>(a0);
+    for (std::size_t i = begin; i < candidates_.size(); ++i) {
+      const Candidate& c = candidates_[i];
+      if (a0 < c.a0Low || a0 > c.a0High) continue;
+      const Exercise e{x0, double(c.a1), double(c.a2), double(c.a3),
+                       double(c.slope)};
+      if (!judge(e, settings_, sink_, count_)) return false;
     }
     return true;
   }
@@ -148,6 +174,7 @@ class TouchingWalk {
   const std::int64_t lower_;
   const std::int64_t upper_;
   std::vector<std::vector<std::int64_t>> curvatures_;
+  std::vector<Candidate> candidates_;
   std::int64_t count_ = 0;
 };
 
