@@ -20,12 +20,15 @@ bool judge(const Exercise& e, const SearchSettings& settings,
   return sink(e, s);
 }
 
-// Up to this magnitude of the bounds, every quantity the solver forms for a
-// candidate is an integer below 2^53 or lies at least 2^-28 from one, far
-// beyond its rounding error, so whole-number arithmetic predicts exactly
-// which candidates it finds whole touching points for: terms like a3*x^3
-// stay below 4096^4 = 2^48.
-constexpr std::int64_t kExactMagnitude = 4096;
+// The touching-point walk is used while both bounds lie within this
+// magnitude. There every root and ordinate the solver forms is either a
+// whole number computed exactly (terms like a3*x^3 stay below 2^32) or lies
+// more than 2^-20 from any whole number, far beyond its rounding error of
+// under 2^-40, so whole-number arithmetic predicts exactly which candidates
+// have whole touching points. Its table of such candidates grows with the
+// square of the range and stays below 30 MB here; wider bounds would ask
+// for a sheet of over 80 GB, and the full walk needs no memory for it.
+constexpr std::int64_t kTouchingWalkMagnitude = 256;
 
 std::int64_t floorMod(std::int64_t a, std::int64_t m) {
   const std::int64_t r = a % m;
@@ -77,13 +80,13 @@ class TouchingWalk {
 
  private:
   struct Candidate {
-    std::int32_t a1, a2, a3, slope;
-    std::int32_t a0Low, a0High;  // both ordinates within the bounds
+    std::int16_t a1, a2, a3, slope;
+    std::int16_t a0Low, a0High;  // both ordinates within the bounds
   };
 
   bool inBounds(std::int64_t v) const { return lower_ <= v && v <= upper_; }
 
-  // f(x) - a0 in whole numbers; exact within kExactMagnitude.
+  // f(x) - a0, in whole numbers.
   static std::int64_t rise(std::int64_t a1, std::int64_t a2, std::int64_t a3,
                            std::int64_t x) {
     return x * (a1 + x * (a2 + x * a3));
@@ -98,8 +101,8 @@ class TouchingWalk {
                           a2 != slope && a3 != slope;
     if (low > high || !distinct) return;
     candidates_.push_back(
-        {std::int32_t(a1), std::int32_t(a2), std::int32_t(a3),
-         std::int32_t(slope), std::int32_t(low), std::int32_t(high)});
+        {std::int16_t(a1), std::int16_t(a2), std::int16_t(a3),
+         std::int16_t(slope), std::int16_t(low), std::int16_t(high)});
   }
 
   void addCandidates(std::int64_t a1) {
@@ -218,8 +221,8 @@ std::int64_t searchExercises(const SearchSettings& settings,
   if (upper - lower < 4) return 0;
   // Without the filter nearly every candidate is shown, so judging each is
   // already work in proportion to the output.
-  if (settings.requireTouchPoint && -kExactMagnitude <= lower &&
-      upper <= kExactMagnitude) {
+  if (settings.requireTouchPoint && -kTouchingWalkMagnitude <= lower &&
+      upper <= kTouchingWalkMagnitude) {
     return TouchingWalk(settings, sink).run();
   }
   return walkEveryCandidate(settings, sink);

@@ -176,10 +176,10 @@ TEST(Search, FindsWhatTheFullWalkFindsInTheSameOrder) {
 }
 
 TEST(Search, FindsWhatTheFullWalkFindsAtUnusualBounds) {
-  const Bounds cases[] = {{1, -1},       {8, -8},       {-3, 9},
-                          {0, 12},       {-12, 0},      {1000, 1010},
-                          {-1010, -1000}, {4086, 4096}, {4090, 4100},
-                          {-4096, -4086}, {-4100, -4090}};
+  const Bounds cases[] = {{1, -1},      {8, -8},      {-3, 9},
+                          {0, 12},      {-12, 0},     {246, 256},
+                          {250, 260},   {-256, -246}, {-260, -250},
+                          {1000, 1010}, {-1010, -1000}};
   for (const Bounds& b : cases) {
     for (bool require : {true, false}) expectSameAsFullWalk({b, require});
   }
