@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/transcript_check.h"
+
 namespace tangent {
 namespace {
 
@@ -181,6 +183,53 @@ TEST(RunDialogue, OutputFailureStopsTheSearchAndKeepsWhatWasWritten) {
   EXPECT_EQ(console.error(), "full");
   EXPECT_EQ(sink.text, reference.text.substr(0, room));
   EXPECT_EQ(countCalls, 1);
+}
+
+TEST(RunDialogue, InputEndingAtAnyByteEndsTheRunCleanly) {
+  const std::string session = "j\n-3\n3\nj\n\n\n\n";
+  for (std::size_t end = 0; end <= session.size(); ++end) {
+    StringSource source(session.substr(0, end), 1);
+    StringSink sink;
+    Console console(source, sink);
+    EXPECT_TRUE(runDialogue(console)) << end;
+    EXPECT_EQ(checkTranscript(sink.text), "") << "input of " << end << " bytes";
+  }
+}
+
+SearchSettings seenSettings;
+std::int64_t remember(const SearchSettings& s, const ExerciseSink&) {
+  seenSettings = s;
+  return 0;
+}
+
+TEST(RunDialogue, AnyByteIsAReply) {
+  struct Case {
+    std::string input;
+    std::int32_t lower, upper;
+    bool require;
+  };
+  const Case cases[] = {
+      {std::string("\0\nj\n", 4), -5, 5, true},       // NUL is no j
+      {std::string("j\n\0\n", 4), -5, 5, true},       // NUL is no bound
+      {"\xFF\n\xFCj\n", -5, 5, false},
+      {"j\n\x80-1\n3\nj\n", -5, 5, false},  // both bounds meet 0x80
+      {"j\r\n-1\r\n3\r\nj\r\n", -1, 3, true},
+      {"j\n+-5\n", -5, -5, true},
+      {"j\n--5\nn\n", -5, -5, false},
+      {"j\n- 5\n\n", -5, 5, false},
+      {"j\n2147483647 -2147483648\nj", 2147483647, -2147483648, true},
+  };
+  for (const Case& c : cases) {
+    StringSource source(c.input);
+    StringSink sink;
+    Console console(source, sink);
+    seenSettings = {};
+    ASSERT_TRUE(runDialogue(console, remember));
+    EXPECT_EQ(seenSettings.bounds.lower, c.lower) << c.input;
+    EXPECT_EQ(seenSettings.bounds.upper, c.upper) << c.input;
+    EXPECT_EQ(seenSettings.requireTouchPoint, c.require) << c.input;
+    EXPECT_EQ(checkTranscript(sink.text), "") << c.input;
+  }
 }
 
 TEST(RunDialogue, AskedBoundsReachTheSearch) {

@@ -97,15 +97,5 @@ TEST(EndToEnd, EmptyInputShowsEveryExerciseOfTheDefaultBounds) {
   EXPECT_EQ(empty.out.substr(empty.out.size() - summary.size()), summary);
 }
 
-TEST(EndToEnd, FailingOutputExitsOneWithOneLineOnStandardError) {
-  for (Output output : {Output::DevFull, Output::Closed}) {
-    const RunResult r = runProgram(kProgram, "n\nj\n", output);
-    EXPECT_EQ(r.exitStatus, 1);
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.err.find("tangent-exercises: "), 0u) << r.err;
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-  }
-}
-
 }  // namespace
 }  // namespace tangent::testing

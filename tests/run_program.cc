@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -40,6 +41,28 @@ class TempFile {
   std::string path_;
 };
 
+// Reads `fd` until `text` has come, then stops; returns what was read.
+std::string readUntil(int fd, const std::string& text) {
+  std::string seen;
+  char buffer[4096];
+  while (seen.find(text) == std::string::npos) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    seen.append(buffer, static_cast<std::size_t>(n));
+  }
+  return seen;
+}
+
+// The peak resident memory of a running process, in kB, or 0.
+long peakResidentKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::string readFile(const std::string& path) {
@@ -50,31 +73,69 @@ std::string readFile(const std::string& path) {
 }
 
 RunResult runProgram(const std::string& program, const std::string& input,
-                     Output output, int timeoutSeconds) {
+                     const RunOptions& options) {
   TempFile in(input), out, err;
+  int pipeFds[2] = {-1, -1};
+  if (options.output == Output::PipeClosedEarly && pipe(pipeFds) != 0) {
+    return {};
+  }
+  // Closed by the exec, which tells the parent the program has started.
+  int execFds[2];
+  if (pipe2(execFds, O_CLOEXEC) != 0) return {};
   const pid_t pid = fork();
   if (pid == 0) {
-    dup2(in.fd(), 0);
-    dup2(err.fd(), 2);
-    if (output == Output::Closed) {
-      close(1);
-    } else {
-      const int fd = output == Output::DevFull
-                         ? open("/dev/full", O_WRONLY)
-                         : out.fd();
-      dup2(fd, 1);
+    close(execFds[0]);
+    switch (options.input) {
+      case Input::File:
+        dup2(options.inputPath.empty()
+                 ? in.fd()
+                 : open(options.inputPath.c_str(), O_RDONLY),
+             0);
+        break;
+      case Input::Closed: close(0); break;
+      case Input::Directory: dup2(open("/", O_RDONLY | O_DIRECTORY), 0); break;
     }
-    signal(SIGPIPE, SIG_DFL);
-    alarm(timeoutSeconds);  // survives exec: a hung program is killed
+    switch (options.output) {
+      case Output::File: dup2(out.fd(), 1); break;
+      case Output::DevFull: dup2(open("/dev/full", O_WRONLY), 1); break;
+      case Output::Closed: close(1); break;
+      case Output::PipeClosedEarly:
+        dup2(pipeFds[1], 1);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        break;
+    }
+    dup2(err.fd(), 2);
+    signal(SIGPIPE, options.ignoreSigpipe ? SIG_IGN : SIG_DFL);
+    alarm(options.timeoutSeconds);  // survives exec: a hung program is killed
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   RunResult result;
+  close(execFds[1]);
+  char byte;
+  while (read(execFds[0], &byte, 1) > 0) {
+  }
+  close(execFds[0]);
+  if (options.output == Output::PipeClosedEarly) {
+    close(pipeFds[1]);
+    result.out = readUntil(pipeFds[0], options.closeOutputAfter);
+    close(pipeFds[0]);
+  }
   int status = 0;
-  waitpid(pid, &status, 0);
+  if (options.measureMemory) {
+    // The peak only grows, so the last sample before the end is the best.
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      result.peakResidentKb =
+          std::max(result.peakResidentKb, peakResidentKb(pid));
+      usleep(500);
+    }
+  } else {
+    waitpid(pid, &status, 0);
+  }
   if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  result.out = out.contents();
+  if (options.output != Output::PipeClosedEarly) result.out = out.contents();
   result.err = err.contents();
   return result;
 }

@@ -7,20 +7,36 @@
 
 namespace tangent::testing {
 
-// What standard output is connected to.
-enum class Output { File, DevFull, Closed };
+// What standard input is: a file holding the input text, a closed
+// descriptor, or a directory, which cannot be read.
+enum class Input { File, Closed, Directory };
+
+// What standard output is: a file, /dev/full, a closed descriptor, or a
+// pipe whose reader goes away once it has seen `closeOutputAfter`.
+enum class Output { File, DevFull, Closed, PipeClosedEarly };
+
+struct RunOptions {
+  Input input = Input::File;
+  std::string inputPath;  // a file to read instead of the input text
+  Output output = Output::File;
+  std::string closeOutputAfter;  // for PipeClosedEarly
+  bool ignoreSigpipe = false;    // as if started by a shell that ignores it
+  int timeoutSeconds = 60;       // then the program is killed
+  bool measureMemory = false;     // fills RunResult::peakResidentKb
+};
 
 struct RunResult {
-  std::string out;
+  std::string out;  // for PipeClosedEarly: what was read before closing
   std::string err;
   int exitStatus = -1;  // -1 when the child did not exit normally
   int signal = 0;       // the signal that ended it, if one did
+  // The program's own peak resident memory, sampled while it runs. Not
+  // from wait4(): a forked child's peak includes its parent's memory.
+  long peakResidentKb = 0;
 };
 
-// Runs `program` with `input` on standard input (a file), standard output
-// and standard error captured. Never waits longer than `timeoutSeconds`.
 RunResult runProgram(const std::string& program, const std::string& input,
-                     Output output = Output::File, int timeoutSeconds = 60);
+                     const RunOptions& options = {});
 
 std::string readFile(const std::string& path);
 

@@ -1,0 +1,45 @@
+// Drives the whole dialogue, search included, with arbitrary bytes as
+// standard input, and checks that the transcript is well formed.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/console.h"
+#include "app/dialogue.h"
+#include "app/transcript_check.h"
+#include "core/search.h"
+
+namespace {
+
+// The real search over at most seven numbers, so that each run is quick.
+std::int64_t smallSearch(const tangent::SearchSettings& settings,
+                         const tangent::ExerciseSink& sink) {
+  tangent::SearchSettings small = settings;
+  tangent::Bounds& b = small.bounds;
+  if (static_cast<std::int64_t>(b.upper) - b.lower > 6) b.upper = b.lower + 6;
+  return tangent::searchExercises(small, sink);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  // The input arrives in pieces whose size also varies, as from a pipe.
+  const std::size_t piece = 1 + size % 17;
+  tangent::StringSource source(
+      std::string(reinterpret_cast<const char*>(data), size), piece);
+  tangent::StringSink sink;
+  tangent::Console console(source, sink);
+  if (!tangent::runDialogue(console, smallSearch)) {
+    std::fprintf(stderr, "output failed in memory: %s\n",
+                 console.error().c_str());
+    std::abort();
+  }
+  const std::string problem = tangent::checkTranscript(sink.text);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "malformed transcript: %s\n", problem.c_str());
+    std::abort();
+  }
+  return 0;
+}
