@@ -71,8 +71,12 @@ class Screen {
 
   // The exit status, or -1 if the program has not ended within `ms`.
   int exitStatus(int ms = 10000) {
-    for (int waited = 0; waited < ms; waited += 10) {
-      readSome(10);
+    // Time, not turns: once the terminal has hung up, reads return at once,
+    // a little before the ended program can be waited for.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (!readSome(10)) usleep(1000);
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         exited_ = true;
