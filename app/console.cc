@@ -43,10 +43,14 @@ std::size_t StringSource::read(char* buffer, std::size_t capacity) {
   return n;
 }
 
-bool StringSink::write(std::string_view bytes, std::string*) {
-  text.append(bytes);
+bool StringSink::write(std::string_view bytes, std::string* error) {
   ++writes;
-  return true;
+  const std::size_t taken = std::min(room_, bytes.size());
+  text.append(bytes.substr(0, taken));
+  room_ -= taken;
+  if (taken == bytes.size()) return true;
+  *error = "No space left on device";
+  return false;
 }
 
 Console::Console(ByteSource& input, ByteSink& output)

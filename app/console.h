@@ -62,11 +62,17 @@ class StringSource : public ByteSource {
   std::size_t piece_;
 };
 
+// Output kept in memory. With a `room`, it takes that many bytes and then
+// fails like a full disk.
 class StringSink : public ByteSink {
  public:
+  explicit StringSink(std::size_t room = std::string::npos) : room_(room) {}
   bool write(std::string_view bytes, std::string* error) override;
   std::string text;
   std::size_t writes = 0;
+
+ private:
+  std::size_t room_;
 };
 
 // Output is collected and written in large blocks. Before input is read,

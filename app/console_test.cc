@@ -71,25 +71,8 @@ TEST(Console, SkipLineCrossesRefills) {
   EXPECT_EQ(console.get(), Console::kEnd);
 }
 
-// Takes `room` bytes, then fails like a full disk.
-class FullSink : public ByteSink {
- public:
-  explicit FullSink(std::size_t room) : room_(room) {}
-  bool write(std::string_view bytes, std::string* error) override {
-    const std::size_t n = std::min(room_, bytes.size());
-    text.append(bytes.substr(0, n));
-    room_ -= n;
-    if (n < bytes.size()) *error = "No space left on device";
-    return n == bytes.size();
-  }
-  std::string text;
-
- private:
-  std::size_t room_;
-};
-
 TEST(Console, AfterAnOutputFailureNothingMoreIsWrittenOrRead) {
-  FullSink sink(5);
+  StringSink sink(5);
   StringSource source("abc");
   Console console(source, sink);
   console.write("hello, world\n");

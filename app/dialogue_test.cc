@@ -149,23 +149,6 @@ std::int64_t searchThreeTimes(const SearchSettings&, const ExerciseSink& sink) {
   return countCalls;
 }
 
-// Takes `room` bytes, then fails.
-class FullSink : public ByteSink {
- public:
-  explicit FullSink(std::size_t room) : room_(room) {}
-  bool write(std::string_view bytes, std::string* error) override {
-    const std::size_t n = std::min(room_, bytes.size());
-    text.append(bytes.substr(0, n));
-    room_ -= n;
-    if (n < bytes.size()) *error = "full";
-    return n == bytes.size();
-  }
-  std::string text;
-
- private:
-  std::size_t room_;
-};
-
 TEST(RunDialogue, OutputFailureStopsTheSearchAndKeepsWhatWasWritten) {
   // The replies come in a read of their own, so the questions are flushed
   // first and the failure comes while the exercises are shown.
@@ -176,11 +159,11 @@ TEST(RunDialogue, OutputFailureStopsTheSearchAndKeepsWhatWasWritten) {
     ASSERT_TRUE(runDialogue(console, searchThreeTimes));
   }
   const std::size_t room = reference.text.find("Weitere") + 10;
-  FullSink sink(room);
+  StringSink sink(room);
   StringSource source("n\nj\n", 2);
   Console console(source, sink);
   EXPECT_FALSE(runDialogue(console, searchThreeTimes));
-  EXPECT_EQ(console.error(), "full");
+  EXPECT_EQ(console.error(), "No space left on device");
   EXPECT_EQ(sink.text, reference.text.substr(0, room));
   EXPECT_EQ(countCalls, 1);
 }
