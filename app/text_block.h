@@ -3,6 +3,7 @@
 #ifndef TANGENT_APP_TEXT_BLOCK_H_
 #define TANGENT_APP_TEXT_BLOCK_H_
 
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -36,6 +37,7 @@ class TextBlock {
   static constexpr std::size_t kCapacity = 512 + 9 * kWholeNumberMaxChars;
 
   TextBlock& text(std::string_view s) {
+    assert(s.size() <= static_cast<std::size_t>(data_ + kCapacity - end_));
     std::memcpy(end_, s.data(), s.size());
     end_ += s.size();
     return *this;
