@@ -35,9 +35,9 @@ std::int32_t readBound(Console& console, std::int32_t bound) {
   // The magnitude is capped just past the range, so even a thousand digits
   // are read in full without overflowing anything.
   const std::int64_t limit =
-      negative ? -static_cast<std::int64_t>(
-                     std::numeric_limits<std::int32_t>::min())
-               : std::numeric_limits<std::int32_t>::max();
+      negative
+          ? -static_cast<std::int64_t>(std::numeric_limits<std::int32_t>::min())
+          : std::numeric_limits<std::int32_t>::max();
   std::int64_t magnitude = 0;
   while (isDigit(console.peek())) {
     magnitude = magnitude * 10 + (console.get() - '0');
@@ -60,10 +60,14 @@ void showExercise(Console& console, const Exercise& e,
                   const TangentSolution& s) {
   TextBlock block;
   block.text(kFunctionHeading)
-      .text("f(x) = ").whole(e.a0)
-      .text(" + ").whole(e.a1)
-      .text("*x + ").whole(e.a2)
-      .text("*x*x + ").whole(e.a3)
+      .text("f(x) = ")
+      .whole(e.a0)
+      .text(" + ")
+      .whole(e.a1)
+      .text("*x + ")
+      .whole(e.a2)
+      .text("*x*x + ")
+      .whole(e.a3)
       .text("*x*x*x\nwird durch Parallelen zur Geraden mit Steigung ")
       .whole(e.slope)
       .text("\nin den folgenden Punkten beruehrt:\n");
@@ -72,8 +76,14 @@ void showExercise(Console& console, const Exercise& e,
       block.text("B(").whole(s.x1).text(" | ").whole(s.y1).text(")\n");
       break;
     case TouchCount::Two:
-      block.text("B1(").whole(s.x1).text(" | ").whole(s.y1)
-          .text(") und B2(").whole(s.x2).text(" | ").whole(s.y2)
+      block.text("B1(")
+          .whole(s.x1)
+          .text(" | ")
+          .whole(s.y1)
+          .text(") und B2(")
+          .whole(s.x2)
+          .text(" | ")
+          .whole(s.y2)
           .text(")\n\n");
       break;
     case TouchCount::None:
@@ -118,15 +128,16 @@ bool runDialogue(Console& console, SearchFunction search) {
   }
   console.write(
       "Wollen Sie nur Aufgaben, bei denen es mindestens einen "
-      "Ber\xFC" "hrpunkt gibt (j/n)\n"
+      "Ber\xFC"
+      "hrpunkt gibt (j/n)\n"
       "Geben Sie j oder n ein\n");
   answer = readFreshAnswer(console, answer);
   settings.requireTouchPoint = answer == 'j';
   console.write("Bitte warten ........\n\n");
   if (console.failed()) return false;
 
-  const std::int64_t count = search(
-      settings, [&](const Exercise& e, const TangentSolution& s) {
+  const std::int64_t count =
+      search(settings, [&](const Exercise& e, const TangentSolution& s) {
         showExercise(console, e, s);
         waitForKey(console);
         return !console.failed();

@@ -1,8 +1,8 @@
 #include "app/dialogue.h"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "app/transcript_check.h"
 
@@ -15,7 +15,8 @@ struct Fixture {
   explicit Fixture(std::string input) : source(std::move(input), 3) {}
   std::string rest() {
     std::string r;
-    for (int c; (c = console.get()) != Console::kEnd;) r += static_cast<char>(c);
+    for (int c; (c = console.get()) != Console::kEnd;)
+      r += static_cast<char>(c);
     return r;
   }
   StringSource source;
@@ -36,12 +37,12 @@ TEST(ReadBound, Table) {
       {"0042", 42, ""},
       {"2147483647\n", 2147483647, "\n"},
       {"-2147483648\n", -2147483648, "\n"},
-      {"2147483648\n", 99, "\n"},       // too large: keeps the bound
+      {"2147483648\n", 99, "\n"},  // too large: keeps the bound
       {"-2147483649\n", 99, "\n"},
       {"99999999999999999999999999", 99, ""},
-      {"abc\n", 99, "abc\n"},           // not a number: nothing taken
+      {"abc\n", 99, "abc\n"},  // not a number: nothing taken
       {"a", 99, "a"},
-      {"-\n", 99, "\n"},                // a sign alone is taken
+      {"-\n", 99, "\n"},  // a sign alone is taken
       {"- 5", 99, " 5"},
       {"+-5", 99, "-5"},
       {"--5", 99, "-5"},
@@ -57,9 +58,14 @@ TEST(ReadBound, Table) {
 }
 
 TEST(ReadBound, NulIsNoDigit) {
-  Fixture f(std::string("\0" "5", 2));
+  Fixture f(
+      std::string("\0"
+                  "5",
+                  2));
   EXPECT_EQ(readBound(f.console, 99), 99);
-  EXPECT_EQ(f.rest(), std::string("\0" "5", 2));
+  EXPECT_EQ(f.rest(), std::string("\0"
+                                  "5",
+                                  2));
 }
 
 TEST(ReadBound, AThousandDigitsAreTakenWhole) {
@@ -72,8 +78,8 @@ TEST(ReadBound, AThousandDigitsAreTakenWhole) {
 TEST(ReadAnswers, Table) {
   struct Case {
     const char* input;
-    char first;   // after readFirstAnswer from 'n'
-    char fresh;   // after readFreshAnswer from `first`
+    char first;  // after readFirstAnswer from 'n'
+    char fresh;  // after readFreshAnswer from `first`
     const char* pending;
   };
   const Case cases[] = {
@@ -83,8 +89,8 @@ TEST(ReadAnswers, Table) {
       {"\n\nK", '\n', '\n', "K"},            // empty second reply means no
       {"J\nj\n", 'J', 'j', ""},
       {"j\r\nj\r\nK", 'j', 'j', "K"},
-      {"", 'n', 'n', ""},                   // ended: answers stay
-      {"j", 'j', 'j', ""},                  // ended: the first stays in force
+      {"", 'n', 'n', ""},   // ended: answers stay
+      {"j", 'j', 'j', ""},  // ended: the first stays in force
       {"j\n", 'j', 'j', ""},
       {"n\n\xFC\nK", 'n', '\xFC', "K"},
   };
@@ -111,9 +117,7 @@ TEST(ShowExercise, WritesEachKind) {
     const char* lastLines;
   };
   const Case cases[] = {
-      {{-5, -4, -3, 0, 2},
-       {TouchCount::One, -1, -4},
-       "B(-1 | -4)\n"},
+      {{-5, -4, -3, 0, 2}, {TouchCount::One, -1, -4}, "B(-1 | -4)\n"},
       {{-7, -5, 3, 2, 7},
        {TouchCount::Two, 1, -7, -2, -1},
        "B1(1 | -7) und B2(-2 | -1)\n\n"},
@@ -130,11 +134,11 @@ TEST(ShowExercise, WritesEachKind) {
                   "f(x) = %.0f + %.0f*x + %.0f*x*x + %.0f*x*x*x\n"
                   "wird durch Parallelen zur Geraden mit Steigung %.0f\n",
                   c.e.a0, c.e.a1, c.e.a2, c.e.a3, c.e.slope);
-    EXPECT_EQ(f.sink.text,
-              std::string("Die Parabel 3. Grades mit der Funktionsgleichung:\n") +
-                  line2 + "in den folgenden Punkten beruehrt:\n" +
-                  c.lastLines +
-                  "Weitere Aufgabe mit Loesung: Bitte Taste druecken\n\n");
+    EXPECT_EQ(
+        f.sink.text,
+        std::string("Die Parabel 3. Grades mit der Funktionsgleichung:\n") +
+            line2 + "in den folgenden Punkten beruehrt:\n" + c.lastLines +
+            "Weitere Aufgabe mit Loesung: Bitte Taste druecken\n\n");
   }
 }
 
@@ -192,8 +196,8 @@ TEST(RunDialogue, AnyByteIsAReply) {
     bool require;
   };
   const Case cases[] = {
-      {std::string("\0\nj\n", 4), -5, 5, true},       // NUL is no j
-      {std::string("j\n\0\n", 4), -5, 5, true},       // NUL is no bound
+      {std::string("\0\nj\n", 4), -5, 5, true},  // NUL is no j
+      {std::string("j\n\0\n", 4), -5, 5, true},  // NUL is no bound
       {"\xFF\n\xFCj\n", -5, 5, false},
       {"j\n\x80-1\n3\nj\n", -5, 5, false},  // both bounds meet 0x80
       {"j\r\n-1\r\n3\r\nj\r\n", -1, 3, true},
@@ -220,16 +224,18 @@ TEST(RunDialogue, AskedBoundsReachTheSearch) {
   StringSource source("j\n 3\n-4 \nj\n");
   StringSink sink;
   Console console(source, sink);
-  EXPECT_TRUE(runDialogue(console, [](const SearchSettings& s,
-                                       const ExerciseSink&) -> std::int64_t {
-    seen = s;
-    return 2147483648;
-  }));
+  EXPECT_TRUE(runDialogue(
+      console,
+      [](const SearchSettings& s, const ExerciseSink&) -> std::int64_t {
+        seen = s;
+        return 2147483648;
+      }));
   EXPECT_EQ(seen.bounds.lower, 3);
   EXPECT_EQ(seen.bounds.upper, -4);
   EXPECT_TRUE(seen.requireTouchPoint);
   // The banner shows the bounds as they were at the start.
-  EXPECT_NE(sink.text.find("zwischen den Grenzen -5 und 5\n"), std::string::npos);
+  EXPECT_NE(sink.text.find("zwischen den Grenzen -5 und 5\n"),
+            std::string::npos);
   EXPECT_NE(sink.text.find("Es gibt 2147483648 Aufgaben"), std::string::npos);
 }
 

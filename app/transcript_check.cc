@@ -28,7 +28,8 @@ constexpr std::string_view kFilterQuestion =
     "Bitte warten ........\n\n";
 constexpr std::string_view kBlockStart =
     "Die Parabel 3. Grades mit der Funktionsgleichung:\nf(x) = ";
-constexpr std::string_view kBlockMiddle = "in den folgenden Punkten beruehrt:\n";
+constexpr std::string_view kBlockMiddle =
+    "in den folgenden Punkten beruehrt:\n";
 constexpr std::string_view kBlockEnd =
     "Weitere Aufgabe mit Loesung: Bitte Taste druecken\n\n";
 constexpr std::string_view kSummaryStart = "Es gibt ";
@@ -69,8 +70,8 @@ std::string checkTranscript(std::string_view text) {
   text.remove_prefix(rest - text.data());
   if (text != kSummaryEnd) return "summary not at the end";
   if (count != blocks) {
-    return "count " + std::to_string(count) + " but " +
-           std::to_string(blocks) + " exercises";
+    return "count " + std::to_string(count) + " but " + std::to_string(blocks) +
+           " exercises";
   }
   return "";
 }

@@ -100,9 +100,9 @@ class TouchingWalk {
     const bool distinct = a1 != a2 && a1 != a3 && a1 != slope && a2 != a3 &&
                           a2 != slope && a3 != slope;
     if (low > high || !distinct) return;
-    candidates_.push_back(
-        {std::int16_t(a1), std::int16_t(a2), std::int16_t(a3),
-         std::int16_t(slope), std::int16_t(low), std::int16_t(high)});
+    candidates_.push_back({std::int16_t(a1), std::int16_t(a2), std::int16_t(a3),
+                           std::int16_t(slope), std::int16_t(low),
+                           std::int16_t(high)});
   }
 
   void addCandidates(std::int64_t a1) {
@@ -194,8 +194,7 @@ bool hasNiceSolution(const TangentSolution& s, const SearchSettings& settings) {
       return inBounds(s.y1) && isWholeNumber(s.x1) && isWholeNumber(s.y1);
     case TouchCount::Two:
       return inBounds(s.y1) && inBounds(s.y2) && isWholeNumber(s.x1) &&
-             isWholeNumber(s.x2) && isWholeNumber(s.y1) &&
-             isWholeNumber(s.y2);
+             isWholeNumber(s.x2) && isWholeNumber(s.y1) && isWholeNumber(s.y2);
     case TouchCount::None:
     case TouchCount::Infinite:
       break;

@@ -12,9 +12,8 @@ void run(benchmark::State& state, decltype(&searchExercises) search) {
   const SearchSettings settings{{-r, r}, true};
   std::int64_t count = 0;
   for (auto _ : state) {
-    count = search(settings, [](const Exercise&, const TangentSolution&) {
-      return true;
-    });
+    count = search(
+        settings, [](const Exercise&, const TangentSolution&) { return true; });
     benchmark::DoNotOptimize(count);
   }
   const double n = 2.0 * r + 1;
@@ -28,10 +27,14 @@ void run(benchmark::State& state, decltype(&searchExercises) search) {
 void BM_FullWalk(benchmark::State& state) { run(state, walkEveryCandidate); }
 void BM_Search(benchmark::State& state) { run(state, searchExercises); }
 
-BENCHMARK(BM_FullWalk)->Arg(5)->Arg(10)->Arg(30)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_FullWalk)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(30)
+    ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK(BM_Search)->Arg(5)->Arg(10)->Arg(30)->Arg(50)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Search)->Arg(5)->Arg(10)->Arg(30)->Arg(50)->Unit(
+    benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tangent

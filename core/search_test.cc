@@ -1,10 +1,10 @@
 #include "core/search.h"
 
+#include <gtest/gtest.h>
+
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "core/solver.h"
 
@@ -22,8 +22,8 @@ std::vector<Found> collect(const SearchSettings& settings,
                            std::int64_t* count = nullptr,
                            Search search = searchExercises) {
   std::vector<Found> found;
-  const std::int64_t n = search(
-      settings, [&](const Exercise& e, const TangentSolution& s) {
+  const std::int64_t n =
+      search(settings, [&](const Exercise& e, const TangentSolution& s) {
         found.push_back({e, s});
         return true;
       });
@@ -104,8 +104,9 @@ TEST(Search, AbscissaOutsideTheBoundsIsAccepted) {
 TEST(Search, NoExerciseWhenTheRangeHoldsFewerThanFiveNumbers) {
   const int32_t kMin = std::numeric_limits<int32_t>::min();
   const int32_t kMax = std::numeric_limits<int32_t>::max();
-  const Bounds cases[] = {{5, -5}, {1, 0}, {0, 0}, {-3, 0}, {kMax, kMin},
-                          {kMax - 3, kMax}, {kMin, kMin + 3}};
+  const Bounds cases[] = {{5, -5},         {1, 0},       {0, 0},
+                          {-3, 0},         {kMax, kMin}, {kMax - 3, kMax},
+                          {kMin, kMin + 3}};
   for (const Bounds& b : cases) {
     for (bool require : {false, true}) {
       bool called = false;
@@ -123,9 +124,8 @@ TEST(Search, NoExerciseWhenTheRangeHoldsFewerThanFiveNumbers) {
 TEST(Search, SinkCanEndTheSearch) {
   int calls = 0;
   const std::int64_t n = searchExercises(
-      {{-5, 5}, true}, [&](const Exercise&, const TangentSolution&) {
-        return ++calls < 3;
-      });
+      {{-5, 5}, true},
+      [&](const Exercise&, const TangentSolution&) { return ++calls < 3; });
   EXPECT_EQ(calls, 3);
   EXPECT_EQ(n, 3);
 }
@@ -176,9 +176,9 @@ TEST(Search, FindsWhatTheFullWalkFindsInTheSameOrder) {
 }
 
 TEST(Search, FindsWhatTheFullWalkFindsAtUnusualBounds) {
-  const Bounds cases[] = {{1, -1},      {8, -8},      {-3, 9},
-                          {0, 12},      {-12, 0},     {246, 256},
-                          {250, 260},   {-256, -246}, {-260, -250},
+  const Bounds cases[] = {{1, -1},      {8, -8},       {-3, 9},
+                          {0, 12},      {-12, 0},      {246, 256},
+                          {250, 260},   {-256, -246},  {-260, -250},
                           {1000, 1010}, {-1010, -1000}};
   for (const Bounds& b : cases) {
     for (bool require : {true, false}) expectSameAsFullWalk({b, require});
@@ -194,11 +194,11 @@ TEST(Rules, NiceSolution) {
   };
   const Case cases[] = {
       {{TouchCount::One, -1, -4}, true, true},
-      {{TouchCount::One, 7, 5}, true, true},        // x is not bounded
-      {{TouchCount::One, -1, 6}, false, false},     // y above the bounds
-      {{TouchCount::One, -1, -6}, false, false},    // y below the bounds
-      {{TouchCount::One, 0.5, 1}, false, false},    // x not whole
-      {{TouchCount::One, 1, 1.5}, false, false},    // y not whole
+      {{TouchCount::One, 7, 5}, true, true},      // x is not bounded
+      {{TouchCount::One, -1, 6}, false, false},   // y above the bounds
+      {{TouchCount::One, -1, -6}, false, false},  // y below the bounds
+      {{TouchCount::One, 0.5, 1}, false, false},  // x not whole
+      {{TouchCount::One, 1, 1.5}, false, false},  // y not whole
       {{TouchCount::Two, 1, -5, -1, -5}, true, true},
       {{TouchCount::Two, 1, -5, 0.5, -5}, false, false},  // one x not whole
       {{TouchCount::Two, 1, -5, -1, 6}, false, false},    // one y outside

@@ -1,11 +1,11 @@
 #include "core/solver.h"
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <cmath>
 #include <ostream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace tangent {
 namespace {
@@ -39,16 +39,25 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, SolverTable,
     testing::Values(
         SolverCase{"linear", {-5, -4, -3, 0, 2}, TouchCount::One, -1, -4},
-        SolverCase{"double root", {-5, -2, -3, -1, 1}, TouchCount::One, -1,
+        SolverCase{"double root", {-5, -2, -3, -1, 1}, TouchCount::One, -1, -5},
+        SolverCase{"two, a > 0, x1 right",
+                   {-5, -2, 0, 2, 4},
+                   TouchCount::Two,
+                   1,
+                   -5,
+                   -1,
                    -5},
-        SolverCase{"two, a > 0, x1 right", {-5, -2, 0, 2, 4}, TouchCount::Two,
-                   1, -5, -1, -5},
-        SolverCase{"two, b != 0", {-7, -5, 3, 2, 7}, TouchCount::Two, 1, -7,
-                   -2, -1},
-        SolverCase{"two, a < 0, x1 left", {-5, 1, 0, -1, -2}, TouchCount::Two,
-                   -1, -5, 1, -5},
-        SolverCase{"negative discriminant", {-5, -4, -3, -2, -1},
-                   TouchCount::None},
+        SolverCase{
+            "two, b != 0", {-7, -5, 3, 2, 7}, TouchCount::Two, 1, -7, -2, -1},
+        SolverCase{"two, a < 0, x1 left",
+                   {-5, 1, 0, -1, -2},
+                   TouchCount::Two,
+                   -1,
+                   -5,
+                   1,
+                   -5},
+        SolverCase{
+            "negative discriminant", {-5, -4, -3, -2, -1}, TouchCount::None},
         SolverCase{"parallel line", {1, 2, 0, 0, 3}, TouchCount::None},
         SolverCase{"the line itself", {1, 2, 0, 0, 2}, TouchCount::Infinite}),
     [](const testing::TestParamInfo<SolverCase>& info) {

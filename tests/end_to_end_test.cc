@@ -1,8 +1,8 @@
 // The built program with piped input, its whole output compared byte for
 // byte with the golden transcripts.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "tests/run_program.h"
 
@@ -32,8 +32,7 @@ TEST_P(GoldenSession, WritesTheGoldenTranscript) {
   ASSERT_FALSE(golden.empty()) << s.golden;
   EXPECT_TRUE(r.out == golden)
       << "differs from " << s.golden << " at byte "
-      << std::mismatch(r.out.begin(), r.out.end(), golden.begin(),
-                       golden.end())
+      << std::mismatch(r.out.begin(), r.out.end(), golden.begin(), golden.end())
                  .first -
              r.out.begin();
 }
@@ -49,16 +48,17 @@ INSTANTIATE_TEST_SUITE_P(
         Session{"FirstReplyNein", "nein\nj\n", "default_touching.txt"},
         Session{"CapitalJSkipsTheBounds", "J\nj\n", "default_touching.txt"},
         Session{"EmptyFirstReply", "\nj\n", "default_touching.txt"},
-        Session{"KeysAfterTheReplies", "n\nj\n\n\n\nx\n", "default_touching.txt"},
+        Session{"KeysAfterTheReplies", "n\nj\n\n\n\nx\n",
+                "default_touching.txt"},
         Session{"FirstReplyJaKeepsTheBounds", "ja\nj\n",
                 "asked_default_touching.txt"},
-        Session{"BoundNotANumber", "j\nabc\nj\n",
-                "asked_default_touching.txt"},
+        Session{"BoundNotANumber", "j\nabc\nj\n", "asked_default_touching.txt"},
         Session{"BoundTooLarge", "j\n2147483648\n5\nj\n",
                 "asked_default_touching.txt"},
         Session{"BoundTooSmall", "j\n-2147483649\n5\nj\n",
                 "asked_default_touching.txt"},
-        Session{"BoundOfManyDigits", "j\n" + std::string(1000, '9') + "\n5\nj\n",
+        Session{"BoundOfManyDigits",
+                "j\n" + std::string(1000, '9') + "\n5\nj\n",
                 "asked_default_touching.txt"},
         Session{"Range3WithoutFilter", "j\n-3\n3\nn\n", "range_m3_3_all.txt"},
         Session{"EmptySecondReplyMeansNo", "j\n-3\n3\n\n",
@@ -92,7 +92,8 @@ TEST(EndToEnd, EmptyInputShowsEveryExerciseOfTheDefaultBounds) {
   EXPECT_EQ(empty.exitStatus, 0);
   EXPECT_TRUE(empty.out == asked.out);
   const std::string summary =
-      "Es gibt 21014 Aufgaben zum Ueben\n\n\nBitte Programm beenden mit ENTER\n";
+      "Es gibt 21014 Aufgaben zum Ueben\n\n\nBitte Programm beenden mit "
+      "ENTER\n";
   ASSERT_GT(empty.out.size(), summary.size());
   EXPECT_EQ(empty.out.substr(empty.out.size() - summary.size()), summary);
 }

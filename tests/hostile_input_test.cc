@@ -1,11 +1,11 @@
 // The built program against input and output that a careless or hostile
 // user may give it: it ends by itself, exits 0 at the end of input and 1
 // on an output failure, and keeps intact what it wrote before.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "tests/run_program.h"
 
@@ -105,10 +105,12 @@ TEST(HostileInput, HugeRepliesAreStreamed) {
     const std::string& expected;
   } cases[] = {
       // The rest of the first line is dropped; the input then ends.
-      {"100 MB line without end", {"n", 100 << 20, 'x', ""},
+      {"100 MB line without end",
+       {"n", 100 << 20, 'x', ""},
        noReplyTranscript()},
       // Too large a bound keeps -5; the upper bound is 5 again.
-      {"bound of 100 MB of digits", {"j\n", 100 << 20, '7', "\n5\nn\n"},
+      {"bound of 100 MB of digits",
+       {"j\n", 100 << 20, '7', "\n5\nn\n"},
        withBoundQuestions},
   };
   for (const auto& c : cases) {

@@ -92,13 +92,23 @@ RunResult runProgram(const std::string& program, const std::string& input,
                  : open(options.inputPath.c_str(), O_RDONLY),
              0);
         break;
-      case Input::Closed: close(0); break;
-      case Input::Directory: dup2(open("/", O_RDONLY | O_DIRECTORY), 0); break;
+      case Input::Closed:
+        close(0);
+        break;
+      case Input::Directory:
+        dup2(open("/", O_RDONLY | O_DIRECTORY), 0);
+        break;
     }
     switch (options.output) {
-      case Output::File: dup2(out.fd(), 1); break;
-      case Output::DevFull: dup2(open("/dev/full", O_WRONLY), 1); break;
-      case Output::Closed: close(1); break;
+      case Output::File:
+        dup2(out.fd(), 1);
+        break;
+      case Output::DevFull:
+        dup2(open("/dev/full", O_WRONLY), 1);
+        break;
+      case Output::Closed:
+        close(1);
+        break;
       case Output::PipeClosedEarly:
         dup2(pipeFds[1], 1);
         close(pipeFds[0]);

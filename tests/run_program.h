@@ -22,7 +22,7 @@ struct RunOptions {
   std::string closeOutputAfter;  // for PipeClosedEarly
   bool ignoreSigpipe = false;    // as if started by a shell that ignores it
   int timeoutSeconds = 60;       // then the program is killed
-  bool measureMemory = false;     // fills RunResult::peakResidentKb
+  bool measureMemory = false;    // fills RunResult::peakResidentKb
 };
 
 struct RunResult {

@@ -1,5 +1,6 @@
 // The program on a pseudo-terminal, answered the way a person would: each
 // reply is typed only once its question is on the screen.
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -8,8 +9,6 @@
 
 #include <chrono>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -125,15 +124,17 @@ TEST(Terminal, EachQuestionIsShownBeforeItsReplyIsAwaited) {
   screen.type("j\n");
 
   // Six exercises at -2..2; one Enter releases exactly one pause.
-  const std::string pause = "Weitere Aufgabe mit Loesung: Bitte Taste druecken\n";
+  const std::string pause =
+      "Weitere Aufgabe mit Loesung: Bitte Taste druecken\n";
   for (int shown = 1; shown <= 6; ++shown) {
     ASSERT_TRUE(screen.waitFor(pause, shown)) << screen.text();
     EXPECT_TRUE(screen.staysQuiet()) << "exercise " << shown;
     EXPECT_EQ(screen.count(pause), shown);
     screen.type("\n");
   }
-  ASSERT_TRUE(screen.waitFor("Es gibt 6 Aufgaben zum Ueben\n\n\n"
-                             "Bitte Programm beenden mit ENTER\n"))
+  ASSERT_TRUE(
+      screen.waitFor("Es gibt 6 Aufgaben zum Ueben\n\n\n"
+                     "Bitte Programm beenden mit ENTER\n"))
       << screen.text();
   EXPECT_TRUE(screen.staysQuiet());
   EXPECT_EQ(screen.exitStatus(100), -1) << "ended before the last Enter";
