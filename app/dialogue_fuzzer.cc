@@ -41,5 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     std::fprintf(stderr, "malformed transcript: %s\n", problem.c_str());
     std::abort();
   }
+  // The bounds are asked for exactly when the first byte is a j.
+  const bool asked = size > 0 && data[0] == 'j';
+  if (asked !=
+      (sink.text.find("untere Grenze eingeben\n") != std::string::npos)) {
+    std::fprintf(stderr, "bounds asked for wrongly\n");
+    std::abort();
+  }
   return 0;
 }
