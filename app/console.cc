@@ -10,7 +10,9 @@
 namespace tangent {
 namespace {
 
-constexpr std::size_t kOutputBlock = 1 << 16;
+// Small enough that a pipe holds several blocks, so whoever reads our
+// output works on one while the next is being made.
+constexpr std::size_t kOutputBlock = 1 << 14;
 constexpr std::size_t kInputBlock = 1 << 16;
 
 }  // namespace

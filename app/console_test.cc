@@ -58,7 +58,8 @@ TEST(Console, EndedInputStaysEndedAndOutputGoesInLargeBlocks) {
   }
   ASSERT_TRUE(console.flush());
   EXPECT_EQ(sink.text, expected);
-  EXPECT_LT(sink.writes, expected.size() / 60000 + 2);
+  // Thousands of bytes per write, not one write per line.
+  EXPECT_LT(sink.writes, expected.size() / 8192);
 }
 
 TEST(Console, SkipLineCrossesRefills) {

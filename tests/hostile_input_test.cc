@@ -126,13 +126,16 @@ TEST(HostileInput, HugeRepliesAreStreamed) {
 }
 
 TEST(HostileInput, PipeClosedAfterTheFirstExercise) {
-  const std::string golden = readFile(kGolden + "/default_touching.txt");
+  // Without replies the output runs to megabytes, more than a pipe holds,
+  // so the program is still writing when the reader goes away.
+  const std::string& golden = noReplyTranscript();
+  ASSERT_GT(golden.size(), 4u << 20);
   for (bool ignoreSigpipe : {false, true}) {
     RunOptions options;
     options.output = Output::PipeClosedEarly;
     options.closeOutputAfter = "Bitte Taste druecken\n";
     options.ignoreSigpipe = ignoreSigpipe;
-    const RunResult r = runProgram(kProgram, "n\nj\n", options);
+    const RunResult r = runProgram(kProgram, "", options);
     if (ignoreSigpipe) {
       EXPECT_EQ(r.exitStatus, 1);
       EXPECT_EQ(r.err,
