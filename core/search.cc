@@ -218,8 +218,9 @@ std::int64_t searchExercises(const SearchSettings& settings,
   const std::int64_t upper = settings.bounds.upper;
   // Fewer than five whole numbers in range: no five values can differ.
   if (upper - lower < 4) return 0;
-  // Without the filter nearly every candidate is shown, so judging each is
-  // already work in proportion to the output.
+  // Without the filter a large share of the candidates is shown (a quarter
+  // at -15..15), so judging each is already work in proportion to the
+  // output.
   if (settings.requireTouchPoint && -kTouchingWalkMagnitude <= lower &&
       upper <= kTouchingWalkMagnitude) {
     return TouchingWalk(settings, sink).run();
