@@ -66,11 +66,9 @@ void Console::write(std::string_view text) {
 }
 
 bool Console::flush() {
-  if (failed_) {
-    out_.clear();
-    return false;
+  if (!failed_ && !out_.empty() && !output_.write(out_, &error_)) {
+    failed_ = true;
   }
-  if (!out_.empty() && !output_.write(out_, &error_)) failed_ = true;
   out_.clear();
   return !failed_;
 }

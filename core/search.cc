@@ -52,17 +52,7 @@ class TouchingWalk {
       : settings_(settings),
         sink_(sink),
         lower_(settings.bounds.lower),
-        upper_(settings.bounds.upper) {
-    // For each a2, the a3 that can give whole touching points, ascending.
-    curvatures_.resize(upper_ - lower_ + 1);
-    for (std::int64_t a2 = lower_; a2 <= upper_; ++a2) {
-      for (std::int64_t a3 = lower_; a3 <= upper_; ++a3) {
-        if (a3 == 0 ? a2 != 0 : (2 * a2) % (3 * a3) == 0) {
-          curvatures_[a2 - lower_].push_back(a3);
-        }
-      }
-    }
-  }
+        upper_(settings.bounds.upper) {}
 
   std::int64_t run() {
     // The first pass finds the candidates for each a1 just before it needs
@@ -105,12 +95,14 @@ class TouchingWalk {
                            std::int16_t(high)});
   }
 
+  // Appends, in the order of the full walk, the candidates of this a1 whose
+  // a2 and a3 can give whole touching points.
   void addCandidates(std::int64_t a1) {
     for (std::int64_t a2 = lower_; a2 <= upper_; ++a2) {
-      for (std::int64_t a3 : curvatures_[a2 - lower_]) {
+      for (std::int64_t a3 = lower_; a3 <= upper_; ++a3) {
         if (a3 == 0) {
-          addLinear(a1, a2);
-        } else {
+          if (a2 != 0) addLinear(a1, a2);
+        } else if ((2 * a2) % (3 * a3) == 0) {
           addQuadratic(a1, a2, a3);
         }
       }
@@ -176,7 +168,6 @@ class TouchingWalk {
   const ExerciseSink& sink_;
   const std::int64_t lower_;
   const std::int64_t upper_;
-  std::vector<std::vector<std::int64_t>> curvatures_;
   std::vector<Candidate> candidates_;
   std::int64_t count_ = 0;
 };
