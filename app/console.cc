@@ -38,23 +38,6 @@ bool FileDescriptorSink::write(std::string_view bytes, std::string* error) {
   return true;
 }
 
-std::size_t StringSource::read(char* buffer, std::size_t capacity) {
-  const std::size_t n = std::min({capacity, piece_, data_.size() - offset_});
-  std::memcpy(buffer, data_.data() + offset_, n);
-  offset_ += n;
-  return n;
-}
-
-bool StringSink::write(std::string_view bytes, std::string* error) {
-  ++writes;
-  const std::size_t taken = std::min(room_, bytes.size());
-  text.append(bytes.substr(0, taken));
-  room_ -= taken;
-  if (taken == bytes.size()) return true;
-  *error = "No space left on device";
-  return false;
-}
-
 Console::Console(ByteSource& input, ByteSink& output)
     : input_(input), output_(output), in_(kInputBlock) {
   out_.reserve(2 * kOutputBlock);

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace tangent {
@@ -15,6 +14,9 @@ namespace tangent {
 // Where input bytes come from.
 class ByteSource {
  public:
+  ByteSource() = default;
+  ByteSource(const ByteSource&) = delete;
+  ByteSource& operator=(const ByteSource&) = delete;
   virtual ~ByteSource() = default;
   // Reads up to `capacity` bytes; 0 means the input has ended.
   virtual std::size_t read(char* buffer, std::size_t capacity) = 0;
@@ -23,6 +25,9 @@ class ByteSource {
 // Where output bytes go.
 class ByteSink {
  public:
+  ByteSink() = default;
+  ByteSink(const ByteSink&) = delete;
+  ByteSink& operator=(const ByteSink&) = delete;
   virtual ~ByteSink() = default;
   // Writes all of `bytes`; on failure says what went wrong in `error`.
   virtual bool write(std::string_view bytes, std::string* error) = 0;
@@ -48,33 +53,6 @@ class FileDescriptorSink : public ByteSink {
   int fd_;
 };
 
-// Input held in memory, handed out in pieces of at most `piece` bytes so
-// tests can see how reading behaves across refills.
-class StringSource : public ByteSource {
- public:
-  explicit StringSource(std::string data, std::size_t piece = 4096)
-      : data_(std::move(data)), piece_(piece) {}
-  std::size_t read(char* buffer, std::size_t capacity) override;
-
- private:
-  std::string data_;
-  std::size_t offset_ = 0;
-  std::size_t piece_;
-};
-
-// Output kept in memory. With a `room`, it takes that many bytes and then
-// fails like a full disk.
-class StringSink : public ByteSink {
- public:
-  explicit StringSink(std::size_t room = std::string::npos) : room_(room) {}
-  bool write(std::string_view bytes, std::string* error) override;
-  std::string text;
-  std::size_t writes = 0;
-
- private:
-  std::size_t room_;
-};
-
 // Output is collected and written in large blocks. Before input is read,
 // which may mean waiting for the user, everything written so far is
 // flushed: whoever answers sees each question before it is awaited.
@@ -84,7 +62,10 @@ class Console {
  public:
   static constexpr int kEnd = -1;
 
+  // `input` and `output` must outlive the console.
   Console(ByteSource& input, ByteSink& output);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
 
   void write(std::string_view text);
   // Sends everything written so far; false once the output has failed.

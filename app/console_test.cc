@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/memory_console.h"
+
 namespace tangent {
 namespace {
 
@@ -81,9 +83,12 @@ TEST(Console, AfterAnOutputFailureNothingMoreIsWrittenOrRead) {
   EXPECT_TRUE(console.failed());
   EXPECT_EQ(console.error(), "No space left on device");
   EXPECT_EQ(sink.text, "hello");
+  const std::size_t writesAtFailure = sink.writes;
   EXPECT_EQ(console.get(), Console::kEnd);
   console.write("more");
+  console.write(std::string(100000, 'x'));  // past a whole block
   EXPECT_FALSE(console.flush());
+  EXPECT_EQ(sink.writes, writesAtFailure);
   EXPECT_EQ(sink.text, "hello");
 }
 

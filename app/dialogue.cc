@@ -97,7 +97,7 @@ void showExercise(Console& console, const Exercise& e,
   console.write(block.view());
 }
 
-bool runDialogue(Console& console, SearchFunction search) {
+bool runDialogue(Console& console, const SearchFunction& search) {
   SearchSettings settings;
   Bounds& bounds = settings.bounds;
 

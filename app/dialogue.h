@@ -33,13 +33,11 @@ void waitForKey(Console& console);
 void showExercise(Console& console, const Exercise& exercise,
                   const TangentSolution& solution);
 
-using SearchFunction = std::int64_t (*)(const SearchSettings&,
-                                        const ExerciseSink&);
-
 // Runs the whole dialogue, from the banner to the final pause, with
 // `search` finding the exercises. Returns false when the output failed;
 // the console then tells why.
-bool runDialogue(Console& console, SearchFunction search = searchExercises);
+bool runDialogue(Console& console,
+                 const SearchFunction& search = searchExercises);
 
 }  // namespace tangent
 

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "app/transcript_check.h"
+#include "testing/memory_console.h"
+#include "testing/transcript_check.h"
 
 namespace tangent {
 namespace {
@@ -142,34 +143,38 @@ TEST(ShowExercise, WritesEachKind) {
   }
 }
 
-std::int64_t countCalls;
-std::int64_t searchThreeTimes(const SearchSettings&, const ExerciseSink& sink) {
-  const Exercise e{-5, -4, -3, 0, 2};
-  const TangentSolution s{TouchCount::One, -1, -4};
-  for (countCalls = 0; countCalls < 3;) {
-    ++countCalls;
-    if (!sink(e, s)) break;
-  }
-  return countCalls;
+// A search that offers the same exercise three times and counts how many
+// times it got to offer one.
+SearchFunction searchThreeTimes(std::int64_t& calls) {
+  return [&calls](const SearchSettings&, const ExerciseSink& sink) {
+    const Exercise e{-5, -4, -3, 0, 2};
+    const TangentSolution s{TouchCount::One, -1, -4};
+    for (calls = 0; calls < 3;) {
+      ++calls;
+      if (!sink(e, s)) break;
+    }
+    return calls;
+  };
 }
 
 TEST(RunDialogue, OutputFailureStopsTheSearchAndKeepsWhatWasWritten) {
   // The replies come in a read of their own, so the questions are flushed
   // first and the failure comes while the exercises are shown.
+  std::int64_t calls = 0;
   StringSink reference;
   {
     StringSource source("n\nj\n", 2);
     Console console(source, reference);
-    ASSERT_TRUE(runDialogue(console, searchThreeTimes));
+    ASSERT_TRUE(runDialogue(console, searchThreeTimes(calls)));
   }
   const std::size_t room = reference.text.find("Weitere") + 10;
   StringSink sink(room);
   StringSource source("n\nj\n", 2);
   Console console(source, sink);
-  EXPECT_FALSE(runDialogue(console, searchThreeTimes));
+  EXPECT_FALSE(runDialogue(console, searchThreeTimes(calls)));
   EXPECT_EQ(console.error(), "No space left on device");
   EXPECT_EQ(sink.text, reference.text.substr(0, room));
-  EXPECT_EQ(countCalls, 1);
+  EXPECT_EQ(calls, 1);
 }
 
 TEST(RunDialogue, InputEndingAtAnyByteEndsTheRunCleanly) {
@@ -183,10 +188,12 @@ TEST(RunDialogue, InputEndingAtAnyByteEndsTheRunCleanly) {
   }
 }
 
-SearchSettings seenSettings;
-std::int64_t remember(const SearchSettings& s, const ExerciseSink&) {
-  seenSettings = s;
-  return 0;
+// A search that finds nothing and keeps the settings it was given.
+SearchFunction remember(SearchSettings& seen) {
+  return [&seen](const SearchSettings& s, const ExerciseSink&) {
+    seen = s;
+    return std::int64_t{0};
+  };
 }
 
 TEST(RunDialogue, AnyByteIsAReply) {
@@ -210,8 +217,8 @@ TEST(RunDialogue, AnyByteIsAReply) {
     StringSource source(c.input);
     StringSink sink;
     Console console(source, sink);
-    seenSettings = {};
-    ASSERT_TRUE(runDialogue(console, remember));
+    SearchSettings seenSettings;
+    ASSERT_TRUE(runDialogue(console, remember(seenSettings)));
     EXPECT_EQ(seenSettings.bounds.lower, c.lower) << c.input;
     EXPECT_EQ(seenSettings.bounds.upper, c.upper) << c.input;
     EXPECT_EQ(seenSettings.requireTouchPoint, c.require) << c.input;
@@ -220,13 +227,13 @@ TEST(RunDialogue, AnyByteIsAReply) {
 }
 
 TEST(RunDialogue, AskedBoundsReachTheSearch) {
-  static SearchSettings seen;
+  SearchSettings seen;
   StringSource source("j\n 3\n-4 \nj\n");
   StringSink sink;
   Console console(source, sink);
   EXPECT_TRUE(runDialogue(
       console,
-      [](const SearchSettings& s, const ExerciseSink&) -> std::int64_t {
+      [&seen](const SearchSettings& s, const ExerciseSink&) -> std::int64_t {
         seen = s;
         return 2147483648;
       }));

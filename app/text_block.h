@@ -36,19 +36,26 @@ class TextBlock {
  public:
   static constexpr std::size_t kCapacity = 512 + 9 * kWholeNumberMaxChars;
 
+  TextBlock() = default;
+  // A copy's end would point into the original's buffer.
+  TextBlock(const TextBlock&) = delete;
+  TextBlock& operator=(const TextBlock&) = delete;
+
   TextBlock& text(std::string_view s) {
-    assert(s.size() <= static_cast<std::size_t>(data_ + kCapacity - end_));
+    assert(s.size() <= room());
     std::memcpy(end_, s.data(), s.size());
     end_ += s.size();
     return *this;
   }
   // As "%.0f" writes it.
   TextBlock& whole(double value) {
+    assert(kWholeNumberMaxChars <= room());
     end_ = formatWhole(end_, value);
     return *this;
   }
   // As "%d" writes it; wide enough for any count.
   TextBlock& integer(std::int64_t value) {
+    assert(20 <= room());
     end_ = std::to_chars(end_, end_ + 20, value).ptr;
     return *this;
   }
@@ -57,6 +64,10 @@ class TextBlock {
   }
 
  private:
+  std::size_t room() const {
+    return static_cast<std::size_t>(data_ + kCapacity - end_);
+  }
+
   char data_[kCapacity];
   char* end_ = data_;
 };

@@ -15,6 +15,12 @@ namespace tangent {
 using ExerciseSink =
     std::function<bool(const Exercise&, const TangentSolution&)>;
 
+// A search: walks the candidates for `settings`, hands the accepted ones to
+// the sink and returns how many it accepted. The dialogue takes one, so
+// tests and benchmarks can put another in its place.
+using SearchFunction =
+    std::function<std::int64_t(const SearchSettings&, const ExerciseSink&)>;
+
 // True when v equals its truncation toward zero.
 bool isWholeNumber(double v);
 

@@ -16,11 +16,9 @@ struct Found {
   TangentSolution solution;
 };
 
-using Search = std::int64_t (*)(const SearchSettings&, const ExerciseSink&);
-
 std::vector<Found> collect(const SearchSettings& settings,
                            std::int64_t* count = nullptr,
-                           Search search = searchExercises) {
+                           const SearchFunction& search = searchExercises) {
   std::vector<Found> found;
   const std::int64_t n =
       search(settings, [&](const Exercise& e, const TangentSolution& s) {

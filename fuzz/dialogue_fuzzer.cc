@@ -7,8 +7,9 @@
 
 #include "app/console.h"
 #include "app/dialogue.h"
-#include "app/transcript_check.h"
 #include "core/search.h"
+#include "testing/memory_console.h"
+#include "testing/transcript_check.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/transcript_check.h"
+#include "testing/transcript_check.h"
 
 #include <charconv>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Tells whether a transcript of the program's output is well formed, for
 // the tests and the fuzzer, which cannot know in advance what was asked.
-#ifndef TANGENT_APP_TRANSCRIPT_CHECK_H_
-#define TANGENT_APP_TRANSCRIPT_CHECK_H_
+#ifndef TANGENT_TESTING_TRANSCRIPT_CHECK_H_
+#define TANGENT_TESTING_TRANSCRIPT_CHECK_H_
 
 #include <string>
 #include <string_view>
@@ -15,4 +15,4 @@ std::string checkTranscript(std::string_view transcript);
 
 }  // namespace tangent
 
-#endif  // TANGENT_APP_TRANSCRIPT_CHECK_H_
+#endif  // TANGENT_TESTING_TRANSCRIPT_CHECK_H_

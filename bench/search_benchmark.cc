@@ -7,7 +7,7 @@
 namespace tangent {
 namespace {
 
-void run(benchmark::State& state, decltype(&searchExercises) search) {
+void run(benchmark::State& state, const SearchFunction& search) {
   const auto r = static_cast<std::int32_t>(state.range(0));
   const SearchSettings settings{{-r, r}, true};
   std::int64_t count = 0;
