@@ -1,6 +1,7 @@
 #include "app/console.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -15,13 +16,26 @@ namespace {
 constexpr std::size_t kOutputBlock = 1 << 14;
 constexpr std::size_t kInputBlock = 1 << 16;
 
+// Waits until `fd` is ready for `events`; false when it cannot be waited
+// for, which the caller treats like the failure that led here.
+bool waitUntilReady(int fd, short events) {
+  pollfd p{fd, events, 0};
+  for (;;) {
+    if (poll(&p, 1, -1) >= 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
 }  // namespace
 
 std::size_t FileDescriptorSource::read(char* buffer, std::size_t capacity) {
   for (;;) {
     const ssize_t n = ::read(fd_, buffer, capacity);
     if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) return 0;
+    if (errno == EINTR) continue;
+    if (!wouldBlock(errno) || !waitUntilReady(fd_, POLLIN)) return 0;
   }
 }
 
@@ -29,6 +43,7 @@ bool FileDescriptorSink::write(std::string_view bytes, std::string* error) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && wouldBlock(errno) && waitUntilReady(fd_, POLLOUT)) continue;
     if (n <= 0) {
       *error = n < 0 ? strerror(errno) : "nothing could be written";
       return false;
@@ -38,14 +53,19 @@ bool FileDescriptorSink::write(std::string_view bytes, std::string* error) {
   return true;
 }
 
+bool FileDescriptorSink::isTerminal() const { return isatty(fd_) == 1; }
+
 Console::Console(ByteSource& input, ByteSink& output)
-    : input_(input), output_(output), in_(kInputBlock) {
+    : input_(input),
+      output_(output),
+      in_(kInputBlock),
+      showAtOnce_(output.isTerminal()) {
   out_.reserve(2 * kOutputBlock);
 }
 
 void Console::write(std::string_view text) {
   out_.append(text);
-  if (out_.size() >= kOutputBlock) flush();
+  if (showAtOnce_ || out_.size() >= kOutputBlock) flush();
 }
 
 bool Console::flush() {

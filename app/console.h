@@ -31,10 +31,13 @@ class ByteSink {
   virtual ~ByteSink() = default;
   // Writes all of `bytes`; on failure says what went wrong in `error`.
   virtual bool write(std::string_view bytes, std::string* error) = 0;
+  // True when a person watches the output as it is written.
+  virtual bool isTerminal() const { return false; }
 };
 
 // Reads a file descriptor. A read error counts as the end of input: for a
-// console dialogue a closed or unreadable input means no more replies.
+// console dialogue a closed or unreadable input means no more replies. A
+// descriptor in non-blocking mode is waited for: no data yet is no end.
 class FileDescriptorSource : public ByteSource {
  public:
   explicit FileDescriptorSource(int fd) : fd_(fd) {}
@@ -44,16 +47,21 @@ class FileDescriptorSource : public ByteSource {
   int fd_;
 };
 
+// Writes a file descriptor, waiting for it when it is in non-blocking
+// mode and full.
 class FileDescriptorSink : public ByteSink {
  public:
   explicit FileDescriptorSink(int fd) : fd_(fd) {}
   bool write(std::string_view bytes, std::string* error) override;
+  bool isTerminal() const override;
 
  private:
   int fd_;
 };
 
-// Output is collected and written in large blocks. Before input is read,
+// Output is collected and written in large blocks, unless it goes to a
+// terminal: there each text is shown as soon as it is written, so that a
+// person never looks at a screen that is behind. Before input is read,
 // which may mean waiting for the user, everything written so far is
 // flushed: whoever answers sees each question before it is awaited.
 // After an output failure nothing more is written and the input counts as
@@ -89,6 +97,7 @@ class Console {
   std::vector<char> in_;
   std::size_t inPos_ = 0;
   std::size_t inEnd_ = 0;
+  const bool showAtOnce_;  // decided once, from the output
   bool inputEnded_ = false;
   bool failed_ = false;
   std::string error_;

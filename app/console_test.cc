@@ -64,6 +64,18 @@ TEST(Console, EndedInputStaysEndedAndOutputGoesInLargeBlocks) {
   EXPECT_LT(sink.writes, expected.size() / 8192);
 }
 
+TEST(Console, OnATerminalEachTextShowsAtOnce) {
+  StringSink sink;
+  sink.terminal = true;
+  StringSource source("");
+  Console console(source, sink);
+  console.write("Bitte warten ........\n\n");
+  EXPECT_EQ(sink.text, "Bitte warten ........\n\n");
+  console.write("B(-1 | -4)\n");
+  EXPECT_EQ(sink.text, "Bitte warten ........\n\nB(-1 | -4)\n");
+  EXPECT_EQ(sink.writes, 2u);
+}
+
 TEST(Console, SkipLineCrossesRefills) {
   StringSink sink;
   StringSource source(std::string(100000, 'a') + "\nz", 1000);

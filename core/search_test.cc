@@ -163,24 +163,24 @@ void expectSameAsFullWalk(const SearchSettings& settings) {
   }
 }
 
+// Without the filter, or beyond the proven bounds, the search is the full
+// walk itself; only the touching-point walk needs comparing.
 TEST(Search, FindsWhatTheFullWalkFindsInTheSameOrder) {
   for (int lower = -8; lower <= 8; ++lower) {
     for (int upper = lower; upper <= 8; ++upper) {
-      for (bool require : {true, false}) {
-        expectSameAsFullWalk({{lower, upper}, require});
-      }
+      expectSameAsFullWalk({{lower, upper}, true});
     }
   }
 }
 
+// Windows at the proven limit hold no exercise; shapes_test.cc compares
+// the walk with the solver there prefix by prefix.
 TEST(Search, FindsWhatTheFullWalkFindsAtUnusualBounds) {
-  const Bounds cases[] = {{1, -1},      {8, -8},       {-3, 9},
-                          {0, 12},      {-12, 0},      {246, 256},
-                          {250, 260},   {-256, -246},  {-260, -250},
-                          {1000, 1010}, {-1010, -1000}};
-  for (const Bounds& b : cases) {
-    for (bool require : {true, false}) expectSameAsFullWalk({b, require});
-  }
+  const Bounds cases[] = {{1, -1},        {8, -8},      {-3, 9},
+                          {0, 12},        {-12, 0},     {-2, 10},
+                          {246, 256},     {-256, -246}, {4086, 4096},
+                          {-4096, -4086}, {4090, 4100}, {-4100, -4090}};
+  for (const Bounds& b : cases) expectSameAsFullWalk({b, true});
 }
 
 TEST(Rules, NiceSolution) {

@@ -28,13 +28,16 @@ class StringSource : public ByteSource {
 };
 
 // Output kept in memory. With a `room`, it takes that many bytes and then
-// fails like a full disk. Every call is counted, failed ones too.
+// fails like a full disk. Every call is counted, failed ones too. With
+// `terminal` set it passes for a terminal.
 class StringSink : public ByteSink {
  public:
   explicit StringSink(std::size_t room = std::string::npos) : room_(room) {}
   bool write(std::string_view bytes, std::string* error) override;
+  bool isTerminal() const override { return terminal; }
   std::string text;
   std::size_t writes = 0;
+  bool terminal = false;
 
  private:
   std::size_t room_;

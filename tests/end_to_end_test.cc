@@ -100,3 +100,35 @@ TEST(EndToEnd, EmptyInputShowsEveryExerciseOfTheDefaultBounds) {
 
 }  // namespace
 }  // namespace tangent::testing
+
+namespace tangent::testing {
+namespace {
+
+// Non-blocking descriptors, as another program sharing them may leave
+// them: no data yet is no end of input, and a full pipe is waited for.
+TEST(EndToEnd, NonBlockingInputIsWaitedFor) {
+  RunOptions options;
+  options.input = Input::NonBlockingPipe;
+  options.inputDelayMs = 1000;
+  const RunResult r = runProgram(kProgram, "n\nj\n", options);
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(r.out == readFile(kGolden + "/default_touching.txt"));
+}
+
+TEST(EndToEnd, NonBlockingOutputReadSlowlyArrivesWhole) {
+  RunOptions options;
+  options.output = Output::NonBlockingPipe;
+  options.slowReadMicros = 100;
+  // Several megabytes, more than the program's enlarged pipe holds.
+  const RunResult r = runProgram(kProgram, "n\nn\n", options);
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(r.err, "");
+  const std::string whole = runProgram(kProgram, "n\nn\n").out;
+  ASSERT_GT(whole.size(), 2u << 20);
+  EXPECT_EQ(r.out.size(), whole.size());
+  EXPECT_TRUE(r.out == whole);
+}
+
+}  // namespace
+}  // namespace tangent::testing

@@ -53,6 +53,19 @@ std::string readUntil(int fd, const std::string& text) {
   return seen;
 }
 
+// Reads `fd` to its end, pausing after each read.
+std::string readSlowly(int fd, int pauseMicros) {
+  std::string seen;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    seen.append(buffer, static_cast<std::size_t>(n));
+    usleep(pauseMicros);
+  }
+  return seen;
+}
+
 // The peak resident memory of a running process, in kB, or 0.
 long peakResidentKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -75,9 +88,18 @@ std::string readFile(const std::string& path) {
 RunResult runProgram(const std::string& program, const std::string& input,
                      const RunOptions& options) {
   TempFile in(input), out, err;
+  const bool outputPiped = options.output == Output::PipeClosedEarly ||
+                           options.output == Output::NonBlockingPipe;
   int pipeFds[2] = {-1, -1};
-  if (options.output == Output::PipeClosedEarly && pipe(pipeFds) != 0) {
-    return {};
+  if (outputPiped && pipe(pipeFds) != 0) return {};
+  // O_NONBLOCK belongs to the open pipe, so the child's end has it too.
+  if (options.output == Output::NonBlockingPipe) {
+    fcntl(pipeFds[1], F_SETFL, O_NONBLOCK);
+  }
+  int inFds[2] = {-1, -1};
+  if (options.input == Input::NonBlockingPipe) {
+    if (pipe(inFds) != 0) return {};
+    fcntl(inFds[0], F_SETFL, O_NONBLOCK);
   }
   // Closed by the exec, which tells the parent the program has started.
   int execFds[2];
@@ -98,6 +120,11 @@ RunResult runProgram(const std::string& program, const std::string& input,
       case Input::Directory:
         dup2(open("/", O_RDONLY | O_DIRECTORY), 0);
         break;
+      case Input::NonBlockingPipe:
+        dup2(inFds[0], 0);
+        close(inFds[0]);
+        close(inFds[1]);
+        break;
     }
     switch (options.output) {
       case Output::File:
@@ -110,6 +137,7 @@ RunResult runProgram(const std::string& program, const std::string& input,
         close(1);
         break;
       case Output::PipeClosedEarly:
+      case Output::NonBlockingPipe:
         dup2(pipeFds[1], 1);
         close(pipeFds[0]);
         close(pipeFds[1]);
@@ -127,9 +155,21 @@ RunResult runProgram(const std::string& program, const std::string& input,
   while (read(execFds[0], &byte, 1) > 0) {
   }
   close(execFds[0]);
-  if (options.output == Output::PipeClosedEarly) {
+  if (options.input == Input::NonBlockingPipe) {
+    close(inFds[0]);
+    usleep(options.inputDelayMs * 1000);
+    // A program that has already ended must not take the test with it.
+    const auto previous = signal(SIGPIPE, SIG_IGN);
+    const ssize_t n = ::write(inFds[1], input.data(), input.size());
+    signal(SIGPIPE, previous);
+    if (n != static_cast<ssize_t>(input.size())) result.err = "input lost\n";
+    close(inFds[1]);
+  }
+  if (outputPiped) {
     close(pipeFds[1]);
-    result.out = readUntil(pipeFds[0], options.closeOutputAfter);
+    result.out = options.output == Output::PipeClosedEarly
+                     ? readUntil(pipeFds[0], options.closeOutputAfter)
+                     : readSlowly(pipeFds[0], options.slowReadMicros);
     close(pipeFds[0]);
   }
   int status = 0;
@@ -145,8 +185,8 @@ RunResult runProgram(const std::string& program, const std::string& input,
   }
   if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  if (options.output != Output::PipeClosedEarly) result.out = out.contents();
-  result.err = err.contents();
+  if (!outputPiped) result.out = out.contents();
+  result.err += err.contents();
   return result;
 }
 

@@ -8,18 +8,22 @@
 namespace tangent::testing {
 
 // What standard input is: a file holding the input text, a closed
-// descriptor, or a directory, which cannot be read.
-enum class Input { File, Closed, Directory };
+// descriptor, a directory, which cannot be read, or a pipe in non-blocking
+// mode into which the input text is written only after `inputDelayMs`.
+enum class Input { File, Closed, Directory, NonBlockingPipe };
 
-// What standard output is: a file, /dev/full, a closed descriptor, or a
-// pipe whose reader goes away once it has seen `closeOutputAfter`.
-enum class Output { File, DevFull, Closed, PipeClosedEarly };
+// What standard output is: a file, /dev/full, a closed descriptor, a pipe
+// whose reader goes away once it has seen `closeOutputAfter`, or a pipe in
+// non-blocking mode whose reader pauses `slowReadMicros` after each read.
+enum class Output { File, DevFull, Closed, PipeClosedEarly, NonBlockingPipe };
 
 struct RunOptions {
   Input input = Input::File;
   std::string inputPath;  // a file to read instead of the input text
   Output output = Output::File;
   std::string closeOutputAfter;  // for PipeClosedEarly
+  int inputDelayMs = 0;          // for Input::NonBlockingPipe
+  int slowReadMicros = 0;        // for Output::NonBlockingPipe
   bool ignoreSigpipe = false;    // as if started by a shell that ignores it
   int timeoutSeconds = 60;       // then the program is killed
   bool measureMemory = false;    // fills RunResult::peakResidentKb

@@ -1,5 +1,6 @@
 // The program on a pseudo-terminal, answered the way a person would: each
 // reply is typed only once its question is on the screen.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -13,14 +14,22 @@
 namespace {
 
 const std::string kProgram = TANGENT_PROGRAM;
+const std::string kSlowSearchProgram = TANGENT_SLOW_SEARCH_PROGRAM;
 
 // The program's screen, with the terminal's carriage returns taken out.
 class Screen {
  public:
-  Screen() {
+  // Starts `program` with one optional argument; with `nonBlockingInput`
+  // its terminal input is in non-blocking mode, as another program that
+  // shares the terminal may leave it.
+  explicit Screen(const std::string& program = kProgram,
+                  const std::string& argument = "",
+                  bool nonBlockingInput = false) {
     pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
-      execl(kProgram.c_str(), kProgram.c_str(), static_cast<char*>(nullptr));
+      if (nonBlockingInput) fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
+      const char* arg = argument.empty() ? nullptr : argument.c_str();
+      execl(program.c_str(), program.c_str(), arg, static_cast<char*>(nullptr));
       _exit(127);
     }
   }
@@ -140,6 +149,42 @@ TEST(Terminal, EachQuestionIsShownBeforeItsReplyIsAwaited) {
   EXPECT_EQ(screen.exitStatus(100), -1) << "ended before the last Enter";
   screen.type("\n");
   EXPECT_EQ(screen.exitStatus(), 0);
+}
+
+TEST(Terminal, NonBlockingInputWaitsForTheReplies) {
+  Screen screen(kProgram, "", true);
+  ASSERT_TRUE(screen.started());
+  ASSERT_TRUE(screen.waitFor("Wollen Sie die Grenzen aendern (j/n)?\n"));
+  EXPECT_TRUE(screen.staysQuiet(500)) << screen.text();
+  screen.type("n\n");
+  ASSERT_TRUE(screen.waitFor("Geben Sie j oder n ein\n")) << screen.text();
+  EXPECT_TRUE(screen.staysQuiet(500)) << screen.text();
+  screen.type("j\n");
+  ASSERT_TRUE(screen.waitFor("B(-1 | -4)\n")) << screen.text();
+  EXPECT_TRUE(screen.staysQuiet()) << "went on without a key";
+  EXPECT_EQ(screen.count("Weitere Aufgabe"), 1);
+}
+
+TEST(Terminal, PleaseWaitShowsWhileTheSearchLooks) {
+  char dir[] = "/tmp/tangent-slow-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string release = std::string(dir) + "/go";
+  {
+    Screen screen(kSlowSearchProgram, release);
+    ASSERT_TRUE(screen.started());
+    ASSERT_TRUE(screen.waitFor("(j/n)?\n"));
+    screen.type("n\n");
+    ASSERT_TRUE(screen.waitFor("Geben Sie j oder n ein\n")) << screen.text();
+    screen.type("j\n");
+    // The search holds back until the file exists: what shows now was
+    // sent before the first exercise was found.
+    EXPECT_TRUE(screen.waitFor("Bitte warten ........\n")) << screen.text();
+    EXPECT_EQ(screen.count("Weitere Aufgabe"), 0);
+    std::fclose(std::fopen(release.c_str(), "w"));
+    EXPECT_TRUE(screen.waitFor("Weitere Aufgabe")) << screen.text();
+  }
+  unlink(release.c_str());
+  rmdir(dir);
 }
 
 }  // namespace
