@@ -1,0 +1,65 @@
+// Which exercises go on a worksheet: the settings a teacher gives, how many
+// exercises match them, and a choice among those that is made again, byte
+// for byte, from the same settings and seed on every machine.
+#ifndef TANGENT_SHEET_CHOICE_H_
+#define TANGENT_SHEET_CHOICE_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/exercise.h"
+
+namespace tangent::sheet {
+
+// The widest bounds a sheet takes. Within them the whole-number shape
+// enumeration is exact, and every count fits 64 bits.
+constexpr std::int32_t kSheetMagnitude = 1000;
+
+struct SheetSettings {
+  Bounds bounds;
+  bool all = false;           // exercises without a touching point too
+  int points = 0;             // 1 or 2: exactly that many touching points
+  int degree = 0;             // 2: a3 = 0 only; 3: a3 != 0 only
+  bool repeatShapes = false;  // two exercises may differ only in a0
+  std::int64_t count = 10;
+  bool inOrder = false;  // the search's order instead of a random choice
+};
+
+// One exercise of the sheet, with its touching points in order of
+// increasing x.
+struct SheetExercise {
+  Exercise exercise;
+  int points = 0;  // 0, 1 or 2
+  std::int64_t x[2] = {0, 0};
+  std::int64_t y[2] = {0, 0};
+};
+
+// How many exercises match, and how many different shapes they have.
+struct MatchCount {
+  std::int64_t exercises = 0;
+  std::int64_t shapes = 0;
+};
+
+MatchCount countMatching(const SheetSettings& settings);
+
+// The exercises of the sheet numbered `seed`, in sheet order. The caller
+// has checked that enough match (countMatching).
+std::vector<SheetExercise> chooseExercises(const SheetSettings& settings,
+                                           std::uint64_t seed);
+
+// A number in [0, n) from 64-bit draws, without the bias of a plain
+// remainder; the same on every machine for the same draws.
+template <typename Engine>
+std::uint64_t uniformBelow(Engine& engine, std::uint64_t n) {
+  // Draws at or above the largest multiple of n are drawn again.
+  const std::uint64_t rest = (0 - n) % n;  // 2^64 mod n
+  for (;;) {
+    const std::uint64_t x = engine();
+    if (x >= rest) return x % n;
+  }
+}
+
+}  // namespace tangent::sheet
+
+#endif  // TANGENT_SHEET_CHOICE_H_

@@ -1,0 +1,177 @@
+#include "sheet/formats.h"
+
+#include <string_view>
+
+#include "sheet/notation.h"
+
+namespace tangent::sheet {
+namespace {
+
+constexpr std::size_t kWidth = 76;
+
+std::int64_t whole(double v) { return static_cast<std::int64_t>(v); }
+
+// Characters, not bytes: every byte but a UTF-8 continuation byte.
+std::size_t columns(std::string_view s) {
+  std::size_t n = 0;
+  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// Fills `text` into lines of at most kWidth columns, the first starting
+// with `first`, the others indented as far. Breaks only at spaces that do
+// not stand inside a formula, marked by the caller as U+00A0.
+std::string wrap(std::string_view first, std::string_view text) {
+  const std::string indent(columns(first), ' ');
+  std::string out(first), word;
+  std::size_t column = columns(first);
+  bool lineEmpty = true;
+  auto flushWord = [&] {
+    if (word.empty()) return;
+    const std::size_t w = columns(word);
+    if (!lineEmpty && column + 1 + w > kWidth) {
+      out += "\n" + indent;
+      column = indent.size();
+      lineEmpty = true;
+    }
+    if (!lineEmpty) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += w;
+    lineEmpty = false;
+    word.clear();
+  };
+  for (char c : text) {
+    if (c == ' ') {
+      flushWord();
+    } else {
+      word += c;
+    }
+  }
+  flushWord();
+  // The marked spaces become plain ones once the lines are fixed.
+  std::string plain;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out.compare(i, 2, "\u00A0") == 0) {
+      plain += ' ';
+      ++i;
+    } else {
+      plain += out[i];
+    }
+  }
+  return plain + "\n";
+}
+
+// Spaces inside a formula, so that it is not broken across lines.
+std::string keepTogether(std::string s) {
+  std::string out;
+  for (char c : s) {
+    if (c == ' ') {
+      out += "\u00A0";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string seedLine(const Sheet& sheet) {
+  return "Serie " + std::to_string(sheet.seed);
+}
+
+std::string renderText(const Sheet& sheet) {
+  std::string out = sheet.title + "\n" + seedLine(sheet) + "\n\n";
+  std::size_t nr = 1;
+  for (const SheetExercise& e : sheet.exercises) {
+    out += wrap(std::to_string(nr++) + ". ", taskText(e));
+    if (sheet.key == KeyMode::Inline) {
+      out += wrap("   ", "Lösung: " + answerText(e));
+    }
+    out += "\n";
+  }
+  if (sheet.key == KeyMode::Separate) {
+    out +=
+        std::string(kWidth, '-') + "\n\nLösungen – " + seedLine(sheet) + "\n\n";
+    nr = 1;
+    for (const SheetExercise& e : sheet.exercises) {
+      out += wrap(std::to_string(nr++) + ". ", answerText(e));
+    }
+  }
+  return out;
+}
+
+void appendField(std::string& out, std::int64_t v) {
+  out += ';';
+  out += std::to_string(v);
+}
+
+std::string renderCsv(const Sheet& sheet) {
+  std::string out = "nr;a0;a1;a2;a3;slope;points;x1;y1;x2;y2\n";
+  std::size_t nr = 1;
+  for (const SheetExercise& e : sheet.exercises) {
+    const Exercise& x = e.exercise;
+    out += std::to_string(nr++);
+    for (double v : {x.a0, x.a1, x.a2, x.a3, x.slope}) {
+      appendField(out, whole(v));
+    }
+    appendField(out, e.points);
+    for (int i = 0; i < 2; ++i) {
+      if (i < e.points) {
+        appendField(out, e.x[i]);
+        appendField(out, e.y[i]);
+      } else {
+        out += ";;";
+      }
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+const char* const kDefaultTitle =
+    "Tangenten mit vorgegebener Steigung an Graphen ganzrationaler Funktionen";
+
+std::string taskText(const SheetExercise& e) {
+  const Exercise& x = e.exercise;
+  return "Gegeben ist die Funktion f mit " +
+         keepTogether("f(x) = " + polynomial(whole(x.a0), whole(x.a1),
+                                             whole(x.a2), whole(x.a3))) +
+         ". Bestimmen Sie alle Punkte des Graphen von f, in denen die "
+         "Tangente parallel zu einer Geraden mit der Steigung " +
+         keepTogether("m = " + number(whole(x.slope))) +
+         " ist, und geben Sie die Gleichungen dieser Tangenten an.";
+}
+
+std::string answerText(const SheetExercise& e) {
+  const std::int64_t m = whole(e.exercise.slope);
+  if (e.points == 0) {
+    return "Es gibt keinen Punkt, in dem die Tangente an den Graphen von f "
+           "die Steigung " +
+           number(m) + " hat.";
+  }
+  std::string out;
+  for (int i = 0; i < e.points; ++i) {
+    const int index = e.points == 2 ? i + 1 : 0;
+    const std::string t = index == 0 ? "t" : index == 1 ? "t\u2081" : "t\u2082";
+    if (i > 0) out += "; ";
+    out += keepTogether(point(e.x[i], e.y[i], index)) + ", " +
+           keepTogether(t + ": y = " + line(m, e.y[i] - m * e.x[i]));
+  }
+  return out;
+}
+
+std::string render(const Sheet& sheet, Format format) {
+  switch (format) {
+    case Format::Csv:
+      return renderCsv(sheet);
+    case Format::Text:
+      break;
+  }
+  return renderText(sheet);
+}
+
+}  // namespace tangent::sheet

@@ -1,0 +1,86 @@
+#include "sheet/notation.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace tangent::sheet {
+namespace {
+
+constexpr std::string_view kMinus = "\u2212";
+
+std::string_view minus(Notation n) {
+  return n == Notation::Text ? kMinus : "-";
+}
+
+std::string digits(std::uint64_t v) {
+  char buffer[24];
+  return std::string(buffer, std::to_chars(buffer, buffer + 24, v).ptr);
+}
+
+std::uint64_t magnitude(std::int64_t v) {
+  return v < 0 ? 0 - static_cast<std::uint64_t>(v)
+               : static_cast<std::uint64_t>(v);
+}
+
+// Appends c*x^power as a term of a sum: with its sign, after the terms
+// already in `out`, the coefficient 1 left out before a power of x.
+void appendTerm(std::string& out, std::int64_t c, int power, Notation n) {
+  if (c == 0) return;
+  if (out.empty()) {
+    if (c < 0) out += minus(n);
+  } else {
+    out += " ";
+    out += c < 0 ? minus(n) : std::string_view("+");
+    out += " ";
+  }
+  if (magnitude(c) != 1 || power == 0) out += digits(magnitude(c));
+  if (power == 0) return;
+  out += "x";
+  if (power == 2) out += n == Notation::Text ? "\u00B2" : "^2";
+  if (power == 3) out += n == Notation::Text ? "\u00B3" : "^3";
+}
+
+}  // namespace
+
+std::string number(std::int64_t v, Notation n) {
+  std::string out;
+  if (v < 0) out += minus(n);
+  return out + digits(magnitude(v));
+}
+
+std::string polynomial(std::int64_t a0, std::int64_t a1, std::int64_t a2,
+                       std::int64_t a3, Notation n) {
+  std::string out;
+  appendTerm(out, a3, 3, n);
+  appendTerm(out, a2, 2, n);
+  appendTerm(out, a1, 1, n);
+  appendTerm(out, a0, 0, n);
+  return out.empty() ? "0" : out;
+}
+
+std::string line(std::int64_t m, std::int64_t b, Notation n) {
+  std::string out;
+  appendTerm(out, m, 1, n);
+  appendTerm(out, b, 0, n);
+  return out.empty() ? "0" : out;
+}
+
+std::string point(std::int64_t x, std::int64_t y, int index, Notation n) {
+  std::string out = "B";
+  if (index != 0) {
+    if (n == Notation::Text) {
+      out += index == 1 ? "\u2081" : "\u2082";
+    } else {
+      out += '_';
+      out += digits(static_cast<std::uint64_t>(index));
+    }
+  }
+  out += '(';
+  out += number(x, n);
+  out += n == Notation::Text ? " | " : " \\mid ";
+  out += number(y, n);
+  out += ')';
+  return out;
+}
+
+}  // namespace tangent::sheet

@@ -1,0 +1,32 @@
+// The mathematics of a sheet written as a school book writes it: the
+// polynomial in descending powers without zero terms and without a
+// coefficient 1, the minus sign U+2212, superscript powers, points
+// B(−1 | −4) and tangents t: y = 4x − 9.
+#ifndef TANGENT_SHEET_NOTATION_H_
+#define TANGENT_SHEET_NOTATION_H_
+
+#include <cstdint>
+#include <string>
+
+namespace tangent::sheet {
+
+// How the pieces are spelled: plain UTF-8 text, or LaTeX math mode.
+enum class Notation { Text, Latex };
+
+// "−5", "12": whole numbers with the minus sign of the notation.
+std::string number(std::int64_t v, Notation n = Notation::Text);
+
+// "2x³ − 2x − 5" for the coefficients of 1, x, x², x³.
+std::string polynomial(std::int64_t a0, std::int64_t a1, std::int64_t a2,
+                       std::int64_t a3, Notation n = Notation::Text);
+
+// "4x − 9", "2x", "−x + 1", "3": the line y = m*x + b.
+std::string line(std::int64_t m, std::int64_t b, Notation n = Notation::Text);
+
+// "B(−1 | −4)", or "B₁(…)" with `index` 1 or 2.
+std::string point(std::int64_t x, std::int64_t y, int index = 0,
+                  Notation n = Notation::Text);
+
+}  // namespace tangent::sheet
+
+#endif  // TANGENT_SHEET_NOTATION_H_
