@@ -4,6 +4,7 @@
 #define TANGENT_TESTS_RUN_PROGRAM_H_
 
 #include <string>
+#include <vector>
 
 namespace tangent::testing {
 
@@ -18,6 +19,7 @@ enum class Input { File, Closed, Directory, NonBlockingPipe };
 enum class Output { File, DevFull, Closed, PipeClosedEarly, NonBlockingPipe };
 
 struct RunOptions {
+  std::vector<std::string> arguments;  // after the program's name
   Input input = Input::File;
   std::string inputPath;  // a file to read instead of the input text
   Output output = Output::File;
