@@ -22,24 +22,24 @@ struct Item {
   TouchCount kind = TouchCount::None;
   std::int64_t a0Low = 0, a0High = 0;
 
-  // The shape's values that lie in [a0Low, a0High], in order.
-  std::vector<std::int64_t> excluded() const {
-    std::vector<std::int64_t> v;
+  // How many of the shape's four values, which differ from each other,
+  // lie in [a0Low, a0High] and so are no a0 of it.
+  std::int64_t excludedCount() const {
+    std::int64_t n = 0;
     for (std::int64_t x : {shape.a1, shape.a2, shape.a3, shape.slope}) {
-      if (a0Low <= x && x <= a0High) v.push_back(x);
+      n += a0Low <= x && x <= a0High;
     }
-    std::sort(v.begin(), v.end());
-    v.erase(std::unique(v.begin(), v.end()), v.end());
-    return v;
+    return n;
   }
-  std::int64_t a0Count() const {
-    return a0High - a0Low + 1 - static_cast<std::int64_t>(excluded().size());
-  }
-  // The k-th matching a0, counted from 0.
+  std::int64_t a0Count() const { return a0High - a0Low + 1 - excludedCount(); }
+  // The k-th matching a0, counted from 0: each excluded value at or below
+  // the candidate, taken in increasing order, pushes it one further.
   std::int64_t a0(std::int64_t k) const {
+    std::int64_t values[] = {shape.a1, shape.a2, shape.a3, shape.slope};
+    std::sort(std::begin(values), std::end(values));
     std::int64_t a0 = a0Low + k;
-    for (std::int64_t x : excluded()) {
-      if (x <= a0) ++a0;
+    for (std::int64_t x : values) {
+      if (a0Low <= x && x <= a0) ++a0;
     }
     return a0;
   }
