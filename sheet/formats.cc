@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "sheet/notation.h"
+#include "sheet/wording.h"
 
 namespace tangent::sheet {
 namespace {
@@ -65,7 +66,7 @@ std::string wrap(std::string_view first, std::string_view text) {
 }
 
 // Spaces inside a formula, so that it is not broken across lines.
-std::string keepTogether(std::string s) {
+std::string keepTogether(const std::string& s) {
   std::string out;
   for (char c : s) {
     if (c == ' ') {
@@ -77,6 +78,8 @@ std::string keepTogether(std::string s) {
   return out;
 }
 
+const MathStyle kTextStyle{Notation::Text, keepTogether};
+
 std::string seedLine(const Sheet& sheet) {
   return "Serie " + std::to_string(sheet.seed);
 }
@@ -85,9 +88,9 @@ std::string renderText(const Sheet& sheet) {
   std::string out = sheet.title + "\n" + seedLine(sheet) + "\n\n";
   std::size_t nr = 1;
   for (const SheetExercise& e : sheet.exercises) {
-    out += wrap(std::to_string(nr++) + ". ", taskText(e));
+    out += wrap(std::to_string(nr++) + ". ", taskText(e, kTextStyle));
     if (sheet.key == KeyMode::Inline) {
-      out += wrap("   ", "Lösung: " + answerText(e));
+      out += wrap("   ", "Lösung: " + answerText(e, kTextStyle));
     }
     out += "\n";
   }
@@ -96,7 +99,7 @@ std::string renderText(const Sheet& sheet) {
         std::string(kWidth, '-') + "\n\nLösungen – " + seedLine(sheet) + "\n\n";
     nr = 1;
     for (const SheetExercise& e : sheet.exercises) {
-      out += wrap(std::to_string(nr++) + ". ", answerText(e));
+      out += wrap(std::to_string(nr++) + ". ", answerText(e, kTextStyle));
     }
   }
   return out;
@@ -134,35 +137,6 @@ std::string renderCsv(const Sheet& sheet) {
 
 const char* const kDefaultTitle =
     "Tangenten mit vorgegebener Steigung an Graphen ganzrationaler Funktionen";
-
-std::string taskText(const SheetExercise& e) {
-  const Exercise& x = e.exercise;
-  return "Gegeben ist die Funktion f mit " +
-         keepTogether("f(x) = " + polynomial(whole(x.a0), whole(x.a1),
-                                             whole(x.a2), whole(x.a3))) +
-         ". Bestimmen Sie alle Punkte des Graphen von f, in denen die "
-         "Tangente parallel zu einer Geraden mit der Steigung " +
-         keepTogether("m = " + number(whole(x.slope))) +
-         " ist, und geben Sie die Gleichungen dieser Tangenten an.";
-}
-
-std::string answerText(const SheetExercise& e) {
-  const std::int64_t m = whole(e.exercise.slope);
-  if (e.points == 0) {
-    return "Es gibt keinen Punkt, in dem die Tangente an den Graphen von f "
-           "die Steigung " +
-           number(m) + " hat.";
-  }
-  std::string out;
-  for (int i = 0; i < e.points; ++i) {
-    const int index = e.points == 2 ? i + 1 : 0;
-    const std::string t = index == 0 ? "t" : index == 1 ? "t\u2081" : "t\u2082";
-    if (i > 0) out += "; ";
-    out += keepTogether(point(e.x[i], e.y[i], index)) + ", " +
-           keepTogether(t + ": y = " + line(m, e.y[i] - m * e.x[i]));
-  }
-  return out;
-}
 
 std::string render(const Sheet& sheet, Format format) {
   switch (format) {

@@ -26,12 +26,6 @@ extern const char* const kDefaultTitle;
 
 std::string render(const Sheet& sheet, Format format);
 
-// The parts of the text format, shared by the formats that word the same.
-// The task of one exercise, as one sentence or two.
-std::string taskText(const SheetExercise& e);
-// The answer to one exercise: its points and tangents, or that it has none.
-std::string answerText(const SheetExercise& e);
-
 }  // namespace tangent::sheet
 
 #endif  // TANGENT_SHEET_FORMATS_H_
