@@ -142,6 +142,12 @@ std::string render(const Sheet& sheet, Format format) {
   switch (format) {
     case Format::Csv:
       return renderCsv(sheet);
+    case Format::Latex:
+      return renderLatex(sheet);
+    case Format::Html:
+      return renderHtml(sheet);
+    case Format::Moodle:
+      return renderMoodle(sheet);
     case Format::Text:
       break;
   }

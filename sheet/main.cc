@@ -90,6 +90,7 @@ struct Options {
   std::string seed;
   bool inOrder = false;
   std::string format, output, key = "separate";
+  bool noGraphs = false;
   std::string title = tangent::sheet::kDefaultTitle;
   bool version = false;
 };
@@ -125,7 +126,8 @@ void addOptions(CLI::App& app, Options& o) {
                "Die ersten Aufgaben in der Reihenfolge der Suche statt einer "
                "zufälligen Auswahl");
   app.add_option("-f,--format", o.format,
-                 "text oder csv (Vorgabe: nach der Endung von --output, "
+                 "text, csv, latex, html oder moodle (Vorgabe: nach der "
+                 "Endung von --output: .txt, .csv, .tex, .html/.htm, .xml; "
                  "sonst text)")
       ->type_name("F");
   app.add_option("-o,--output", o.output,
@@ -136,6 +138,8 @@ void addOptions(CLI::App& app, Options& o) {
                  "Lösungen: separate (nach allen Aufgaben), inline (unter "
                  "jeder Aufgabe) oder none")
       ->type_name("K");
+  app.add_flag("--no-graphs", o.noGraphs,
+               "Keine Graphen in den Lösungen von latex und html");
   app.add_option("--title", o.title, "Überschrift des Blattes")
       ->type_name("TEXT");
 }
@@ -144,6 +148,7 @@ struct Job {
   SheetSettings settings;
   std::uint64_t seed = 0;
   bool seedGiven = false;
+  bool graphs = true;
   Format format = Format::Text;
   KeyMode key = KeyMode::Separate;
   std::string output, title;
@@ -183,11 +188,27 @@ Job validate(const Options& o) {
     job.seedGiven = true;
   }
   std::string format = o.format;
-  if (format.empty()) format = endsWith(o.output, ".csv") ? "csv" : "text";
-  job.format = static_cast<Format>(
-      parseChoice("--format", format,
-                  {{"text", int(Format::Text)}, {"csv", int(Format::Csv)}},
-                  "text oder csv"));
+  if (format.empty()) {
+    format = "text";
+    const std::pair<const char*, const char*> byExtension[] = {
+        {".csv", "csv"},
+        {".tex", "latex"},
+        {".html", "html"},
+        {".htm", "html"},
+        {".xml", "moodle"}};
+    for (const auto& [extension, name] : byExtension) {
+      if (endsWith(o.output, extension)) format = name;
+    }
+  }
+  job.format =
+      static_cast<Format>(parseChoice("--format", format,
+                                      {{"text", int(Format::Text)},
+                                       {"csv", int(Format::Csv)},
+                                       {"latex", int(Format::Latex)},
+                                       {"html", int(Format::Html)},
+                                       {"moodle", int(Format::Moodle)}},
+                                      "text, csv, latex, html oder moodle"));
+  job.graphs = !o.noGraphs;
   job.key =
       static_cast<KeyMode>(parseChoice("--key", o.key,
                                        {{"separate", int(KeyMode::Separate)},
@@ -266,6 +287,8 @@ int main(int argc, char** argv) {
   sheet.title = job.title;
   sheet.seed = job.seed;
   sheet.key = job.key;
+  sheet.graphs = job.graphs;
+  sheet.settings = s;
   sheet.exercises = tangent::sheet::chooseExercises(s, job.seed);
   const std::string text = tangent::sheet::render(sheet, job.format);
 
