@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -194,6 +195,31 @@ RunResult runProgram(const std::string& program, const std::string& input,
   if (!outputPiped) result.out = out.contents();
   result.err += err.contents();
   return result;
+}
+
+RunResult runCommand(const std::string& program,
+                     std::vector<std::string> arguments) {
+  RunOptions options;
+  options.arguments = std::move(arguments);
+  return runProgram(program, "", options);
+}
+
+TempFolder::TempFolder() {
+  char name[] = "/tmp/tangent-test-XXXXXX";
+  path_ = mkdtemp(name);
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::string> TempFolder::files() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    names.push_back(entry.path().filename());
+  }
+  return names;
 }
 
 }  // namespace tangent::testing

@@ -46,6 +46,30 @@ RunResult runProgram(const std::string& program, const std::string& input,
 
 std::string readFile(const std::string& path);
 
+// Runs `program` (a full path) with `arguments` and no input.
+RunResult runCommand(const std::string& program,
+                     std::vector<std::string> arguments);
+
+// A folder of its own for a test, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  // The path of `file` in the folder.
+  std::string operator/(const std::string& file) const {
+    return path_ + "/" + file;
+  }
+  // The names in the folder, hidden ones too.
+  std::vector<std::string> files() const;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 }  // namespace tangent::testing
 
 #endif  // TANGENT_TESTS_RUN_PROGRAM_H_

@@ -24,31 +24,6 @@ RunResult sheet(std::vector<std::string> arguments) {
   return runProgram(kSheet, "", options);
 }
 
-// A folder of its own for each test, removed with everything in it.
-class Folder {
- public:
-  Folder() {
-    char name[] = "/tmp/tangent-sheet-test-XXXXXX";
-    path_ = mkdtemp(name);
-  }
-  ~Folder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  std::string operator/(const std::string& file) const {
-    return path_ + "/" + file;
-  }
-  // The names in the folder, hidden ones too.
-  std::vector<std::string> files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-      names.push_back(entry.path().filename());
-    }
-    return names;
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
@@ -70,7 +45,7 @@ TEST(Sheet, SameSeedSameBytesAndTheSeedIsShown) {
 }
 
 TEST(Sheet, WithoutASeedOneIsDrawnAndMakesTheSheetAgain) {
-  Folder folder;
+  TempFolder folder;
   const RunResult r =
       sheet({"--degree", "3", "-n", "10", "-o", folder / "blatt.txt"});
   ASSERT_EQ(r.exitStatus, 0) << r.err;
@@ -152,7 +127,7 @@ TEST(Sheet, BadCommandLines) {
   };
   for (const auto& args : cases) {
     for (bool toFile : {false, true}) {
-      Folder folder;
+      TempFolder folder;
       std::vector<std::string> a = args;
       if (toFile) {
         a.push_back("-o");
@@ -175,7 +150,7 @@ TEST(Sheet, BadCommandLines) {
 }
 
 TEST(Sheet, FailingOutput) {
-  Folder folder;
+  TempFolder folder;
   // A folder that does not exist.
   RunResult r = sheet({"-o", folder / "fehlt/blatt.txt"});
   EXPECT_EQ(r.exitStatus, 1);
