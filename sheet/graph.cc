@@ -49,6 +49,25 @@ double slopeAt(const Exercise& e, double x) {
   return e.a1 + 2 * e.a2 * x + 3 * e.a3 * x * x;
 }
 
+// Where the label of touching point `i` goes. Two labels go outward, left
+// of the left point and right of the right one, so that they cannot meet;
+// where the window leaves no room outside, a label goes inside, and the
+// two then sit one above and one below their points.
+struct LabelPlace {
+  bool right, above;
+};
+
+LabelPlace labelPlace(const SheetExercise& s, const GraphWindow& w, int i) {
+  // A label is about a quarter of the window wide.
+  const double room = 0.25 * double(w.xMax - w.xMin);
+  const double x = double(s.x[i]);
+  const bool roomLeft = x - double(w.xMin) > room;
+  const bool roomRight = double(w.xMax) - x > room;
+  if (s.points == 1) return {!roomLeft || roomRight, true};
+  if (i == 0) return {!roomLeft, true};
+  return {roomRight, roomLeft || roomRight};
+}
+
 }  // namespace
 
 double valueAt(const SheetExercise& s, double x) {
@@ -178,8 +197,10 @@ std::string svgGraph(const SheetExercise& s, int id) {
     out += "<circle class=\"p\" cx=\"" + px(cx) + "\" cy=\"" + px(cy) +
            "\" r=\"3.5\"/>\n";
     // The label goes to the side with more room.
-    const bool right = cx < kPlotW / 2;
-    const bool above = cy > 24;
+    const LabelPlace place = labelPlace(s, w, i);
+    const bool right = place.right;
+    // Near the top edge a label above would be cut off.
+    const bool above = place.above ? cy > 24 : cy > kPlotH - 24;
     out += "<text class=\"label\" x=\"" + px(cx + (right ? 7 : -7)) +
            "\" y=\"" + px(cy + (above ? -8 : 18)) + "\" text-anchor=\"" +
            (right ? "start" : "end") + "\">" +
@@ -218,9 +239,10 @@ std::string pgfplotsGraph(const SheetExercise& s) {
   }
   for (int i = 0; i < s.points; ++i) {
     const std::string at = "(axis cs:" + n(s.x[i]) + "," + n(s.y[i]) + ")";
-    const bool right = s.x[i] - w.xMin < w.xMax - s.x[i];
-    out += "\\fill " + at + " circle[radius=2pt];\n\\node[" +
-           (right ? "above right" : "above left") +
+    const LabelPlace place = labelPlace(s, w, i);
+    const std::string side = std::string(place.above ? "above" : "below") +
+                             (place.right ? " right" : " left");
+    out += "\\fill " + at + " circle[radius=2pt];\n\\node[" + side +
            ", font=\\footnotesize, fill=white, fill opacity=0.8, "
            "text opacity=1, inner sep=1.5pt] at " +
            at + " {$" +
