@@ -16,6 +16,17 @@ std::string inlineMath(const std::string& formula) {
 
 const MathStyle kLatexStyle{Notation::Latex, inlineMath};
 
+// An answer with its graph, in a minipage that keeps both on one page.
+std::string answerBlock(const SheetExercise& e, const std::string& lead,
+                        bool graph) {
+  std::string out = "\\begin{minipage}[t]{\\linewidth}\n";
+  out += lead;
+  out += answerText(e, kLatexStyle);
+  out += "\n";
+  if (graph) out += "\n\\medskip\n" + pgfplotsGraph(e);
+  return out + "\\end{minipage}\n";
+}
+
 }  // namespace
 
 std::string escapeLatex(const std::string& text) {
@@ -112,10 +123,8 @@ std::string renderLatex(const Sheet& sheet) {
   for (const SheetExercise& e : sheet.exercises) {
     out += "\\item " + taskText(e, kLatexStyle) + "\n";
     if (sheet.key == KeyMode::Inline) {
-      out += "\n\\begin{minipage}[t]{\\linewidth}\n\\textbf{Lösung:} " +
-             answerText(e, kLatexStyle) + "\n";
-      if (sheet.graphs) out += "\n\\medskip\n" + pgfplotsGraph(e);
-      out += "\\end{minipage}\n";
+      out += "\n";
+      out += answerBlock(e, "\\textbf{Lösung:} ", sheet.graphs);
     }
     out += "\n";
   }
@@ -124,11 +133,7 @@ std::string renderLatex(const Sheet& sheet) {
     out += "\n\\newpage\n\\section*{Lösungen -- " + serie +
            "}\n\n\\begin{enumerate}\n";
     for (const SheetExercise& e : sheet.exercises) {
-      // A minipage keeps each answer on one page with its graph.
-      out += "\\item \\begin{minipage}[t]{\\linewidth}\n" +
-             answerText(e, kLatexStyle) + "\n";
-      if (sheet.graphs) out += "\n\\medskip\n" + pgfplotsGraph(e);
-      out += "\\end{minipage}\n\n";
+      out += "\\item " + answerBlock(e, "", sheet.graphs) + "\n";
     }
     out += "\\end{enumerate}\n";
   }
