@@ -193,7 +193,11 @@ class MatchWalk {
 SheetExercise makeSheetExercise(const Exercise& e) {
   const TangentSolution s = solveTangentPoints(e);
   SheetExercise out;
-  out.exercise = e;
+  out.a0 = static_cast<std::int64_t>(e.a0);
+  out.a1 = static_cast<std::int64_t>(e.a1);
+  out.a2 = static_cast<std::int64_t>(e.a2);
+  out.a3 = static_cast<std::int64_t>(e.a3);
+  out.slope = static_cast<std::int64_t>(e.slope);
   if (s.kind == TouchCount::One) {
     out.points = 1;
     out.x[0] = static_cast<std::int64_t>(s.x1);

@@ -24,15 +24,21 @@ struct SheetSettings {
   bool repeatShapes = false;  // two exercises may differ only in a0
   std::int64_t count = 10;
   bool inOrder = false;  // the search's order instead of a random choice
+  int versions = 1;      // versions of the sheet, for groups
 };
 
-// One exercise of the sheet, with its touching points in order of
-// increasing x.
+// One exercise of the sheet in whole numbers: f(x) = a0 + a1*x + a2*x^2 +
+// a3*x^3 and the slope, with its touching points in order of increasing x.
 struct SheetExercise {
-  Exercise exercise;
+  std::int64_t a0 = 0, a1 = 0, a2 = 0, a3 = 0, slope = 0;
   int points = 0;  // 0, 1 or 2
   std::int64_t x[2] = {0, 0};
   std::int64_t y[2] = {0, 0};
+
+  // The same exercise as the solver takes it.
+  Exercise exercise() const {
+    return {double(a0), double(a1), double(a2), double(a3), double(slope)};
+  }
 };
 
 // How many exercises match, and how many different shapes they have.

@@ -97,11 +97,11 @@ TEST(Choice, EverySheetHoldsAcceptedMatchingExercisesOnce) {
       std::set<Key> seen;
       std::set<ShapeKey> shapes;
       for (const SheetExercise& x : sheet) {
-        const auto found = accepted.find(keyOf(x.exercise));
+        const auto found = accepted.find(keyOf(x.exercise()));
         ASSERT_NE(found, accepted.end()) << "not accepted, seed " << seed;
-        EXPECT_TRUE(seen.insert(keyOf(x.exercise)).second) << "twice";
+        EXPECT_TRUE(seen.insert(keyOf(x.exercise())).second) << "twice";
         if (!s.repeatShapes) {
-          EXPECT_TRUE(shapes.insert(shapeOf(x.exercise)).second)
+          EXPECT_TRUE(shapes.insert(shapeOf(x.exercise())).second)
               << "shape twice, seed " << seed;
         }
         // The points are the solver's, in order of increasing x.
@@ -113,7 +113,8 @@ TEST(Choice, EverySheetHoldsAcceptedMatchingExercisesOnce) {
                     std::set<double>({t.x1, t.x2}));
         }
         if (x.points >= 1) {
-          EXPECT_EQ(double(x.y[0]), evaluateCubic(x.exercise, double(x.x[0])));
+          EXPECT_EQ(double(x.y[0]),
+                    evaluateCubic(x.exercise(), double(x.x[0])));
         }
       }
     }
@@ -127,7 +128,7 @@ TEST(Choice, InOrderFollowsTheSearch) {
   const auto all = reference(s);
   ASSERT_EQ(sheet.size(), 5u);
   for (std::size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(keyOf(sheet[i].exercise), keyOf(all[i].first));
+    EXPECT_EQ(keyOf(sheet[i].exercise()), keyOf(all[i].first));
   }
   // Without repeated shapes, later exercises of a shape already shown are
   // skipped.
@@ -142,7 +143,7 @@ TEST(Choice, InOrderFollowsTheSearch) {
   const auto distinct = chooseExercises(s, 1);
   ASSERT_EQ(distinct.size(), 5u);
   for (std::size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(keyOf(distinct[i].exercise), expected[i]);
+    EXPECT_EQ(keyOf(distinct[i].exercise()), expected[i]);
   }
 }
 
@@ -151,13 +152,13 @@ TEST(Choice, PinnedSeeds) {
   const auto a =
       chooseExercises(settings({-5, 5}, false, 0, 0, false, 3), 418213);
   ASSERT_EQ(a.size(), 3u);
-  EXPECT_EQ(keyOf(a[0].exercise), Key(2, -2, 3, 0, 4));
-  EXPECT_EQ(keyOf(a[1].exercise), Key(-4, -3, 1, 0, -5));
-  EXPECT_EQ(keyOf(a[2].exercise), Key(1, -5, 2, 0, 3));
+  EXPECT_EQ(keyOf(a[0].exercise()), Key(2, -2, 3, 0, 4));
+  EXPECT_EQ(keyOf(a[1].exercise()), Key(-4, -3, 1, 0, -5));
+  EXPECT_EQ(keyOf(a[2].exercise()), Key(1, -5, 2, 0, 3));
   const auto b = chooseExercises(settings({-5, 5}, true, 0, 3, true, 2), 7);
   ASSERT_EQ(b.size(), 2u);
-  EXPECT_EQ(keyOf(b[0].exercise), Key(-3, -4, 1, -1, 4));
-  EXPECT_EQ(keyOf(b[1].exercise), Key(3, -5, -2, -3, 2));
+  EXPECT_EQ(keyOf(b[0].exercise()), Key(-3, -4, 1, -1, 4));
+  EXPECT_EQ(keyOf(b[1].exercise()), Key(3, -5, -2, -3, 2));
 }
 
 // Chi-squared statistic of observed counts against equal expectation.
@@ -194,7 +195,7 @@ TEST(Choice, ShapesAndA0AreDrawnEvenly) {
   std::map<double, int> a0Counts;
   const ShapeKey watched = a0s.begin()->first;
   for (int seed = 0; seed < draws; ++seed) {
-    const Exercise e = chooseExercises(s, seed)[0].exercise;
+    const Exercise e = chooseExercises(s, seed)[0].exercise();
     ++shapeCounts[shapeOf(e)];
     if (shapeOf(e) == watched) ++a0Counts[e.a0];
   }

@@ -10,8 +10,6 @@ namespace {
 
 constexpr std::size_t kWidth = 76;
 
-std::int64_t whole(double v) { return static_cast<std::int64_t>(v); }
-
 // Characters, not bytes: every byte but a UTF-8 continuation byte.
 std::size_t columns(std::string_view s) {
   std::size_t n = 0;
@@ -114,10 +112,9 @@ std::string renderCsv(const Sheet& sheet) {
   std::string out = "nr;a0;a1;a2;a3;slope;points;x1;y1;x2;y2\n";
   std::size_t nr = 1;
   for (const SheetExercise& e : sheet.exercises) {
-    const Exercise& x = e.exercise;
     out += std::to_string(nr++);
-    for (double v : {x.a0, x.a1, x.a2, x.a3, x.slope}) {
-      appendField(out, whole(v));
+    for (std::int64_t v : {e.a0, e.a1, e.a2, e.a3, e.slope}) {
+      appendField(out, v);
     }
     appendField(out, e.points);
     for (int i = 0; i < 2; ++i) {

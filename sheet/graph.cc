@@ -71,12 +71,12 @@ LabelPlace labelPlace(const SheetExercise& s, const GraphWindow& w, int i) {
 }  // namespace
 
 double valueAt(const SheetExercise& s, double x) {
-  const Exercise& e = s.exercise;
+  const Exercise e = s.exercise();
   return e.a0 + x * (e.a1 + x * (e.a2 + x * e.a3));
 }
 
 GraphWindow graphWindow(const SheetExercise& s) {
-  const Exercise& e = s.exercise;
+  const Exercise e = s.exercise();
   // Where the graph is worth seeing: the touching points, and the turning
   // points of f (f'(x) = 0), which give a cubic its shape.
   std::vector<double> xs;
@@ -180,12 +180,13 @@ std::string svgGraph(const SheetExercise& s, int id) {
     const double u = double(w.xMin) + i * h, v = u + h;
     const double fu = valueAt(s, u), fv = valueAt(s, v);
     out += " C" + px(X(u + h / 3)) + " " +
-           px(Y(fu + h * slopeAt(s.exercise, u) / 3)) + " " + px(X(v - h / 3)) +
-           " " + px(Y(fv - h * slopeAt(s.exercise, v) / 3)) + " " + px(X(v)) +
-           " " + px(Y(fv));
+           px(Y(fu + h * slopeAt(s.exercise(), u) / 3)) + " " +
+           px(X(v - h / 3)) + " " +
+           px(Y(fv - h * slopeAt(s.exercise(), v) / 3)) + " " + px(X(v)) + " " +
+           px(Y(fv));
   }
   out += "\"/>\n";
-  const double m = s.exercise.slope;
+  const double m = s.exercise().slope;
   for (int i = 0; i < s.points; ++i) {
     const double b = double(tangentIntercept(s, i));
     out += "<line class=\"t\" x1=\"" + px(X(double(w.xMin))) + "\" y1=\"" +
@@ -212,7 +213,7 @@ std::string svgGraph(const SheetExercise& s, int id) {
 
 std::string pgfplotsGraph(const SheetExercise& s) {
   const GraphWindow w = graphWindow(s);
-  const Exercise& e = s.exercise;
+  const Exercise e = s.exercise();
   auto n = [](std::int64_t v) { return std::to_string(v); };
   auto d = [](double v) {
     return std::to_string(static_cast<std::int64_t>(v));

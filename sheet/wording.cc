@@ -1,20 +1,12 @@
 #include "sheet/wording.h"
 
 namespace tangent::sheet {
-namespace {
-
-std::int64_t whole(double v) { return static_cast<std::int64_t>(v); }
-
-}  // namespace
-
 std::string functionFormula(const SheetExercise& e, Notation n) {
-  const Exercise& x = e.exercise;
-  return "f(x) = " +
-         polynomial(whole(x.a0), whole(x.a1), whole(x.a2), whole(x.a3), n);
+  return "f(x) = " + polynomial(e.a0, e.a1, e.a2, e.a3, n);
 }
 
 std::int64_t tangentIntercept(const SheetExercise& e, int i) {
-  return e.y[i] - whole(e.exercise.slope) * e.x[i];
+  return e.y[i] - e.slope * e.x[i];
 }
 
 std::string tangentFormula(const SheetExercise& e, int i, Notation n) {
@@ -27,8 +19,7 @@ std::string tangentFormula(const SheetExercise& e, int i, Notation n) {
     }
   }
   name += n == Notation::Text ? ": " : "\\colon ";
-  return name +
-         "y = " + line(whole(e.exercise.slope), tangentIntercept(e, i), n);
+  return name + "y = " + line(e.slope, tangentIntercept(e, i), n);
 }
 
 std::string taskText(const SheetExercise& e, const MathStyle& style) {
@@ -38,7 +29,7 @@ std::string taskText(const SheetExercise& e, const MathStyle& style) {
          ". Bestimmen Sie alle Punkte des Graphen von " + style.math("f") +
          ", in denen die Tangente parallel zu einer Geraden mit der "
          "Steigung " +
-         style.math("m = " + number(whole(e.exercise.slope), n)) +
+         style.math("m = " + number(e.slope, n)) +
          " ist, und geben Sie die Gleichungen dieser Tangenten an.";
 }
 
@@ -46,8 +37,8 @@ std::string answerText(const SheetExercise& e, const MathStyle& style) {
   const Notation n = style.notation;
   if (e.points == 0) {
     return "Es gibt keinen Punkt, in dem die Tangente an den Graphen von " +
-           style.math("f") + " die Steigung " +
-           style.math(number(whole(e.exercise.slope), n)) + " hat.";
+           style.math("f") + " die Steigung " + style.math(number(e.slope, n)) +
+           " hat.";
   }
   std::string out;
   for (int i = 0; i < e.points; ++i) {
