@@ -174,6 +174,15 @@ class BitReader {
 
   // Whether only the zero bits that fill up the last symbol are left: any
   // more, or any one bit among them, is no code encodeCode writes.
+  //
+  // With this, a code that lost characters at its end, or gained some
+  // there, is refused whatever its check character. Every field says
+  // where it ends, so the reading of a prefix of the bits is the reading
+  // of the whole as far as it goes. A code of B bits has ⌈B/5⌉ data
+  // symbols; with one or more of them gone (the last one left standing in
+  // for the check character) fewer than B bits remain and the reading runs
+  // out; with one or more added after them, the reading ends after B bits
+  // and at least 5 are left over.
   bool atFilledEnd() const {
     if (bits_.size() - next_ >= kSymbolBits) return false;
     for (std::size_t i = next_; i < bits_.size(); ++i) {
@@ -256,8 +265,8 @@ bool readFields(BitReader& in, SheetSettings* s, std::uint64_t* seed,
   if ((r = in.whole(kCentreLow, &centre)) != Read::Ok) {
     return fail(r, boundsText);
   }
-  // Both are far inside 64 bits for any 32-bit bounds; the limits keep the
-  // arithmetic below from overflowing on any other value.
+  // For 32-bit bounds both stay below 2^33; the limit keeps the arithmetic
+  // below from overflowing on any other value.
   constexpr std::uint64_t k33 = std::uint64_t{1} << 33;
   if (width > k33 || centre > k33) return fail(Read::Range, boundsText);
   const std::int64_t d = std::int64_t(width) + 4;
