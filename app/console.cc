@@ -2,11 +2,11 @@
 
 #include <errno.h>
 #include <poll.h>
-#include <string.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstring>
+
+#include "io/write_all.h"
 
 namespace tangent {
 namespace {
@@ -16,18 +16,6 @@ namespace {
 constexpr std::size_t kOutputBlock = 1 << 14;
 constexpr std::size_t kInputBlock = 1 << 16;
 
-// Waits until `fd` is ready for `events`; false when it cannot be waited
-// for, which the caller treats like the failure that led here.
-bool waitUntilReady(int fd, short events) {
-  pollfd p{fd, events, 0};
-  for (;;) {
-    if (poll(&p, 1, -1) >= 0) return true;
-    if (errno != EINTR) return false;
-  }
-}
-
-bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
-
 }  // namespace
 
 std::size_t FileDescriptorSource::read(char* buffer, std::size_t capacity) {
@@ -35,22 +23,13 @@ std::size_t FileDescriptorSource::read(char* buffer, std::size_t capacity) {
     const ssize_t n = ::read(fd_, buffer, capacity);
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno == EINTR) continue;
-    if (!wouldBlock(errno) || !waitUntilReady(fd_, POLLIN)) return 0;
+    const bool wouldBlock = errno == EAGAIN || errno == EWOULDBLOCK;
+    if (!wouldBlock || !io::waitUntilReady(fd_, POLLIN)) return 0;
   }
 }
 
 bool FileDescriptorSink::write(std::string_view bytes, std::string* error) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && wouldBlock(errno) && waitUntilReady(fd_, POLLOUT)) continue;
-    if (n <= 0) {
-      *error = n < 0 ? strerror(errno) : "nothing could be written";
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
+  return io::writeAll(fd_, bytes, error);
 }
 
 bool FileDescriptorSink::isTerminal() const { return isatty(fd_) == 1; }

@@ -30,6 +30,6 @@ int main(int argc, char** argv) {
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(data.data()),
                            data.size());
   }
-  std::printf("%zu inputs ran, all transcripts well formed\n", files.size());
+  std::printf("%zu inputs ran, all passed\n", files.size());
   return files.empty() ? 1 : 0;
 }

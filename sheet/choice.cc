@@ -21,6 +21,8 @@ struct Item {
   Shape shape;
   TouchCount kind = TouchCount::None;
   std::int64_t a0Low = 0, a0High = 0;
+  // The touching points, x1 < x2, with their ordinates for a0 = 0.
+  std::int64_t x1 = 0, x2 = 0, rise1 = 0, rise2 = 0;
 
   // How many of the shape's four values, which differ from each other,
   // lie in [a0Low, a0High] and so are no a0 of it.
@@ -52,6 +54,20 @@ bool matchesFilters(const SheetSettings& s, TouchCount kind, std::int64_t a3) {
   return true;
 }
 
+int kindIndex(TouchCount kind, std::int64_t a3) {
+  if (a3 == 0) return static_cast<int>(Kind::ParabolaOnePoint);
+  switch (kind) {
+    case TouchCount::One:
+      return static_cast<int>(Kind::CubicOnePoint);
+    case TouchCount::Two:
+      return static_cast<int>(Kind::CubicTwoPoints);
+    case TouchCount::None:
+    case TouchCount::Infinite:
+      break;
+  }
+  return static_cast<int>(Kind::CubicNoPoint);
+}
+
 // Shapes without a touching point exist only for true cubics: f'(x) =
 // slope has no root when 3*a3*(a1 - slope) > a2^2. For a3 > 0 that is
 // slope <= a1 - k, for a3 < 0 slope >= a1 + k, with k = a2^2 div 3|a3| + 1.
@@ -62,53 +78,71 @@ bool wantsShapesWithoutPoints(const SheetSettings& s) {
 
 // Walks the matching shapes in one fixed order, touching shapes first,
 // then those without a touching point, and hands out those that hold the
-// requested positions. A position counts shapes (each weighs 1) or, when
-// `byExercise`, exercises (a shape weighs its number of a0 values).
+// requested positions. Positions count within each kind: shapes (each
+// weighs 1) or, when `byExercise`, exercises (a shape weighs its number of
+// a0 values).
 class MatchWalk {
  public:
+  using Targets = std::vector<std::int64_t>[kKinds];
+
   MatchWalk(const SheetSettings& settings, bool byExercise)
       : s_(settings),
         byExercise_(byExercise),
         lower_(settings.bounds.lower),
         upper_(settings.bounds.upper) {}
 
-  // Calls hit(item, offset) for each target position, in increasing order
-  // of position; `targets` must be sorted. Returns the total weight.
+  // Calls hit(kind, item, offset) for each target position of each kind,
+  // in increasing order of position; every `targets[k]` must be sorted.
   template <typename Hit>
-  std::int64_t run(const std::vector<std::int64_t>& targets, Hit&& hit) {
+  void run(const Targets& targets, Hit&& hit) {
     targets_ = &targets;
-    next_ = 0;
-    base_ = 0;
-    exercises_ = shapes_ = 0;
+    for (int k = 0; k < kKinds; ++k) next_[k] = base_[k] = 0;
+    count_ = MatchCount();
     const TouchingShapes touching(s_.bounds);
     for (std::int64_t a1 = lower_; a1 <= upper_; ++a1) {
       touching.forEach(a1, [&](const TouchingShape& t) {
         if (!matchesFilters(s_, t.kind, t.shape.a3)) return true;
-        offer(Item{t.shape, t.kind, t.a0Low, t.a0High}, hit);
+        offer(kindIndex(t.kind, t.shape.a3),
+              Item{t.shape, t.kind, t.a0Low, t.a0High, t.x1, t.x2, t.rise1,
+                   t.rise2},
+              hit);
         return true;
       });
     }
     if (wantsShapesWithoutPoints(s_)) walkShapesWithoutPoints(hit);
-    return base_;
   }
 
-  std::int64_t exercises() const { return exercises_; }
-  std::int64_t shapes() const { return shapes_; }
+  const MatchCount& count() const { return count_; }
 
  private:
-  bool wanted(std::int64_t weight) const {
-    return next_ < targets_->size() && (*targets_)[next_] < base_ + weight;
+  static constexpr int kNoPoint = static_cast<int>(Kind::CubicNoPoint);
+
+  bool wanted(int kind, std::int64_t weight) const {
+    const std::vector<std::int64_t>& t = (*targets_)[kind];
+    return next_[kind] < t.size() && t[next_[kind]] < base_[kind] + weight;
   }
 
   template <typename Hit>
-  void offer(const Item& item, Hit& hit) {
+  void take(int kind, const Item& item, std::int64_t weight, Hit& hit) {
+    while (wanted(kind, weight)) {
+      hit(kind, item, (*targets_)[kind][next_[kind]++] - base_[kind]);
+    }
+    base_[kind] += weight;
+  }
+
+  void tally(int kind, std::int64_t shapes, std::int64_t exercises) {
+    count_.shapes += shapes;
+    count_.exercises += exercises;
+    count_.kindShapes[kind] += shapes;
+    count_.kindExercises[kind] += exercises;
+  }
+
+  template <typename Hit>
+  void offer(int kind, const Item& item, Hit& hit) {
     const std::int64_t a0s = item.a0Count();
     if (a0s <= 0) return;
-    ++shapes_;
-    exercises_ += a0s;
-    const std::int64_t weight = byExercise_ ? a0s : 1;
-    while (wanted(weight)) hit(item, (*targets_)[next_++] - base_);
-    base_ += weight;
+    tally(kind, 1, a0s);
+    take(kind, item, byExercise_ ? a0s : 1, hit);
   }
 
   // max(0, m) * (max(0, m) + 1) / 2: the sum 1 + 2 + ... + m.
@@ -154,17 +188,16 @@ class MatchWalk {
         const std::int64_t family = triangle(n - k) - aboveA2 - aboveA3 -
                                     countWithoutPoints(a2, a2, a3, k) -
                                     countWithoutPoints(a3, a2, a3, k);
-        shapes_ += family;
-        exercises_ += family * (n - 4);
-        if (!wanted(family * perShape)) {
-          base_ += family * perShape;
+        tally(kNoPoint, family, family * (n - 4));
+        if (!wanted(kNoPoint, family * perShape)) {
+          base_[kNoPoint] += family * perShape;
           continue;
         }
         for (std::int64_t a1 = lower_; a1 <= upper_; ++a1) {
           if (a1 == a2 || a1 == a3) continue;
           const std::int64_t shapes = countWithoutPoints(a1, a2, a3, k);
-          if (!wanted(shapes * perShape)) {
-            base_ += shapes * perShape;
+          if (!wanted(kNoPoint, shapes * perShape)) {
+            base_[kNoPoint] += shapes * perShape;
             continue;
           }
           std::int64_t low, high;
@@ -173,8 +206,7 @@ class MatchWalk {
             if (slope == a2 || slope == a3) continue;
             const Item item{
                 {a1, a2, a3, slope}, TouchCount::None, lower_, upper_};
-            while (wanted(perShape)) hit(item, (*targets_)[next_++] - base_);
-            base_ += perShape;
+            take(kNoPoint, item, perShape, hit);
           }
         }
       }
@@ -184,12 +216,13 @@ class MatchWalk {
   const SheetSettings& s_;
   const bool byExercise_;
   const std::int64_t lower_, upper_;
-  const std::vector<std::int64_t>* targets_ = nullptr;
-  std::size_t next_ = 0;
-  std::int64_t base_ = 0;
-  std::int64_t exercises_ = 0, shapes_ = 0;
+  const Targets* targets_ = nullptr;
+  std::size_t next_[kKinds] = {};
+  std::int64_t base_[kKinds] = {};
+  MatchCount count_;
 };
 
+// The exercise of a solved candidate: the solver's values are whole here.
 SheetExercise makeSheetExercise(const Exercise& e) {
   const TangentSolution s = solveTangentPoints(e);
   SheetExercise out;
@@ -216,9 +249,26 @@ SheetExercise makeSheetExercise(const Exercise& e) {
   return out;
 }
 
-Exercise exerciseOf(const Shape& s, std::int64_t a0) {
-  return {double(a0), double(s.a1), double(s.a2), double(s.a3),
-          double(s.slope)};
+// The exercise of a shape with this a0, from the shape's exact points.
+SheetExercise makeSheetExercise(const Item& item, std::int64_t a0) {
+  SheetExercise out;
+  out.a0 = a0;
+  out.a1 = item.shape.a1;
+  out.a2 = item.shape.a2;
+  out.a3 = item.shape.a3;
+  out.slope = item.shape.slope;
+  out.points = item.kind == TouchCount::Two   ? 2
+               : item.kind == TouchCount::One ? 1
+                                              : 0;
+  if (out.points >= 1) {
+    out.x[0] = item.x1;
+    out.y[0] = a0 + item.rise1;
+  }
+  if (out.points == 2) {
+    out.x[1] = item.x2;
+    out.y[1] = a0 + item.rise2;
+  }
+  return out;
 }
 
 std::vector<SheetExercise> chooseInOrder(const SheetSettings& s) {
@@ -238,56 +288,143 @@ std::vector<SheetExercise> chooseInOrder(const SheetSettings& s) {
   return chosen;
 }
 
+// One drawn task of one version: a position within its kind, and a draw
+// of its own for the shape's a0, so that the stream of the seed does not
+// depend on how many a0 values a shape has, which only the walk learns.
+struct Draw {
+  int kind = 0;
+  std::int64_t position = 0;
+  std::uint64_t a0Seed = 0;
+};
+
 }  // namespace
+
+Kind kindOf(const SheetExercise& e) {
+  const TouchCount kind = e.points == 2   ? TouchCount::Two
+                          : e.points == 1 ? TouchCount::One
+                                          : TouchCount::None;
+  return static_cast<Kind>(kindIndex(kind, e.a3));
+}
+
+std::string describeKind(Kind kind) {
+  switch (kind) {
+    case Kind::ParabolaOnePoint:
+      return "Parabeln 2. Grades";
+    case Kind::CubicNoPoint:
+      return "Funktionen 3. Grades ohne Berührpunkt";
+    case Kind::CubicOnePoint:
+      return "Funktionen 3. Grades mit einem Berührpunkt";
+    case Kind::CubicTwoPoints:
+      break;
+  }
+  return "Funktionen 3. Grades mit zwei Berührpunkten";
+}
 
 MatchCount countMatching(const SheetSettings& settings) {
   MatchWalk walk(settings, false);
-  walk.run({}, [](const Item&, std::int64_t) {});
-  return {walk.exercises(), walk.shapes()};
+  const MatchWalk::Targets none;
+  walk.run(none, [](int, const Item&, std::int64_t) {});
+  return walk.count();
+}
+
+bool chooseSheet(const SheetSettings& settings, const MatchCount& counts,
+                 std::uint64_t seed,
+                 std::vector<std::vector<SheetExercise>>* versions,
+                 std::string* error) {
+  const std::int64_t tasks = settings.count;
+  const std::int64_t nVersions = settings.versions;
+  versions->assign(static_cast<std::size_t>(nVersions), {});
+  if (settings.inOrder) {
+    (*versions)[0] = chooseInOrder(settings);
+    return true;
+  }
+  const bool byExercise = settings.repeatShapes;
+  std::int64_t weight[kKinds], left[kKinds];
+  for (int k = 0; k < kKinds; ++k) {
+    weight[k] = byExercise ? counts.kindExercises[k] : counts.kindShapes[k];
+    left[k] = weight[k];
+  }
+  std::unordered_set<std::int64_t> used[kKinds];
+  std::vector<Draw> draws;
+  draws.reserve(static_cast<std::size_t>(tasks * nVersions));
+  std::mt19937_64 engine(seed);
+  for (std::int64_t task = 0; task < tasks; ++task) {
+    std::int64_t open = 0;
+    for (int k = 0; k < kKinds; ++k) open += left[k] >= nVersions ? left[k] : 0;
+    if (open == 0) {
+      std::string counted;
+      for (int k = 0; k < kKinds; ++k) {
+        if (weight[k] == 0) continue;
+        if (!counted.empty()) counted += ", ";
+        counted += std::to_string(weight[k]) + " " +
+                   describeKind(static_cast<Kind>(k));
+      }
+      *error = "für " + std::to_string(tasks) + " Aufgaben in " +
+               std::to_string(nVersions) +
+               " Fassungen gibt es nicht genug Aufgaben verschiedener " +
+               (byExercise ? "Art" : "Form") + " (" + counted +
+               "); weitere Grenzen, weniger Aufgaben oder weniger Fassungen "
+               "(--versions) ergeben genug";
+      return false;
+    }
+    // The first version: uniform over the open kinds' unused shapes.
+    std::int64_t r =
+        static_cast<std::int64_t>(uniformBelow(engine, std::uint64_t(open)));
+    int kind = 0;
+    for (; kind < kKinds; ++kind) {
+      if (left[kind] < nVersions) continue;
+      if (r < left[kind]) break;
+      r -= left[kind];
+    }
+    for (std::int64_t v = 0; v < nVersions; ++v) {
+      // Uniform among the kind's unused positions: drawn again while used.
+      std::int64_t p;
+      do {
+        p = static_cast<std::int64_t>(
+            uniformBelow(engine, std::uint64_t(weight[kind])));
+      } while (used[kind].count(p) != 0);
+      used[kind].insert(p);
+      --left[kind];
+      draws.push_back({kind, p, engine()});
+    }
+  }
+
+  // One walk picks up every drawn position.
+  MatchWalk::Targets targets;
+  for (const Draw& d : draws) targets[d.kind].push_back(d.position);
+  for (auto& t : targets) std::sort(t.begin(), t.end());
+  std::vector<std::pair<Item, std::int64_t>> found[kKinds];
+  MatchWalk(settings, byExercise)
+      .run(targets, [&](int kind, const Item& item, std::int64_t offset) {
+        found[kind].push_back({item, offset});
+      });
+  std::size_t index = 0;
+  for (std::int64_t task = 0; task < tasks; ++task) {
+    for (std::int64_t v = 0; v < nVersions; ++v) {
+      const Draw& d = draws[index++];
+      const std::vector<std::int64_t>& t = targets[d.kind];
+      const auto at = std::lower_bound(t.begin(), t.end(), d.position);
+      const auto& [item, offset] = found[d.kind][at - t.begin()];
+      std::int64_t k = offset;
+      if (!byExercise) {
+        std::mt19937_64 a0Engine(d.a0Seed);
+        k = static_cast<std::int64_t>(
+            uniformBelow(a0Engine, std::uint64_t(item.a0Count())));
+      }
+      (*versions)[v].push_back(makeSheetExercise(item, item.a0(k)));
+    }
+  }
+  return true;
 }
 
 std::vector<SheetExercise> chooseExercises(const SheetSettings& settings,
                                            std::uint64_t seed) {
-  if (settings.inOrder) return chooseInOrder(settings);
-
-  const bool byExercise = settings.repeatShapes;
-  const MatchCount matches = countMatching(settings);
-  const std::int64_t total = byExercise ? matches.exercises : matches.shapes;
-  const std::int64_t n = std::min(settings.count, total);
-
-  // n different positions, in the order drawn.
-  std::mt19937_64 engine(seed);
-  std::vector<std::int64_t> drawn;
-  std::unordered_set<std::int64_t> taken;
-  while (static_cast<std::int64_t>(drawn.size()) < n) {
-    const auto p = static_cast<std::int64_t>(
-        uniformBelow(engine, static_cast<std::uint64_t>(total)));
-    if (taken.insert(p).second) drawn.push_back(p);
-  }
-
-  std::vector<std::int64_t> sorted = drawn;
-  std::sort(sorted.begin(), sorted.end());
-  std::vector<std::pair<Item, std::int64_t>> found;  // in sorted order
-  found.reserve(sorted.size());
-  MatchWalk(settings, byExercise)
-      .run(sorted, [&](const Item& item, std::int64_t offset) {
-        found.push_back({item, offset});
-      });
-
-  std::vector<SheetExercise> chosen;
-  chosen.reserve(drawn.size());
-  for (std::int64_t p : drawn) {
-    const auto at = std::lower_bound(sorted.begin(), sorted.end(), p);
-    const auto& [item, offset] = found[at - sorted.begin()];
-    // A shape drawn as a whole gets one of its a0 values, drawn in sheet
-    // order after all the shapes.
-    const std::int64_t k =
-        byExercise ? offset
-                   : static_cast<std::int64_t>(uniformBelow(
-                         engine, static_cast<std::uint64_t>(item.a0Count())));
-    chosen.push_back(makeSheetExercise(exerciseOf(item.shape, item.a0(k))));
-  }
-  return chosen;
+  SheetSettings one = settings;
+  one.versions = 1;
+  std::vector<std::vector<SheetExercise>> versions;
+  std::string error;
+  chooseSheet(one, countMatching(one), seed, &versions, &error);
+  return versions.empty() ? std::vector<SheetExercise>() : versions[0];
 }
 
 }  // namespace tangent::sheet

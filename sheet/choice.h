@@ -41,16 +41,50 @@ struct SheetExercise {
   }
 };
 
-// How many exercises match, and how many different shapes they have.
+// What makes two tasks equally hard: the degree of f and the number of
+// touching points. Task i has the same kind in every version of a sheet.
+enum class Kind {
+  ParabolaOnePoint,
+  CubicNoPoint,
+  CubicOnePoint,
+  CubicTwoPoints
+};
+constexpr int kKinds = 4;
+
+Kind kindOf(const SheetExercise& e);
+
+// "Parabeln mit einem Berührpunkt", for messages.
+std::string describeKind(Kind kind);
+
+// How many exercises match, and how many different shapes they have, in
+// all and by kind.
 struct MatchCount {
   std::int64_t exercises = 0;
   std::int64_t shapes = 0;
+  std::int64_t kindExercises[kKinds] = {};
+  std::int64_t kindShapes[kKinds] = {};
 };
 
 MatchCount countMatching(const SheetSettings& settings);
 
-// The exercises of the sheet numbered `seed`, in sheet order. The caller
-// has checked that enough match (countMatching).
+// The tasks of every version of the sheet numbered `seed`, as
+// versions[v][i], from `counts` (countMatching of the same settings).
+//
+// The draw goes task by task, and for each task version by version, from
+// one stream of the seed: so a sheet with one task more begins with the
+// tasks of the shorter one. The first version's task takes a shape (or,
+// with repeatShapes, an exercise) uniformly among those not yet used in
+// the run, of the kinds that still have one left for every version; each
+// further version takes one uniformly among the unused ones of that kind.
+// A shape's a0 is then uniform among its a0 values. Returns false with a
+// German message when the run needs more shapes of a kind than there are.
+bool chooseSheet(const SheetSettings& settings, const MatchCount& counts,
+                 std::uint64_t seed,
+                 std::vector<std::vector<SheetExercise>>* versions,
+                 std::string* error);
+
+// The exercises of the one version numbered `seed`, in sheet order. The
+// caller has checked that enough match (countMatching).
 std::vector<SheetExercise> chooseExercises(const SheetSettings& settings,
                                            std::uint64_t seed);
 

@@ -152,13 +152,13 @@ TEST(Choice, PinnedSeeds) {
   const auto a =
       chooseExercises(settings({-5, 5}, false, 0, 0, false, 3), 418213);
   ASSERT_EQ(a.size(), 3u);
-  EXPECT_EQ(keyOf(a[0].exercise()), Key(2, -2, 3, 0, 4));
-  EXPECT_EQ(keyOf(a[1].exercise()), Key(-4, -3, 1, 0, -5));
-  EXPECT_EQ(keyOf(a[2].exercise()), Key(1, -5, 2, 0, 3));
+  EXPECT_EQ(keyOf(a[0].exercise()), Key(-5, 5, -3, 0, -1));
+  EXPECT_EQ(keyOf(a[1].exercise()), Key(1, 5, 3, 0, -1));
+  EXPECT_EQ(keyOf(a[2].exercise()), Key(-1, -5, 0, 1, -2));
   const auto b = chooseExercises(settings({-5, 5}, true, 0, 3, true, 2), 7);
   ASSERT_EQ(b.size(), 2u);
-  EXPECT_EQ(keyOf(b[0].exercise()), Key(-3, -4, 1, -1, 4));
-  EXPECT_EQ(keyOf(b[1].exercise()), Key(3, -5, -2, -3, 2));
+  EXPECT_EQ(keyOf(b[0].exercise()), Key(3, 0, 1, 2, -4));
+  EXPECT_EQ(keyOf(b[1].exercise()), Key(1, 3, 2, 5, -2));
 }
 
 // Chi-squared statistic of observed counts against equal expectation.
@@ -207,6 +207,135 @@ TEST(Choice, ShapesAndA0AreDrawnEvenly) {
     const double expected = shapeCounts[watched] / double(a0Cells);
     EXPECT_LT(chiSquared(asShapes, a0Cells, expected), chiBound(a0Cells - 1));
   }
+}
+
+std::vector<std::vector<SheetExercise>> chooseVersions(const SheetSettings& s,
+                                                       std::uint64_t seed) {
+  std::vector<std::vector<SheetExercise>> versions;
+  std::string error;
+  EXPECT_TRUE(chooseSheet(s, countMatching(s), seed, &versions, &error))
+      << error;
+  return versions;
+}
+
+TEST(Versions, EveryTaskIsAcceptedOnceWithTheSameKindInEveryVersion) {
+  struct Case {
+    SheetSettings s;
+    int versions;
+  };
+  std::vector<Case> cases;
+  for (int v = 2; v <= 6; ++v) {
+    cases.push_back({settings({-5, 5}, false, 0, 0, false, 4), v});
+    cases.push_back({settings({-5, 5}, true, 0, 0, false, 5), v});
+    cases.push_back({settings({-6, 6}, false, 0, 3, true, 6), v});
+    cases.push_back({settings({-5, 5}, true, 0, 3, false, 3), v});
+    cases.push_back({settings({-4, 7}, false, 2, 0, false, 2), v});
+  }
+  for (Case& c : cases) {
+    c.s.versions = c.versions;
+    const auto all = reference(c.s);
+    std::set<Key> accepted;
+    for (const auto& [e, t] : all) accepted.insert(keyOf(e));
+    for (std::uint64_t seed = 0; seed < 25; ++seed) {
+      const auto versions = chooseVersions(c.s, seed);
+      ASSERT_EQ(static_cast<int>(versions.size()), c.versions);
+      std::set<Key> seen;
+      std::set<ShapeKey> shapes;
+      for (const auto& tasks : versions) {
+        ASSERT_EQ(static_cast<std::int64_t>(tasks.size()), c.s.count);
+        for (std::size_t i = 0; i < tasks.size(); ++i) {
+          const Exercise e = tasks[i].exercise();
+          EXPECT_TRUE(accepted.count(keyOf(e)))
+              << "not accepted, seed " << seed;
+          EXPECT_TRUE(seen.insert(keyOf(e)).second) << "twice, seed " << seed;
+          if (!c.s.repeatShapes) {
+            EXPECT_TRUE(shapes.insert(shapeOf(e)).second)
+                << "shape twice, seed " << seed;
+          }
+          EXPECT_EQ(kindOf(tasks[i]), kindOf(versions[0][i]))
+              << "task " << i << ", seed " << seed;
+        }
+      }
+    }
+  }
+}
+
+TEST(Versions, OneTaskMoreBeginsWithTheTasksOfTheShorterSheet) {
+  for (const SheetSettings& base : {settings({-5, 5}, false, 0, 0, false, 1),
+                                    settings({-5, 5}, true, 0, 0, true, 1),
+                                    settings({-8, 8}, false, 0, 3, false, 1)}) {
+    for (int v : {1, 3}) {
+      for (std::uint64_t seed : {7u, 418213u}) {
+        SheetSettings s = base;
+        s.versions = v;
+        std::vector<std::vector<SheetExercise>> shorter;
+        for (std::int64_t n = 1; n <= 6; ++n) {
+          s.count = n;
+          const auto longer = chooseVersions(s, seed);
+          for (std::size_t x = 0; x < shorter.size(); ++x) {
+            for (std::size_t i = 0; i < shorter[x].size(); ++i) {
+              EXPECT_EQ(keyOf(longer[x][i].exercise()),
+                        keyOf(shorter[x][i].exercise()))
+                  << "n " << n << ", version " << x << ", task " << i;
+            }
+          }
+          shorter = longer;
+        }
+      }
+    }
+  }
+}
+
+TEST(Versions, ALaterVersionDrawsEvenlyAmongTheUnusedShapesOfItsKind) {
+  // One task in two versions, cubics with two points at -5..5: version B
+  // takes any of that kind's shapes but A's, each about equally often.
+  SheetSettings s = settings({-5, 5}, false, 2, 3, false, 1);
+  s.versions = 2;
+  const auto all = reference(s);
+  std::set<ShapeKey> kind;
+  for (const auto& [e, t] : all) kind.insert(shapeOf(e));
+  const int cells = static_cast<int>(kind.size());
+  ASSERT_GT(cells, 5);
+  const int perCell = 300;
+  std::map<ShapeKey, int> counts;
+  for (int seed = 0; seed < perCell * cells; ++seed) {
+    const auto versions = chooseVersions(s, seed);
+    EXPECT_NE(shapeOf(versions[0][0].exercise()),
+              shapeOf(versions[1][0].exercise()));
+    ++counts[shapeOf(versions[1][0].exercise())];
+  }
+  EXPECT_LT(chiSquared(counts, cells, perCell), chiBound(cells - 1));
+}
+
+TEST(Versions, TooFewShapesOfAKindIsSaid) {
+  SheetSettings s = settings({-5, 5}, false, 2, 3, false, 3);
+  s.versions = 40;
+  std::vector<std::vector<SheetExercise>> versions;
+  std::string error;
+  EXPECT_FALSE(chooseSheet(s, countMatching(s), 1, &versions, &error));
+  EXPECT_NE(error.find("Funktionen 3. Grades mit zwei Berührpunkten"),
+            std::string::npos)
+      << error;
+}
+
+// An engine that hands out the given draws, in turn.
+struct ScriptedEngine {
+  std::vector<std::uint64_t> draws;
+  std::size_t next = 0;
+  std::uint64_t operator()() { return draws.at(next++); }
+};
+
+TEST(Choice, UniformBelowDrawsAgainBelowTheLastWholeMultiple) {
+  // For n = 2^63 + 1, 2^64 holds n once with 2^63 - 1 left over: draws
+  // below that rest would make the low values twice as likely, so they
+  // are drawn again. A plain remainder would answer 5 here.
+  const std::uint64_t n = (std::uint64_t(1) << 63) + 1;
+  ScriptedEngine engine{{5, (std::uint64_t(1) << 63) - 2, n + 4}};
+  EXPECT_EQ(uniformBelow(engine, n), 4u);
+  EXPECT_EQ(engine.next, 3u);
+  // Where n divides 2^64 every draw is taken.
+  ScriptedEngine even{{7}};
+  EXPECT_EQ(uniformBelow(even, 4), 3u);
 }
 
 TEST(Choice, UniformBelowHasNoBias) {

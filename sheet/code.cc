@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sheet/utf8.h"
+#include "io/utf8.h"
 
 namespace tangent::sheet {
 namespace {
@@ -234,7 +234,7 @@ std::string badCharacter(char32_t c) {
   if (c < 0x20 || c == 0x7F || c == 0xFFFD || (c >= 0x80 && c < 0xA0)) {
     return "der Code enthält ein Zeichen, das in keinem Code vorkommt; " + rule;
   }
-  return "der Code enthält \u201E" + utf8(c) +
+  return "der Code enthält \u201E" + io::utf8(c) +
          "\u201C, ein Zeichen, das in keinem Code vorkommt; " + rule;
 }
 
@@ -378,7 +378,7 @@ bool decodeCode(std::string_view text, SheetSettings* settings,
 
   std::vector<int> symbols;
   while (i < whole.size()) {
-    const char32_t c = nextCodePoint(whole, i);
+    const char32_t c = io::nextCodePoint(whole, i);
     if (isSeparator(c)) continue;
     const int s = symbolOf(c);
     if (s < 0) {

@@ -1,10 +1,11 @@
 // The sheet as one self-contained web page: no script, no file, font or
-// address from outside; it prints on A4 with the key on a page of its own.
+// address from outside. It prints on A4, each group and each key from a
+// new page, with the code and the page number in every page's footer.
 #include <string>
 
+#include "io/utf8.h"
 #include "sheet/formats.h"
 #include "sheet/graph.h"
-#include "sheet/utf8.h"
 #include "sheet/wording.h"
 
 namespace tangent::sheet {
@@ -17,15 +18,26 @@ std::string span(const std::string& formula) {
 
 const MathStyle kHtmlStyle{Notation::Text, span};
 
-constexpr const char* kStyle = R"(@page { size: A4; margin: 18mm; }
-body { font-family: Georgia, "Times New Roman", serif; line-height: 1.45;
-  max-width: 44em; margin: 0 auto; padding: 1em; color: #111; }
+constexpr const char* kStyle =
+    R"(body { font-family: Georgia, "Times New Roman", serif; line-height: 1.45;
+  max-width: 46em; margin: 0 auto; padding: 1em; color: #111; }
 h1 { font-size: 1.5em; margin-bottom: 0.2em; }
-.serie { color: #444; margin-top: 0; }
-ol li { margin-bottom: 0.9em; }
+h2 { font-size: 1.25em; }
+.code, .group { color: #333; margin: 0.2em 0; }
+.group { font-weight: bold; }
+.name-line { display: flex; gap: 1.2em; margin: 1em 0 0.6em; }
+.name-line span { flex: 1; border-bottom: 1px solid #111; }
+.name-line span.wide { flex: 2.5; }
+.total { text-align: right; }
 .m { white-space: nowrap; }
+ol.tasks li { margin-bottom: 0.7em; break-inside: avoid; }
+.marks { float: right; margin-left: 1em; }
 .answer { margin: 0.3em 0; }
-.key { break-before: page; page-break-before: always; }
+.version + .version, .key { break-before: page; page-break-before: always; }
+main > .key:first-child { break-before: auto; page-break-before: auto; }
+ol.key-list { display: grid; grid-template-columns: 1fr 1fr; gap: 0.6em 1.6em;
+  padding-left: 1.6em; }
+ol.key-list li { break-inside: avoid; font-size: 0.92em; }
 svg.graph { display: block; width: 100%; max-width: 360px; height: auto;
   break-inside: avoid; margin: 0.4em 0 0.8em; }
 svg.graph .grid { stroke: #ddd; stroke-width: 1; }
@@ -35,17 +47,89 @@ svg.graph .f { fill: none; stroke: #1f4fbf; stroke-width: 2; }
 svg.graph .t { stroke: #c0392b; stroke-width: 1.5; }
 svg.graph .p { fill: #111; }
 svg.graph text { font: 11px sans-serif; fill: #222; }
-svg.graph .label { font-size: 12px; paint-order: stroke; stroke: #fff;
-  stroke-width: 3px; }
-li { break-inside: avoid; }
+svg.graph .label { font-size: 12px; }
+@media (max-width: 40em) { ol.key-list { grid-template-columns: 1fr; } }
 )";
+
+std::string pageStyle(const Sheet& sheet) {
+  // The code holds only letters, digits and hyphens.
+  return "@page { size: A4; margin: 16mm 16mm 18mm;\n"
+         "  @bottom-left { content: \"Code: " +
+         sheet.code +
+         "\"; font: 9pt Georgia, serif; }\n"
+         "  @bottom-right { content: \"Seite \" counter(page) \" von \" "
+         "counter(pages); font: 9pt Georgia, serif; } }\n";
+}
+
+std::string groupOf(const Sheet& sheet, std::size_t v) {
+  return sheet.versions.size() > 1 ? "Gruppe " + groupName(v) : "";
+}
+
+std::string nameLine() {
+  return std::string("<div class=\"name-line\">") + kNameLabel +
+         ": <span class=\"wide\"></span> " + kClassLabel + ": <span></span> " +
+         kDateLabel + ": <span></span></div>\n";
+}
+
+std::string tasksOf(const Sheet& sheet, std::size_t v, const std::string& title,
+                    int& graph) {
+  const std::vector<SheetExercise>& tasks = sheet.versions[v];
+  const std::string group = groupOf(sheet, v);
+  std::string out = "<section class=\"version\">\n<h1>" + title + "</h1>\n";
+  if (!group.empty()) out += "<p class=\"group\">" + group + "</p>\n";
+  out += "<p class=\"code\">Code: " + sheet.code + "</p>\n";
+  if (sheet.page.nameLine) out += nameLine();
+  if (sheet.page.marks) {
+    int total = 0;
+    for (const SheetExercise& e : tasks) total += marksOf(e);
+    out += "<p class=\"total\">Punkte: ____ von " + std::to_string(total) +
+           "</p>\n";
+  }
+  const bool single = tasks.size() == 1;
+  if (!single) out += "<p>" + taskIntroduction(kHtmlStyle) + "</p>\n";
+  out += "<ol class=\"tasks\">\n";
+  for (const SheetExercise& e : tasks) {
+    out += "<li><p>";
+    if (sheet.page.marks) {
+      out += "<span class=\"marks\">(" + marksText(marksOf(e)) + ")</span>";
+    }
+    out += (single ? taskText(e, kHtmlStyle) : exerciseItem(e, kHtmlStyle)) +
+           "</p>\n";
+    if (sheet.key == KeyMode::Inline) {
+      out += "<p class=\"answer\"><strong>Lösung:</strong> " +
+             answerText(e, kHtmlStyle) + "</p>\n";
+      if (sheet.graphs) out += svgGraph(e, ++graph);
+    }
+    if (sheet.page.spaceMm > 0) {
+      out += "<div class=\"space\" style=\"height: " +
+             std::to_string(sheet.page.spaceMm) + "mm\"></div>\n";
+    }
+    out += "</li>\n";
+  }
+  return out + "</ol>\n</section>\n";
+}
+
+std::string keyOf(const Sheet& sheet, std::size_t v, int& graph,
+                  const std::string& lead) {
+  const std::string group = groupOf(sheet, v);
+  std::string out = "<section class=\"key\">\n" + lead + "<h2>Lösungen" +
+                    (group.empty() ? "" : " – " + group) +
+                    "</h2>\n<ol class=\"key-list\">\n";
+  for (const SheetExercise& e : sheet.versions[v]) {
+    out += "<li><p class=\"answer\">" + answerText(e, kHtmlStyle) + "</p>\n";
+    if (sheet.graphs) out += svgGraph(e, ++graph);
+    out += "</li>\n";
+  }
+  return out + "</ol>\n</section>\n";
+}
 
 }  // namespace
 
-std::string escapeHtml(const std::string& text) {
+std::string escapeHtml(const std::string& raw) {
+  const std::string text = io::printableText(raw);
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
-    const char32_t c = nextCodePoint(text, i);
+    const char32_t c = io::nextCodePoint(text, i);
     switch (c) {
       case '&':
         out += "&amp;";
@@ -63,47 +147,37 @@ std::string escapeHtml(const std::string& text) {
         out += "&#39;";
         break;
       default:
-        // Control characters have no place in a heading.
-        out += c < 0x20 || c == 0x7F ? std::string(" ") : utf8(c);
+        out += io::utf8(c);
     }
   }
   return out;
 }
 
 std::string renderHtml(const Sheet& sheet) {
-  const std::string serie = "Serie " + std::to_string(sheet.seed);
   const std::string title = escapeHtml(sheet.title);
   std::string out =
       "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, "
       "initial-scale=1\">\n<title>" +
-      title + " – " + serie + "</title>\n<style>\n" + kStyle +
-      "</style>\n</head>\n<body>\n"
-      "<h1>" +
-      title + "</h1>\n<p class=\"serie\">" + serie +
-      "</p>\n"
-      "<ol class=\"tasks\">\n";
+      title + " – Code " + sheet.code + "</title>\n<style>\n" +
+      pageStyle(sheet) + kStyle + "</style>\n</head>\n<body>\n<main>\n";
   int graph = 0;
-  for (const SheetExercise& e : sheet.exercises) {
-    out += "<li><p>" + taskText(e, kHtmlStyle) + "</p>\n";
-    if (sheet.key == KeyMode::Inline) {
-      out += "<p class=\"answer\"><strong>Lösung:</strong> " +
-             answerText(e, kHtmlStyle) + "</p>\n";
-      if (sheet.graphs) out += svgGraph(e, ++graph);
+  if (sheet.key != KeyMode::Only) {
+    for (std::size_t v = 0; v < sheet.versions.size(); ++v) {
+      out += tasksOf(sheet, v, title, graph);
     }
-    out += "</li>\n";
   }
-  out += "</ol>\n";
-  if (sheet.key == KeyMode::Separate) {
-    out += "<section class=\"key\">\n<h2>Lösungen – " + serie + "</h2>\n<ol>\n";
-    for (const SheetExercise& e : sheet.exercises) {
-      out += "<li><p class=\"answer\">" + answerText(e, kHtmlStyle) + "</p>\n";
-      if (sheet.graphs) out += svgGraph(e, ++graph);
-      out += "</li>\n";
+  if (sheet.key == KeyMode::Separate || sheet.key == KeyMode::Only) {
+    for (std::size_t v = 0; v < sheet.versions.size(); ++v) {
+      // The key alone opens with the sheet's heading.
+      const bool first = sheet.key == KeyMode::Only && v == 0;
+      out += keyOf(sheet, v, graph,
+                   first ? "<h1>" + title + "</h1>\n<p class=\"code\">Code: " +
+                               sheet.code + "</p>\n"
+                         : "");
     }
-    out += "</ol>\n</section>\n";
   }
-  out += "</body>\n</html>\n";
+  out += "</main>\n</body>\n</html>\n";
   return out;
 }
 

@@ -2,9 +2,9 @@
 // teacher can change a word and compile it again.
 #include <string>
 
+#include "io/utf8.h"
 #include "sheet/formats.h"
 #include "sheet/graph.h"
-#include "sheet/utf8.h"
 #include "sheet/wording.h"
 
 namespace tangent::sheet {
@@ -16,23 +16,128 @@ std::string inlineMath(const std::string& formula) {
 
 const MathStyle kLatexStyle{Notation::Latex, inlineMath};
 
-// An answer with its graph, in a minipage that keeps both on one page.
-std::string answerBlock(const SheetExercise& e, const std::string& lead,
-                        bool graph) {
-  std::string out = "\\begin{minipage}[t]{\\linewidth}\n";
-  out += lead;
-  out += answerText(e, kLatexStyle);
-  out += "\n";
-  if (graph) out += "\n\\medskip\n" + pgfplotsGraph(e);
-  return out + "\\end{minipage}\n";
+// pdflatex reads a source line into a buffer of some 200,000 bytes; a
+// title is broken into lines far shorter, each ending in a comment so
+// that the break adds no space.
+constexpr std::size_t kLineLength = 200;
+
+std::string preamble(const Sheet& sheet) {
+  return "% Arbeitsblatt von tangent-sheet. Übersetzen mit: pdflatex "
+         "DATEI.tex\n"
+         "% (zweimal, damit \"Seite 1 von 2\" die Seitenzahl kennt)\n"
+         "\\documentclass[11pt]{article}\n"
+         "\\usepackage[a4paper,margin=2.2cm,footskip=1cm]{geometry}\n"
+         "\\usepackage[T1]{fontenc}\n"
+         "\\usepackage[utf8]{inputenc}\n"
+         "\\usepackage{lmodern}\n"
+         "\\usepackage[ngerman]{babel}\n"
+         "\\usepackage{amsmath}\n"
+         "\\usepackage{pgfplots}\n"
+         "\\pgfplotsset{compat=1.18}\n"
+         "\\setlength{\\parindent}{0pt}\n"
+         "\\newcommand{\\sheetcode}{" +
+         sheet.code +
+         "}\n"
+         "% Every page names the code that makes the sheet again.\n"
+         "\\makeatletter\n"
+         "\\renewcommand{\\@oddhead}{}\n"
+         "\\renewcommand{\\@oddfoot}{\\footnotesize Code: \\sheetcode\\hfill "
+         "Seite~\\thepage\\ von~\\pageref{sheet-end}}\n"
+         "\\let\\@evenhead\\@oddhead\n"
+         "\\let\\@evenfoot\\@oddfoot\n"
+         "\\makeatother\n\n"
+         "\\begin{document}\n\n";
+}
+
+std::string heading(const std::string& title, const std::string& group) {
+  return "\\section*{" + title + "}\n" +
+         (group.empty() ? "" : "\\textbf{" + group + "}\n\n");
+}
+
+std::string nameLine() {
+  return "\\noindent " + std::string(kNameLabel) +
+         ": \\rule{6.5cm}{0.4pt}\\hfill " + kClassLabel +
+         ": \\rule{2cm}{0.4pt}\\hfill " + kDateLabel +
+         ": \\rule{3cm}{0.4pt}\n\n\\medskip\n";
+}
+
+// The answer with its working, and its graph beneath, kept on one page.
+std::string keyEntry(const SheetExercise& e, std::size_t nr, bool graph) {
+  std::string out = "\\begin{minipage}[t]{0.485\\linewidth}\n\\small\n";
+  out += "\\textbf{" + std::to_string(nr) + ".} " + answerText(e, kLatexStyle) +
+         "\n";
+  if (graph) out += "\n\\smallskip\n" + pgfplotsGraph(e);
+  return out + "\\end{minipage}";
+}
+
+std::string groupOf(const Sheet& sheet, std::size_t v) {
+  return sheet.versions.size() > 1 ? "Gruppe " + groupName(v) : "";
+}
+
+std::string tasksOf(const Sheet& sheet, std::size_t v,
+                    const std::string& title) {
+  const std::vector<SheetExercise>& tasks = sheet.versions[v];
+  std::string out = heading(title, groupOf(sheet, v));
+  if (sheet.page.nameLine) out += nameLine();
+  if (sheet.page.marks) {
+    int total = 0;
+    for (const SheetExercise& e : tasks) total += marksOf(e);
+    out += "\\hfill Punkte: \\rule{1cm}{0.4pt} von " + std::to_string(total) +
+           "\n\n";
+  }
+  const bool single = tasks.size() == 1;
+  if (!single) out += taskIntroduction(kLatexStyle) + "\n\n";
+  out += "\\begin{enumerate}\n";
+  for (const SheetExercise& e : tasks) {
+    // A task, with its answer when inline, never breaks across pages.
+    out += "\\item \\begin{minipage}[t]{\\linewidth}\n";
+    out += single ? taskText(e, kLatexStyle) : exerciseItem(e, kLatexStyle);
+    if (sheet.page.marks) {
+      out += "\\hfill(" + marksText(marksOf(e)) + ")";
+    }
+    out += "\n";
+    if (sheet.key == KeyMode::Inline) {
+      out += "\n\\smallskip\n\\textbf{Lösung:} " + answerText(e, kLatexStyle) +
+             "\n";
+      if (sheet.graphs) out += "\n\\smallskip\n" + pgfplotsGraph(e);
+    }
+    if (sheet.page.spaceMm > 0) {
+      out += "\n\\vspace*{" + std::to_string(sheet.page.spaceMm) + "mm}\n";
+    }
+    out += "\\end{minipage}\n\\medskip\n\n";
+  }
+  return out + "\\end{enumerate}\n";
+}
+
+std::string keyOf(const Sheet& sheet, std::size_t v) {
+  const std::string group = groupOf(sheet, v);
+  std::string out =
+      "\\section*{Lösungen" + (group.empty() ? "" : " -- " + group) + "}\n\n";
+  std::size_t nr = 1;
+  const std::vector<SheetExercise>& tasks = sheet.versions[v];
+  // Two entries side by side, row by row in task order.
+  for (std::size_t i = 0; i < tasks.size(); i += 2) {
+    out += "\\noindent " + keyEntry(tasks[i], nr++, sheet.graphs);
+    if (i + 1 < tasks.size()) {
+      out += "\\hfill\n" + keyEntry(tasks[i + 1], nr++, sheet.graphs);
+    }
+    out += "\n\n\\bigskip\n";
+  }
+  return out;
 }
 
 }  // namespace
 
-std::string escapeLatex(const std::string& text) {
+std::string escapeLatex(const std::string& raw) {
+  const std::string text = io::printableText(raw);
   std::string out;
+  std::size_t lineStart = 0;
   for (std::size_t i = 0; i < text.size();) {
-    const char32_t c = nextCodePoint(text, i);
+    if (out.size() - lineStart > kLineLength) {
+      out += "%\n";
+      lineStart = out.size();
+    }
+    const char32_t c = io::nextCodePoint(text, i);
     switch (c) {
       case '\\':
         out += "\\textbackslash{}";
@@ -76,9 +181,13 @@ std::string escapeLatex(const std::string& text) {
       case '"':
         out += "\\textquotedbl{}";
         continue;
+      // The T1 fonts join -- and ---, ,, and !` into other characters.
       case '-':
         out += "-{}";
-        continue;  // no -- or --- ligatures
+        continue;
+      case ',':
+        out += ",{}";
+        continue;
       case '\'':
         out += "\\textquotesingle{}";
         continue;
@@ -89,55 +198,39 @@ std::string escapeLatex(const std::string& text) {
         break;
     }
     // What pdflatex's utf8 input and T1 fonts know: printable ASCII,
-    // Latin-1, and the common dashes, quotes and the euro. Anything else,
-    // control characters included, would stop the compilation.
+    // Latin-1, and the common dashes, quotes and the euro. Anything else
+    // would stop the compilation.
     const bool known = (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF) ||
                        c == 0x2013 || c == 0x2014 || c == 0x2018 ||
                        c == 0x2019 || c == 0x201A || c == 0x201C ||
                        c == 0x201D || c == 0x201E || c == 0x2026 || c == 0x20AC;
-    out += known ? utf8(c) : std::string("?");
+    out += known ? io::utf8(c) : std::string("?");
   }
   return out;
 }
 
 std::string renderLatex(const Sheet& sheet) {
-  const std::string serie = "Serie " + std::to_string(sheet.seed);
-  std::string out =
-      "% Arbeitsblatt von tangent-sheet. Übersetzen mit: pdflatex DATEI.tex\n"
-      "\\documentclass[11pt]{article}\n"
-      "\\usepackage[a4paper,margin=2.2cm]{geometry}\n"
-      "\\usepackage[T1]{fontenc}\n"
-      "\\usepackage[utf8]{inputenc}\n"
-      "\\usepackage{lmodern}\n"
-      "\\usepackage[ngerman]{babel}\n"
-      "\\usepackage{amsmath}\n"
-      "\\usepackage{pgfplots}\n"
-      "\\pgfplotsset{compat=1.18}\n"
-      "\\setlength{\\parindent}{0pt}\n"
-      "\\pagestyle{empty}\n\n"
-      "\\begin{document}\n\n"
-      "\\section*{" +
-      escapeLatex(sheet.title) + "}\n" + serie +
-      "\n\n"
-      "\\begin{enumerate}\n";
-  for (const SheetExercise& e : sheet.exercises) {
-    out += "\\item " + taskText(e, kLatexStyle) + "\n";
-    if (sheet.key == KeyMode::Inline) {
-      out += "\n";
-      out += answerBlock(e, "\\textbf{Lösung:} ", sheet.graphs);
+  const std::string title = escapeLatex(sheet.title);
+  std::string out = preamble(sheet);
+  bool first = true;
+  auto newPage = [&] {
+    if (!first) out += "\n\\clearpage\n";
+    first = false;
+  };
+  if (sheet.key != KeyMode::Only) {
+    for (std::size_t v = 0; v < sheet.versions.size(); ++v) {
+      newPage();
+      out += tasksOf(sheet, v, title);
     }
-    out += "\n";
   }
-  out += "\\end{enumerate}\n";
-  if (sheet.key == KeyMode::Separate) {
-    out += "\n\\newpage\n\\section*{Lösungen -- " + serie +
-           "}\n\n\\begin{enumerate}\n";
-    for (const SheetExercise& e : sheet.exercises) {
-      out += "\\item " + answerBlock(e, "", sheet.graphs) + "\n";
+  if (sheet.key == KeyMode::Separate || sheet.key == KeyMode::Only) {
+    for (std::size_t v = 0; v < sheet.versions.size(); ++v) {
+      newPage();
+      if (sheet.key == KeyMode::Only && v == 0) out += heading(title, "");
+      out += keyOf(sheet, v);
     }
-    out += "\\end{enumerate}\n";
   }
-  out += "\n\\end{document}\n";
+  out += "\n\\label{sheet-end}\n\\end{document}\n";
   return out;
 }
 

@@ -1,5 +1,6 @@
 // Makes a worksheet of tangent exercises with its answer key: a varied
-// choice that the same seed makes again, as text or CSV.
+// choice that its code makes again, in versions for groups, as text, CSV,
+// LaTeX, a web page or Moodle XML.
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -7,17 +8,22 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
-#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "io/output_file.h"
+#include "io/write_all.h"
 #include "sheet/choice.h"
+#include "sheet/code.h"
 #include "sheet/formats.h"
-#include "sheet/output.h"
+
+#ifndef TANGENT_VERSION
+#define TANGENT_VERSION "1.0"
+#endif
 
 namespace {
 
-using tangent::sheet::Format;
 using tangent::sheet::KeyMode;
 using tangent::sheet::kSheetMagnitude;
 using tangent::sheet::SheetSettings;
@@ -25,6 +31,8 @@ using tangent::sheet::SheetSettings;
 constexpr int kUsageError = 2;
 constexpr int kOutputError = 1;
 constexpr std::int64_t kMaxCount = 100000;
+constexpr std::int64_t kMaxVersions = 100;
+constexpr int kMaxSpaceMm = 200;
 
 // A mistake in the command line: said in one line, with a pointer to the
 // help, and nothing written anywhere else.
@@ -60,9 +68,25 @@ int parseChoice(const std::string& option, const std::string& text,
                    allowed + ")"};
 }
 
-bool endsWith(const std::string& s, const std::string& end) {
-  return s.size() >= end.size() &&
-         s.compare(s.size() - end.size(), end.size(), end) == 0;
+// Centimetres with at most one decimal ("3", "2.5", "2,5") as millimetres.
+int parseSpace(const std::string& text) {
+  std::string digits = text;
+  int tenths = 0;
+  const std::size_t comma = digits.find_first_of(".,");
+  if (comma != std::string::npos && comma + 2 == digits.size() &&
+      digits[comma + 1] >= '0' && digits[comma + 1] <= '9') {
+    tenths = digits[comma + 1] - '0';
+    digits.resize(comma);
+  }
+  const int cm = parseWhole<int>("--space", digits.empty() ? text : digits, 0,
+                                 kMaxSpaceMm / 10,
+                                 "0 und " + std::to_string(kMaxSpaceMm / 10));
+  const int mm = cm * 10 + tenths;
+  if (mm > kMaxSpaceMm) {
+    throw UsageError{"--space: " + text + " liegt nicht zwischen 0 und " +
+                     std::to_string(kMaxSpaceMm / 10)};
+  }
+  return mm;
 }
 
 // The German for what CLI11 found wrong, with the option it names.
@@ -86,14 +110,45 @@ struct Options {
   bool all = false;
   std::string points, degree;
   bool repeatShapes = false;
-  std::string count = "10";
-  std::string seed;
+  std::string count = "10", versions = "1";
+  std::string seed, code;
   bool inOrder = false;
-  std::string format, output, key = "separate";
-  bool noGraphs = false;
+  std::string format, output, keyFile, key = "separate";
+  bool noGraphs = false, noNameLine = false, noMarks = false;
+  std::string space = "0";
   std::string title = tangent::sheet::kDefaultTitle;
   bool version = false;
 };
+
+// The options that decide which tasks are set: a code holds them all, so
+// none may stand beside --code.
+const char* const kTaskOptions[] = {
+    "--lower",         "--upper", "--all",      "--points", "--degree",
+    "--repeat-shapes", "--count", "--versions", "--seed",   "--in-order"};
+
+std::string formatList() {
+  std::string names;
+  const auto& table = tangent::sheet::formats();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (i > 0) names += i + 1 == table.size() ? " oder " : ", ";
+    names += table[i].name;
+  }
+  return names;
+}
+
+std::string formatHelp() {
+  std::string help = "Format: ";
+  bool first = true;
+  for (const auto& f : tangent::sheet::formats()) {
+    help += std::string(first ? "" : "; ") + f.name + " (";
+    for (std::size_t i = 0; i < f.extensions.size(); ++i) {
+      help += std::string(i ? ", " : "") + std::string(f.extensions[i]);
+    }
+    help += std::string("): ") + f.help;
+    first = false;
+  }
+  return help + ". Vorgabe: nach der Endung von --output, sonst text";
+}
 
 void addOptions(CLI::App& app, Options& o) {
   app.option_defaults()->group("Optionen");
@@ -101,7 +156,8 @@ void addOptions(CLI::App& app, Options& o) {
   app.add_flag("--version", o.version, "Die Version zeigen und beenden");
   app.add_option("--lower", o.lower,
                  "Untere Grenze aller gegebenen und gesuchten Werte "
-                 "(Vorgabe -5, höchstens ±1000)")
+                 "(Vorgabe -5, höchstens ±" +
+                     std::to_string(kSheetMagnitude) + ")")
       ->type_name("N");
   app.add_option("--upper", o.upper, "Obere Grenze (Vorgabe 5)")
       ->type_name("N");
@@ -116,30 +172,49 @@ void addOptions(CLI::App& app, Options& o) {
       ->type_name("2|3");
   app.add_flag("--repeat-shapes", o.repeatShapes,
                "Aufgaben erlauben, die sich nur in a0 unterscheiden");
-  app.add_option("-n,--count", o.count, "Anzahl der Aufgaben (Vorgabe 10)")
+  app.add_option("-n,--count", o.count,
+                 "Anzahl der Aufgaben je Fassung (Vorgabe 10)")
+      ->type_name("N");
+  app.add_option("--versions", o.versions,
+                 "Anzahl der Fassungen (Gruppe A, B, ...), 1 bis 100; "
+                 "Aufgabe i ist in jeder Fassung von derselben Art "
+                 "(Vorgabe 1)")
       ->type_name("N");
   app.add_option("--seed", o.seed,
                  "Nummer der Serie, 0 bis 2^64-1; dieselbe Nummer ergibt "
-                 "dasselbe Blatt (Vorgabe: zufällig, sechsstellig)")
+                 "dieselben Aufgaben (Vorgabe: zufällig, sechsstellig)")
       ->type_name("S");
+  app.add_option("--code", o.code,
+                 "Die Aufgaben eines Blattes wieder erzeugen: der Code aus "
+                 "seiner Fußzeile. Nur mit Optionen der Darstellung "
+                 "(-f, -o, --key, --key-file, --title, --no-graphs, "
+                 "--no-name-line, --no-marks, --space)")
+      ->type_name("CODE");
   app.add_flag("--in-order", o.inOrder,
                "Die ersten Aufgaben in der Reihenfolge der Suche statt einer "
                "zufälligen Auswahl");
-  app.add_option("-f,--format", o.format,
-                 "text, csv, latex, html oder moodle (Vorgabe: nach der "
-                 "Endung von --output: .txt, .csv, .tex, .html/.htm, .xml; "
-                 "sonst text)")
-      ->type_name("F");
+  app.add_option("-f,--format", o.format, formatHelp())->type_name("F");
   app.add_option("-o,--output", o.output,
-                 "Das Blatt in diese Datei schreiben (sonst auf die "
+                 "Das Blatt in diese Datei schreiben (- oder ohne: auf die "
                  "Standardausgabe)")
       ->type_name("DATEI");
   app.add_option("--key", o.key,
                  "Lösungen: separate (nach allen Aufgaben), inline (unter "
                  "jeder Aufgabe) oder none")
       ->type_name("K");
+  app.add_option("--key-file", o.keyFile,
+                 "Die Lösungen in diese Datei schreiben, im selben Format; "
+                 "das Blatt hat dann keine (text, latex, html)")
+      ->type_name("DATEI");
   app.add_flag("--no-graphs", o.noGraphs,
                "Keine Graphen in den Lösungen von latex und html");
+  app.add_flag("--no-name-line", o.noNameLine,
+               "Keine Zeile für Name, Klasse und Datum");
+  app.add_flag("--no-marks", o.noMarks, "Keine Punkte je Aufgabe und gesamt");
+  app.add_option("--space", o.space,
+                 "So viele Zentimeter Platz zum Rechnen nach jeder Aufgabe "
+                 "(latex, html; Vorgabe 0)")
+      ->type_name("CM");
   app.add_option("--title", o.title, "Überschrift des Blattes")
       ->type_name("TEXT");
 }
@@ -148,75 +223,138 @@ struct Job {
   SheetSettings settings;
   std::uint64_t seed = 0;
   bool seedGiven = false;
-  bool graphs = true;
-  Format format = Format::Text;
-  KeyMode key = KeyMode::Separate;
-  std::string output, title;
+  const tangent::sheet::Format* format = nullptr;
+  tangent::sheet::Sheet sheet;  // all but the code and the tasks
+  std::string output, keyFile;
 };
 
-Job validate(const Options& o) {
-  Job job;
-  const std::string range = "-1000 und 1000";
-  SheetSettings& s = job.settings;
-  s.bounds.lower = parseWhole<std::int32_t>(
-      "--lower", o.lower, -kSheetMagnitude, kSheetMagnitude, range);
-  s.bounds.upper = parseWhole<std::int32_t>(
-      "--upper", o.upper, -kSheetMagnitude, kSheetMagnitude, range);
-  if (static_cast<std::int64_t>(s.bounds.upper) - s.bounds.lower < 4) {
+// The format: -f, else the extension of -o; an extension that names no
+// format is a mistake, since a teacher would get a file that will not open.
+const tangent::sheet::Format* chooseFormat(const Options& o) {
+  if (!o.format.empty()) {
+    const auto* f = tangent::sheet::formatNamed(o.format);
+    if (!f) {
+      throw UsageError{"--format: " + quoted(o.format) +
+                       " ist nicht erlaubt (" + formatList() + ")"};
+    }
+    return f;
+  }
+  const std::string& path = o.output;
+  const std::size_t slash = path.rfind('/');
+  const std::size_t dot = path.rfind('.');
+  const bool extension = path != "-" && dot != std::string::npos &&
+                         dot + 1 < path.size() &&
+                         (slash == std::string::npos || dot > slash + 1);
+  if (!extension) return tangent::sheet::formats().data();
+  const auto* f = tangent::sheet::formatOfPath(path);
+  if (!f) {
     throw UsageError{
-        "die Grenzen " + o.lower + " und " + o.upper +
-        " umfassen keine fünf verschiedenen Zahlen; --upper muss mindestens "
-        "um 4 größer sein als --lower"};
+        "--output: die Endung " + quoted(path.substr(dot)) +
+        " passt zu keinem Format (" + formatList() +
+        "; oder -f angeben). Ein PDF entsteht aus der LaTeX-Datei mit "
+        "pdflatex oder aus der Webseite über „Drucken“ im Browser"};
   }
-  s.all = o.all;
-  if (!o.points.empty()) {
-    s.points =
-        parseChoice("--points", o.points, {{"1", 1}, {"2", 2}}, "1 oder 2");
-  }
-  if (!o.degree.empty()) {
-    s.degree =
-        parseChoice("--degree", o.degree, {{"2", 2}, {"3", 3}}, "2 oder 3");
-  }
-  s.repeatShapes = o.repeatShapes;
-  s.count = parseWhole<std::int64_t>("--count", o.count, 1, kMaxCount,
-                                     "1 und " + std::to_string(kMaxCount));
-  s.inOrder = o.inOrder;
-  if (!o.seed.empty()) {
-    job.seed = parseWhole<std::uint64_t>(
-        "--seed", o.seed, 0, std::numeric_limits<std::uint64_t>::max(),
-        "0 und 18446744073709551615");
-    job.seedGiven = true;
-  }
-  std::string format = o.format;
-  if (format.empty()) {
-    format = "text";
-    const std::pair<const char*, const char*> byExtension[] = {
-        {".csv", "csv"},
-        {".tex", "latex"},
-        {".html", "html"},
-        {".htm", "html"},
-        {".xml", "moodle"}};
-    for (const auto& [extension, name] : byExtension) {
-      if (endsWith(o.output, extension)) format = name;
+  return f;
+}
+
+Job validate(CLI::App& app, const Options& o) {
+  // An option given with an empty value is a mistake, not its default:
+  // a script's --seed "$UNSET" must not pass unnoticed.
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->count() == 0 || option->get_type_size() == 0) continue;
+    for (const std::string& value : option->results()) {
+      if (value.empty()) {
+        throw UsageError{option->get_name() + ": der Wert ist leer"};
+      }
     }
   }
-  job.format =
-      static_cast<Format>(parseChoice("--format", format,
-                                      {{"text", int(Format::Text)},
-                                       {"csv", int(Format::Csv)},
-                                       {"latex", int(Format::Latex)},
-                                       {"html", int(Format::Html)},
-                                       {"moodle", int(Format::Moodle)}},
-                                      "text, csv, latex, html oder moodle"));
-  job.graphs = !o.noGraphs;
-  job.key =
+  Job job;
+  SheetSettings& s = job.settings;
+  if (!o.code.empty()) {
+    for (const char* name : kTaskOptions) {
+      if (app.count(name) > 0) {
+        throw UsageError{std::string(name) +
+                         " geht nicht zusammen mit --code: der Code legt die "
+                         "Aufgaben schon fest"};
+      }
+    }
+    std::string error;
+    if (!tangent::sheet::decodeCode(o.code, &s, &job.seed, &error)) {
+      throw UsageError{"--code: " + error};
+    }
+    job.seedGiven = true;
+  } else {
+    const std::string range = "-" + std::to_string(kSheetMagnitude) + " und " +
+                              std::to_string(kSheetMagnitude);
+    s.bounds.lower = parseWhole<std::int32_t>(
+        "--lower", o.lower, -kSheetMagnitude, kSheetMagnitude, range);
+    s.bounds.upper = parseWhole<std::int32_t>(
+        "--upper", o.upper, -kSheetMagnitude, kSheetMagnitude, range);
+    if (static_cast<std::int64_t>(s.bounds.upper) - s.bounds.lower < 4) {
+      throw UsageError{
+          "die Grenzen " + o.lower + " und " + o.upper +
+          " umfassen keine fünf verschiedenen Zahlen; --upper muss "
+          "mindestens um 4 größer sein als --lower"};
+    }
+    s.all = o.all;
+    if (app.count("--points") > 0) {
+      s.points =
+          parseChoice("--points", o.points, {{"1", 1}, {"2", 2}}, "1 oder 2");
+    }
+    if (app.count("--degree") > 0) {
+      s.degree =
+          parseChoice("--degree", o.degree, {{"2", 2}, {"3", 3}}, "2 oder 3");
+    }
+    s.repeatShapes = o.repeatShapes;
+    s.count = parseWhole<std::int64_t>("--count", o.count, 1, kMaxCount,
+                                       "1 und " + std::to_string(kMaxCount));
+    s.versions = static_cast<int>(
+        parseWhole<std::int64_t>("--versions", o.versions, 1, kMaxVersions,
+                                 "1 und " + std::to_string(kMaxVersions)));
+    if (s.count * s.versions > kMaxCount) {
+      throw UsageError{"--count mal --versions ergibt mehr als " +
+                       std::to_string(kMaxCount) + " Aufgaben"};
+    }
+    s.inOrder = o.inOrder;
+    if (s.inOrder && s.versions > 1) {
+      throw UsageError{
+          "--in-order geht nicht zusammen mit --versions: Fassungen werden "
+          "zufällig gezogen"};
+    }
+    if (app.count("--seed") > 0) {
+      job.seed = parseWhole<std::uint64_t>(
+          "--seed", o.seed, 0, std::numeric_limits<std::uint64_t>::max(),
+          "0 und 18446744073709551615");
+      job.seedGiven = true;
+    }
+  }
+  job.format = chooseFormat(o);
+  tangent::sheet::Sheet& sheet = job.sheet;
+  sheet.graphs = !o.noGraphs;
+  sheet.key =
       static_cast<KeyMode>(parseChoice("--key", o.key,
                                        {{"separate", int(KeyMode::Separate)},
                                         {"inline", int(KeyMode::Inline)},
                                         {"none", int(KeyMode::None)}},
                                        "separate, inline oder none"));
-  job.output = o.output;
-  job.title = o.title;
+  sheet.page.nameLine = !o.noNameLine;
+  sheet.page.marks = !o.noMarks;
+  sheet.page.spaceMm = parseSpace(o.space);
+  sheet.title = o.title;
+  job.output = o.output == "-" ? "" : o.output;
+  job.keyFile = o.keyFile;
+  if (!job.keyFile.empty()) {
+    const std::string name = job.format->name;
+    if (name != "text" && name != "latex" && name != "html") {
+      throw UsageError{"--key-file gibt es nur für text, latex und html"};
+    }
+    if (app.count("--key") > 0 && sheet.key != KeyMode::Separate) {
+      throw UsageError{"--key-file geht nur mit --key separate zusammen"};
+    }
+    if (job.keyFile == "-" || job.keyFile == job.output) {
+      throw UsageError{"--key-file braucht eine eigene Datei"};
+    }
+  }
   return job;
 }
 
@@ -234,14 +372,21 @@ int fail(const std::string& message, int status) {
   return status;
 }
 
+// Writes to standard output; a failure, such as a full disk, is exit 1.
+int printOut(const std::string& text) {
+  std::string error;
+  if (tangent::io::writeAll(1, text, &error)) return 0;
+  return fail("Fehler beim Schreiben der Ausgabe: " + error, kOutputError);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{
       "Erstellt ein Arbeitsblatt mit Aufgaben zu Tangenten vorgegebener "
       "Steigung an Graphen ganzrationaler Funktionen 2. und 3. Grades, mit "
-      "Lösungen. Dieselben Optionen und dieselbe Serie (--seed) ergeben "
-      "dasselbe Blatt.",
+      "Lösungen, auf Wunsch in mehreren Fassungen für Gruppen. Jedes Blatt "
+      "trägt einen Code; --code mit diesem Code ergibt dieselben Aufgaben.",
       "tangent-sheet"};
   app.get_formatter()->label("Usage", "Aufruf");
   app.get_formatter()->label("OPTIONS", "OPTIONEN");
@@ -251,59 +396,67 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    std::printf("%s", app.help().c_str());
-    return 0;
+    return printOut(app.help());
   } catch (const CLI::ParseError& e) {
     return fail(describe(e), kUsageError);
   }
   if (options.version) {
-    std::printf("tangent-sheet 1.0\n");
-    return 0;
+    return printOut(std::string("tangent-sheet ") + TANGENT_VERSION + "\n");
   }
 
   Job job;
   try {
-    job = validate(options);
+    job = validate(app, options);
   } catch (const UsageError& e) {
     return fail(e.message, kUsageError);
   }
   const SheetSettings& s = job.settings;
+  // One count serves the check and the choice.
   const tangent::sheet::MatchCount matches = tangent::sheet::countMatching(s);
   const std::int64_t available =
       s.repeatShapes ? matches.exercises : matches.shapes;
-  if (s.count > available) {
+  const std::int64_t wanted = s.count * s.versions;
+  if (wanted > available) {
     std::string message =
         "zu diesen Einstellungen passen nur " + std::to_string(available) +
         (s.repeatShapes ? " Aufgaben"
                         : " Aufgaben verschiedener Form (mit "
                           "--repeat-shapes: " +
                               std::to_string(matches.exercises) + ")") +
-        ", verlangt sind " + std::to_string(s.count);
+        ", verlangt sind " + std::to_string(wanted) +
+        "; weitere Grenzen, weniger Aufgaben oder weniger Fassungen ergeben "
+        "genug";
     return fail(message, kUsageError);
   }
 
   if (!job.seedGiven) job.seed = drawSeed();
-  tangent::sheet::Sheet sheet;
-  sheet.title = job.title;
-  sheet.seed = job.seed;
-  sheet.key = job.key;
-  sheet.graphs = job.graphs;
+  tangent::sheet::Sheet& sheet = job.sheet;
   sheet.settings = s;
-  sheet.exercises = tangent::sheet::chooseExercises(s, job.seed);
-  const std::string text = tangent::sheet::render(sheet, job.format);
-
+  sheet.code = tangent::sheet::encodeCode(s, job.seed);
   std::string error;
-  if (job.output.empty()) {
-    if (!tangent::sheet::writeDescriptor(1, text, &error)) {
-      return fail("Fehler beim Schreiben der Ausgabe: " + error, kOutputError);
-    }
-  } else if (!tangent::sheet::writeFileWhole(job.output, text, &error)) {
-    return fail("Fehler beim Schreiben von " + job.output + ": " + error,
-                kOutputError);
+  if (!tangent::sheet::chooseSheet(s, matches, job.seed, &sheet.versions,
+                                   &error)) {
+    return fail(error, kUsageError);
   }
-  if (job.format == Format::Csv) {
-    std::fprintf(stderr, "tangent-sheet: Serie %llu\n",
-                 static_cast<unsigned long long>(job.seed));
+
+  std::vector<tangent::io::OutputFile> files;
+  if (!job.keyFile.empty()) {
+    tangent::sheet::Sheet key = sheet;
+    key.key = KeyMode::Only;
+    sheet.key = KeyMode::None;
+    files.push_back({job.keyFile, job.format->render(key)});
+  }
+  const std::string text = job.format->render(sheet);
+  if (!job.output.empty()) files.push_back({job.output, text});
+  if (!tangent::io::writeOutputFiles(files, &error)) {
+    return fail("Fehler beim Schreiben von " + error, kOutputError);
+  }
+  if (job.output.empty()) {
+    const int status = printOut(text);
+    if (status != 0) return status;
+  }
+  if (std::string(job.format->name) == "csv") {
+    std::fprintf(stderr, "tangent-sheet: Code %s\n", sheet.code.c_str());
   }
   return 0;
 }

@@ -1,8 +1,11 @@
-// The sheet as Moodle XML: a category naming the settings and the seed,
-// then one cloze question per exercise, whose numeric answers Moodle
-// checks itself.
+// The sheet as Moodle XML for a question bank: one category per task
+// position, holding that task of every version, so that a quiz drawing a
+// random question from each category gives every student numbers of their
+// own, equally hard. Each question is a cloze question whose fields Moodle
+// grades itself.
 #include <string>
 
+#include "io/utf8.h"
 #include "sheet/formats.h"
 #include "sheet/notation.h"
 #include "sheet/wording.h"
@@ -17,64 +20,99 @@ std::string mathJax(const std::string& formula) {
 
 const MathStyle kMoodleStyle{Notation::Latex, mathJax};
 
-// A numeric answer with tolerance 0, in ASCII digits and minus.
+// What a wrong try costs in Moodle's interactive mode: a third of the
+// question's marks, so that a third try still earns something.
+constexpr const char* kPenalty = "0.3333333";
+
+// A numeric answer, in ASCII digits and minus, with tolerance 0: only the
+// exact whole number is right.
 std::string numerical(std::int64_t v) {
   return "{1:NUMERICAL:=" + std::to_string(v) + ":0}";
 }
 
-std::string describe(const SheetSettings& s) {
-  std::string out = "Grenzen " + std::to_string(s.bounds.lower) + " bis " +
-                    std::to_string(s.bounds.upper);
-  if (s.points != 0) {
-    out += ", " + std::to_string(s.points) + " Berührpunkt" +
-           (s.points == 2 ? "e" : "");
-  } else if (s.all) {
-    out += ", auch ohne Berührpunkt";
+// Text in a CDATA section; a "]]>" in it is split across two sections.
+std::string cdata(const std::string& text) {
+  std::string out = "<text><![CDATA[";
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 3, "]]>") == 0) {
+      out += "]]]]><![CDATA[>";
+      i += 2;
+    } else {
+      out += text[i];
+    }
   }
-  if (s.degree != 0) out += ", Grad " + std::to_string(s.degree);
-  if (s.repeatShapes) out += ", Formen wiederholt";
-  if (s.inOrder) out += ", der Reihe nach";
-  return out;
+  return out + "]]></text>";
 }
 
-std::string cdata(const std::string& html) {
-  // The texts are ours and hold no "]]>".
-  return "<text><![CDATA[" + html + "]]></text>";
+// Every question of a run offers as many rows as its most generous task
+// could need, so that no layout tells how many points there are.
+int rowsOf(const SheetSettings& s) {
+  return s.degree == 2 || s.points == 1 ? 1 : 2;
+}
+
+std::string questionText(const SheetExercise& e, int rows) {
+  std::string text = "<p>" + taskText(e, kMoodleStyle) + "</p>\n";
+  text += "<p>Anzahl dieser Punkte: " + numerical(e.points) + "</p>\n";
+  if (rows == 2) {
+    text +=
+        "<p>Tragen Sie die Punkte nach wachsendem \\(x\\) geordnet ein, "
+        "jeweils "
+        "mit dem Achsenabschnitt \\(b\\) ihrer Tangente \\(y = mx + b\\). Gibt "
+        "es weniger als zwei Punkte, so tragen Sie in jedes Feld einer Zeile "
+        "ohne Punkt \\(0\\) ein.</p>\n";
+  } else {
+    text +=
+        "<p>Tragen Sie den Punkt ein, mit dem Achsenabschnitt \\(b\\) seiner "
+        "Tangente \\(y = mx + b\\).</p>\n";
+  }
+  for (int i = 0; i < rows; ++i) {
+    const bool given = i < e.points;
+    const int index = rows == 2 ? i + 1 : 0;
+    text += "<p>\\(" + std::string("B") + subscript(index, Notation::Latex) +
+            "\\): \\(x =\\) " + numerical(given ? e.x[i] : 0) + ", \\(y =\\) " +
+            numerical(given ? e.y[i] : 0) + ", \\(b =\\) " +
+            numerical(given ? tangentIntercept(e, i) : 0) + "</p>\n";
+  }
+  text +=
+      "<p>Jeder weitere Versuch kostet ein Drittel der Punkte dieser "
+      "Frage.</p>\n";
+  return text;
 }
 
 }  // namespace
 
 std::string renderMoodle(const Sheet& sheet) {
-  const std::string seed = std::to_string(sheet.seed);
-  std::string out =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n"
-      "<question type=\"category\">\n<category>" +
-      cdata("$course$/top/Tangenten/Serie " + seed + " (" +
-            describe(sheet.settings) + ")") +
-      "</category>\n</question>\n";
-  int nr = 0;
-  for (const SheetExercise& e : sheet.exercises) {
-    ++nr;
-    std::string text = "<p>" + taskText(e, kMoodleStyle) + "</p>\n";
-    text += "<p>Anzahl dieser Punkte: " + numerical(e.points) + "</p>\n";
-    if (e.points > 0) {
-      text += "<p>Die Punkte, nach wachsendem \\(x\\) geordnet:</p>\n";
-      for (int i = 0; i < e.points; ++i) {
-        text += "<p>\\(B_" + std::to_string(i + 1) + "\\): \\(x =\\) " +
-                numerical(e.x[i]) + ", \\(y =\\) " + numerical(e.y[i]) +
-                "</p>\n";
-      }
+  std::string title = io::printableText(sheet.title);
+  // A slash separates categories in Moodle's path; doubled, it is text.
+  std::string path;
+  for (char c : title) path += c == '/' ? std::string("//") : std::string(1, c);
+  const int rows = rowsOf(sheet.settings);
+  const int fields = 1 + 3 * rows;
+  const std::size_t tasks =
+      sheet.versions.empty() ? 0 : sheet.versions[0].size();
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n";
+  for (std::size_t i = 0; i < tasks; ++i) {
+    const std::string position = std::to_string(i + 1);
+    out += "<question type=\"category\">\n<category>" +
+           cdata("$course$/" + path + "/Aufgabe " + position) +
+           "</category>\n</question>\n";
+    for (std::size_t v = 0; v < sheet.versions.size(); ++v) {
+      const SheetExercise& e = sheet.versions[v][i];
+      const std::string group =
+          sheet.versions.size() > 1 ? groupName(v) : std::string("A");
+      const std::string feedback =
+          "<p>" + answerText(e, kMoodleStyle, rows) + "</p>\n";
+      out += "<question type=\"cloze\">\n<name>" +
+             cdata("Aufgabe " + position + " – Gruppe " + group + " – Code " +
+                   sheet.code) +
+             "</name>\n<questiontext format=\"html\">" +
+             cdata(questionText(e, rows)) +
+             "</questiontext>\n<generalfeedback format=\"html\">" +
+             cdata(feedback) + "</generalfeedback>\n<defaultgrade>" +
+             std::to_string(fields) + "</defaultgrade>\n<penalty>" + kPenalty +
+             "</penalty>\n<hidden>0</hidden>\n<idnumber>" + sheet.code + "-" +
+             group + "-" + position + "</idnumber>\n</question>\n";
     }
-    const std::string feedback = "<p>" + answerText(e, kMoodleStyle) + "</p>\n";
-    const std::string id = "tangent-" + seed + "-" + std::to_string(nr);
-    out += "<question type=\"cloze\">\n<name>" +
-           cdata("Tangenten Serie " + seed + " Nr. " + std::to_string(nr)) +
-           "</name>\n<questiontext format=\"html\">" + cdata(text) +
-           "</questiontext>\n<generalfeedback format=\"html\">" +
-           cdata(feedback) +
-           "</generalfeedback>\n<penalty>0.3333333</penalty>\n"
-           "<hidden>0</hidden>\n<idnumber>" +
-           id + "</idnumber>\n</question>\n";
   }
   out += "</quiz>\n";
   return out;

@@ -40,6 +40,11 @@ void appendTerm(std::string& out, std::int64_t c, int power, Notation n) {
   if (power == 3) out += n == Notation::Text ? "\u00B3" : "^3";
 }
 
+// "₁" for 1: U+2080 + digit, three bytes E2 82 8x.
+std::string utf8Subscript(int digit) {
+  return std::string("\xE2\x82") + static_cast<char>(0x80 + digit);
+}
+
 }  // namespace
 
 std::string number(std::int64_t v, Notation n) {
@@ -65,16 +70,21 @@ std::string line(std::int64_t m, std::int64_t b, Notation n) {
   return out.empty() ? "0" : out;
 }
 
+std::string subscript(int index, Notation n) {
+  if (index == 0) return "";
+  if (n == Notation::Latex)
+    return std::string(1, '_') += digits(static_cast<std::uint64_t>(index));
+  // U+2080 + digit, for the one-digit indices a sheet has.
+  return utf8Subscript(index);
+}
+
+std::string equationName(const std::string& name, int index, Notation n) {
+  return name + subscript(index, n) + (n == Notation::Text ? ": " : "\\colon ");
+}
+
 std::string point(std::int64_t x, std::int64_t y, int index, Notation n) {
   std::string out = "B";
-  if (index != 0) {
-    if (n == Notation::Text) {
-      out += index == 1 ? "\u2081" : "\u2082";
-    } else {
-      out += '_';
-      out += digits(static_cast<std::uint64_t>(index));
-    }
-  }
+  out += subscript(index, n);
   out += '(';
   out += number(x, n);
   out += n == Notation::Text ? " | " : " \\mid ";

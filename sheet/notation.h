@@ -23,6 +23,13 @@ std::string polynomial(std::int64_t a0, std::int64_t a1, std::int64_t a2,
 // "4x − 9", "2x", "−x + 1", "3": the line y = m*x + b.
 std::string line(std::int64_t m, std::int64_t b, Notation n = Notation::Text);
 
+// "₁", "_1": the subscript of a name such as B₁ or t₂; empty for 0.
+std::string subscript(int index, Notation n = Notation::Text);
+
+// "t₁: ", "t_1\colon ": the name of an equation, as in t₁: y = 4x − 9.
+std::string equationName(const std::string& name, int index,
+                         Notation n = Notation::Text);
+
 // "B(−1 | −4)", or "B₁(…)" with `index` 1 or 2.
 std::string point(std::int64_t x, std::int64_t y, int index = 0,
                   Notation n = Notation::Text);

@@ -1,6 +1,11 @@
 #include "sheet/wording.h"
 
 namespace tangent::sheet {
+
+const char* const kNameLabel = "Name";
+const char* const kClassLabel = "Klasse";
+const char* const kDateLabel = "Datum";
+
 std::string functionFormula(const SheetExercise& e, Notation n) {
   return "f(x) = " + polynomial(e.a0, e.a1, e.a2, e.a3, n);
 }
@@ -9,17 +14,14 @@ std::int64_t tangentIntercept(const SheetExercise& e, int i) {
   return e.y[i] - e.slope * e.x[i];
 }
 
-std::string tangentFormula(const SheetExercise& e, int i, Notation n) {
-  std::string name = "t";
-  if (e.points == 2) {
-    if (n == Notation::Text) {
-      name += i == 0 ? "\u2081" : "\u2082";
-    } else {
-      name += i == 0 ? "_1" : "_2";
-    }
-  }
-  name += n == Notation::Text ? ": " : "\\colon ";
-  return name + "y = " + line(e.slope, tangentIntercept(e, i), n);
+int pointIndex(const SheetExercise& e, int i, int rows) {
+  return e.points == 2 || rows == 2 ? i + 1 : 0;
+}
+
+std::string tangentFormula(const SheetExercise& e, int i, Notation n,
+                           int rows) {
+  return equationName("t", pointIndex(e, i, rows), n) +
+         "y = " + line(e.slope, tangentIntercept(e, i), n);
 }
 
 std::string taskText(const SheetExercise& e, const MathStyle& style) {
@@ -33,7 +35,23 @@ std::string taskText(const SheetExercise& e, const MathStyle& style) {
          " ist, und geben Sie die Gleichungen dieser Tangenten an.";
 }
 
-std::string answerText(const SheetExercise& e, const MathStyle& style) {
+std::string taskIntroduction(const MathStyle& style) {
+  return "Bestimmen Sie jeweils alle Punkte des Graphen von " +
+         style.math("f") +
+         ", in denen die Tangente parallel zu einer Geraden mit der "
+         "Steigung " +
+         style.math("m") +
+         " ist, und geben Sie die Gleichungen dieser Tangenten an.";
+}
+
+std::string exerciseItem(const SheetExercise& e, const MathStyle& style) {
+  const Notation n = style.notation;
+  return style.math(functionFormula(e, n)) + ", " +
+         style.math("m = " + number(e.slope, n));
+}
+
+std::string answerText(const SheetExercise& e, const MathStyle& style,
+                       int rows) {
   const Notation n = style.notation;
   if (e.points == 0) {
     return "Es gibt keinen Punkt, in dem die Tangente an den Graphen von " +
@@ -43,11 +61,12 @@ std::string answerText(const SheetExercise& e, const MathStyle& style) {
   std::string out;
   for (int i = 0; i < e.points; ++i) {
     if (i > 0) out += "; ";
-    const int index = e.points == 2 ? i + 1 : 0;
-    out += style.math(point(e.x[i], e.y[i], index, n)) + ", " +
-           style.math(tangentFormula(e, i, n));
+    out += style.math(point(e.x[i], e.y[i], pointIndex(e, i, rows), n)) + ", " +
+           style.math(tangentFormula(e, i, n, rows));
   }
   return out;
 }
+
+std::string marksText(int marks) { return std::to_string(marks) + " P."; }
 
 }  // namespace tangent::sheet

@@ -18,20 +18,43 @@ struct MathStyle {
   std::string (*math)(const std::string& formula);
 };
 
-// The task of one exercise: f, the slope m, and the question.
+// The task of a sheet with one exercise: f, the slope m, and the question.
 std::string taskText(const SheetExercise& e, const MathStyle& style);
 
+// The task stated once for a list of exercises, each given by its f and m.
+std::string taskIntroduction(const MathStyle& style);
+
+// One exercise of such a list: "f(x) = 2x³ − 2x − 5,  m = 4".
+std::string exerciseItem(const SheetExercise& e, const MathStyle& style);
+
 // The answer: each touching point with its tangent, or that there is none.
-std::string answerText(const SheetExercise& e, const MathStyle& style);
+// With `rows` 2 the points are named B₁ and B₂ even when there is only
+// one, as in a form that always offers two rows; with 0 as usual.
+std::string answerText(const SheetExercise& e, const MathStyle& style,
+                       int rows = 0);
 
 // "f(x) = 2x³ − 2x − 5" in the style's notation, unwrapped.
 std::string functionFormula(const SheetExercise& e, Notation n);
 
-// "t: y = 4x − 9", "t₁: y = …" for the tangent at point `i` (0 or 1).
-std::string tangentFormula(const SheetExercise& e, int i, Notation n);
+// "t: y = 4x − 9", "t₁: y = …" for the tangent at point `i` (0 or 1),
+// named as answerText names it with `rows`.
+std::string tangentFormula(const SheetExercise& e, int i, Notation n,
+                           int rows = 0);
+
+// The index of point `i` in its name: 0 for a plain B, else 1 or 2.
+int pointIndex(const SheetExercise& e, int i, int rows = 0);
 
 // The ordinate axis intercept of the tangent at point `i`.
 std::int64_t tangentIntercept(const SheetExercise& e, int i);
+
+// "3 P." / "1 P.": the marks of a task.
+std::string marksText(int marks);
+
+// The line for the student's name, class and date, as plain words with
+// the room left to the format.
+extern const char* const kNameLabel;
+extern const char* const kClassLabel;
+extern const char* const kDateLabel;
 
 }  // namespace tangent::sheet
 

@@ -1,6 +1,6 @@
-#include "sheet/utf8.h"
+#include "io/utf8.h"
 
-namespace tangent::sheet {
+namespace tangent::io {
 
 char32_t nextCodePoint(const std::string& text, std::size_t& i) {
   const auto byte = [&](std::size_t k) {
@@ -66,4 +66,32 @@ std::string utf8(char32_t c) {
   return out;
 }
 
-}  // namespace tangent::sheet
+std::string printableText(const std::string& text) {
+  std::string out;
+  bool blank = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    const char32_t c = nextCodePoint(text, i);
+    // U+FFFD from a well-formed sequence is kept; from a bad byte it is not.
+    const bool illFormed =
+        c == 0xFFFD && text.compare(start, 3, "\xEF\xBF\xBD") != 0;
+    if (illFormed) continue;
+    const bool space = c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 ||
+                       c == 0xA0 || c == 0x2028 || c == 0x2029;
+    if (space) {
+      blank = !out.empty();
+      continue;
+    }
+    // C0, DEL and C1 controls, and the marks that turn text around.
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) ||
+        (c >= 0x2066 && c <= 0x2069)) {
+      continue;
+    }
+    if (blank) out += ' ';
+    blank = false;
+    out += utf8(c);
+  }
+  return out;
+}
+
+}  // namespace tangent::io

@@ -1,0 +1,165 @@
+// Gives arbitrary titles, codes and page options to every format of the
+// worksheet, and checks that what a user typed cannot change the document
+// around it: LaTeX stays compilable in form, the XML well-formed, the web
+// page free of markup from the input, and every byte well-formed UTF-8.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "io/utf8.h"
+#include "sheet/choice.h"
+#include "sheet/code.h"
+#include "sheet/formats.h"
+
+namespace {
+
+using namespace tangent::sheet;
+
+[[noreturn]] void fail(const char* what, const std::string& text) {
+  std::fprintf(stderr, "%s\n--- output ---\n%.2000s\n", what, text.c_str());
+  std::abort();
+}
+
+void expectUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    if (tangent::io::nextCodePoint(text, i) == 0xFFFD &&
+        text.compare(start, 3, "\xEF\xBF\xBD") != 0) {
+      fail("ill-formed UTF-8", text);
+    }
+  }
+}
+
+// Braces balance, outside of an escaped brace; no line is longer than
+// pdflatex reads; the escaped title forms no ligature.
+void expectLatexForm(const std::string& doc, const std::string& title) {
+  long depth = 0;
+  std::size_t line = 0;
+  for (std::size_t i = 0; i < doc.size(); ++i) {
+    const char c = doc[i];
+    if (c == '\n') line = 0;
+    if (++line > 4000) fail("LaTeX line too long", doc);
+    if (c == '\\') {
+      ++i;  // an escaped character or the first letter of a command
+      continue;
+    }
+    if (c == '%') {  // a comment runs to the line end
+      while (i < doc.size() && doc[i] != '\n') ++i;
+      line = 0;
+      continue;
+    }
+    depth += c == '{' ? 1 : c == '}' ? -1 : 0;
+    if (depth < 0) fail("LaTeX brace closed too often", doc);
+  }
+  if (depth != 0) fail("LaTeX braces unbalanced", doc);
+  for (const char* ligature : {",,", "--", "<<", ">>", "!`", "?`"}) {
+    if (title.find(ligature) != std::string::npos) {
+      fail("ligature in the escaped title", title);
+    }
+  }
+  // Every special character is escaped or stands inside a command.
+  for (std::size_t i = 0; i < title.size(); ++i) {
+    const char c = title[i];
+    if ((c == '$' || c == '&' || c == '#' || c == '_' || c == '~' ||
+         c == '^') &&
+        (i == 0 || title[i - 1] != '\\')) {
+      fail("unescaped LaTeX special in the title", title);
+    }
+  }
+}
+
+// No markup in the escaped text: it cannot open a tag or an attribute.
+void expectHtmlText(const std::string& escaped) {
+  for (char c : escaped) {
+    if (c == '<' || c == '>' || c == '"' || c == '\'') {
+      fail("markup in escaped HTML text", escaped);
+    }
+  }
+}
+
+// CDATA sections open and close in turn and nothing else holds "]]>".
+void expectXmlSections(const std::string& xml) {
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t open = xml.find("<![CDATA[", at);
+    const std::size_t stray = xml.find("]]>", at);
+    if (open == std::string::npos) {
+      if (stray != std::string::npos) fail("stray ]]> in the XML", xml);
+      return;
+    }
+    if (stray < open) fail("]]> outside a CDATA section", xml);
+    const std::size_t close = xml.find("]]>", open + 9);
+    if (close == std::string::npos) fail("CDATA section not closed", xml);
+    at = close + 3;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  if (size < 4) return 0;
+  const std::uint8_t flags = data[0], more = data[1];
+  const std::string rest(reinterpret_cast<const char*>(data) + 4, size - 4);
+  // The text before the first NUL is the title, the rest a code to read.
+  const std::size_t cut = rest.find('\0');
+  const std::string title = rest.substr(0, cut);
+  const std::string codeText =
+      cut == std::string::npos ? std::string() : rest.substr(cut + 1);
+
+  SheetSettings settings;
+  std::uint64_t seed = static_cast<std::uint64_t>(data[2]) * 256 + data[3];
+  std::string error;
+  if (!decodeCode(codeText, &settings, &seed, &error)) {
+    if (error.empty()) fail("a refused code without a reason", codeText);
+    settings = SheetSettings();
+    settings.all = flags & 1;
+    settings.degree = (flags >> 1) % 3 == 0 ? 0 : 1 + (flags >> 1) % 3;
+    settings.count = 1 + more % 4;
+    settings.versions = 1 + (more >> 2) % 3;
+    settings.repeatShapes = flags & 8;
+  } else {
+    SheetSettings again;
+    std::uint64_t seedAgain = 0;
+    if (!decodeCode(encodeCode(settings, seed), &again, &seedAgain, &error) ||
+        seedAgain != seed ||
+        encodeCode(again, seedAgain) != encodeCode(settings, seed)) {
+      fail("a code does not read back as itself", codeText);
+    }
+    // Only small sheets are made, so that each run stays quick.
+    if (settings.bounds.upper - std::int64_t(settings.bounds.lower) > 12 ||
+        settings.count * settings.versions > 12) {
+      return 0;
+    }
+  }
+  const MatchCount counts = countMatching(settings);
+  Sheet sheet;
+  if (!chooseSheet(settings, counts, seed, &sheet.versions, &error)) return 0;
+  if (settings.count * settings.versions >
+      (settings.repeatShapes ? counts.exercises : counts.shapes)) {
+    return 0;
+  }
+  sheet.settings = settings;
+  sheet.code = encodeCode(settings, seed);
+  sheet.title = title;
+  sheet.key = static_cast<KeyMode>((flags >> 4) % 4);
+  sheet.graphs = flags & 64;
+  sheet.page.nameLine = more & 16;
+  sheet.page.marks = more & 32;
+  sheet.page.spaceMm = (more >> 6) * 10;
+
+  for (const Format& format : formats()) {
+    const std::string out = format.render(sheet);
+    expectUtf8(out);
+    const std::string name = format.name;
+    if (name == "latex") expectLatexForm(out, escapeLatex(title));
+    if (name == "html") expectHtmlText(escapeHtml(title));
+    if (name == "moodle") expectXmlSections(out);
+    if (name == "text" &&
+        out.find_first_of(std::string("\x1B\r\t\0", 4)) != std::string::npos) {
+      fail("a control character in the text", out);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,194 @@
+#include "io/output_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+namespace tangent::io {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void put(const std::string& path, const std::string& text, mode_t mode) {
+  std::ofstream(path, std::ios::binary) << text;
+  ASSERT_EQ(chmod(path.c_str(), mode), 0);
+}
+
+struct stat statOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+// A folder of the test's own, open to every user, so that a child that
+// has given up root can work in it too.
+class OutputFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp && *tmp ? tmp : "/tmp") + "/tangent-output-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
+    dir_ = pattern;
+    ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  }
+  void TearDown() override {
+    chmod(dir_.c_str(), 0777);
+    fs::remove_all(dir_);
+  }
+  std::string at(const std::string& name) const { return dir_ + "/" + name; }
+  // Names in the folder: a failed or finished write leaves no temporary.
+  std::vector<std::string> names() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      out.push_back(e.path().filename());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  std::string dir_;
+};
+
+bool write(const std::string& path, const std::string& text,
+           std::string* error) {
+  return writeOutputFiles({{path, text}}, error);
+}
+
+// Runs `body` in a child that has become the unprivileged user `nobody`
+// when the test runs as root; returns the child's exit status.
+int asUser(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+      _exit(99);
+    }
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(OutputFileTest, NewAndPlainFilesAreReplacedWholeKeepingTheirMode) {
+  std::string error;
+  const mode_t mask = umask(022);
+  ASSERT_TRUE(write(at("new.txt"), "neu\n", &error)) << error;
+  EXPECT_EQ(contents(at("new.txt")), "neu\n");
+  EXPECT_EQ(statOf(at("new.txt")).st_mode & 07777, 0644u);
+
+  put(at("private.txt"), "alt\n", 0600);
+  ASSERT_TRUE(write(at("private.txt"), "geheim\n", &error)) << error;
+  EXPECT_EQ(contents(at("private.txt")), "geheim\n");
+  EXPECT_EQ(statOf(at("private.txt")).st_mode & 07777, 0600u);
+  umask(mask);
+  EXPECT_EQ(names(), (std::vector<std::string>{"new.txt", "private.txt"}));
+}
+
+TEST_F(OutputFileTest, LinksStayLinks) {
+  std::string error;
+  put(at("target.txt"), "alt\n", 0640);
+  ASSERT_EQ(symlink("target.txt", at("link.txt").c_str()), 0);
+  ASSERT_TRUE(write(at("link.txt"), "durch den Link\n", &error)) << error;
+  EXPECT_TRUE(S_ISLNK(statOf(at("link.txt")).st_mode));
+  EXPECT_EQ(contents(at("target.txt")), "durch den Link\n");
+  EXPECT_EQ(statOf(at("target.txt")).st_mode & 07777, 0640u);
+
+  ASSERT_EQ(link(at("target.txt").c_str(), at("twin.txt").c_str()), 0);
+  ASSERT_TRUE(write(at("twin.txt"), "beide\n", &error)) << error;
+  EXPECT_EQ(statOf(at("twin.txt")).st_ino, statOf(at("target.txt")).st_ino);
+  EXPECT_EQ(contents(at("target.txt")), "beide\n");
+
+  // A dangling link is written through, as the shell does.
+  ASSERT_EQ(symlink("later.txt", at("dangling.txt").c_str()), 0);
+  ASSERT_TRUE(write(at("dangling.txt"), "neu\n", &error)) << error;
+  EXPECT_EQ(contents(at("later.txt")), "neu\n");
+  EXPECT_TRUE(S_ISLNK(statOf(at("dangling.txt")).st_mode));
+}
+
+TEST_F(OutputFileTest, PipesAndDevicesAreWrittenIntoNotReplaced) {
+  std::string error;
+  ASSERT_EQ(mkfifo(at("fifo").c_str(), 0644), 0);
+  std::string received;
+  std::thread reader([&] { received = contents(at("fifo")); });
+  ASSERT_TRUE(write(at("fifo"), "durch die Röhre\n", &error)) << error;
+  reader.join();
+  EXPECT_EQ(received, "durch die Röhre\n");
+  EXPECT_TRUE(S_ISFIFO(statOf(at("fifo")).st_mode));
+
+  if (geteuid() != 0) GTEST_SKIP() << "mknod needs root";
+  ASSERT_EQ(mknod(at("null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  ASSERT_TRUE(write(at("null"), "verschluckt\n", &error)) << error;
+  EXPECT_TRUE(S_ISCHR(statOf(at("null")).st_mode));
+}
+
+TEST_F(OutputFileTest, WhatTheUserMayNotWriteIsRefusedAndLeftAsItWas) {
+  put(at("readonly.txt"), "bleibt\n", 0444);
+  put(at("mine.txt"), "darf\n", 0666);
+  ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+  const std::string readonly = at("readonly.txt"), mine = at("mine.txt");
+  // In a folder the user may not write, a file the user may write is
+  // written in place; one the user may not write is refused, and a new
+  // file cannot be made.
+  EXPECT_EQ(asUser([&] {
+              std::string error;
+              if (write(readonly, "neu\n", &error)) return 1;
+              if (error.find("schreibgeschützt") == std::string::npos) return 2;
+              if (!write(mine, "geschrieben\n", &error)) return 3;
+              if (write(mine + ".neu", "x", &error)) return 4;
+              return 0;
+            }),
+            0);
+  EXPECT_EQ(contents(at("readonly.txt")), "bleibt\n");
+  EXPECT_EQ(contents(at("mine.txt")), "geschrieben\n");
+  EXPECT_EQ(names(), (std::vector<std::string>{"mine.txt", "readonly.txt"}));
+}
+
+TEST_F(OutputFileTest, SeveralFilesChangeTogetherOrNotAtAll) {
+  put(at("sheet.txt"), "altes Blatt\n", 0644);
+  ASSERT_EQ(mkdir(at("folder").c_str(), 0755), 0);
+  std::string error;
+  // The second target is a folder: the first file must stay as it was.
+  EXPECT_FALSE(writeOutputFiles(
+      {{at("sheet.txt"), "neues Blatt\n"}, {at("folder"), "Lösungen\n"}},
+      &error));
+  EXPECT_NE(error.find("folder"), std::string::npos) << error;
+  EXPECT_EQ(contents(at("sheet.txt")), "altes Blatt\n");
+  EXPECT_EQ(names(), (std::vector<std::string>{"folder", "sheet.txt"}));
+
+  ASSERT_TRUE(writeOutputFiles(
+      {{at("sheet.txt"), "neues Blatt\n"}, {at("key.txt"), "Lösungen\n"}},
+      &error))
+      << error;
+  EXPECT_EQ(contents(at("sheet.txt")), "neues Blatt\n");
+  EXPECT_EQ(contents(at("key.txt")), "Lösungen\n");
+}
+
+TEST_F(OutputFileTest, AMissingFolderFailsBeforeAnythingChanges) {
+  std::string error;
+  put(at("sheet.txt"), "alt\n", 0644);
+  EXPECT_FALSE(writeOutputFiles(
+      {{at("sheet.txt"), "neu\n"}, {at("missing/key.txt"), "x"}}, &error));
+  EXPECT_EQ(contents(at("sheet.txt")), "alt\n");
+  EXPECT_EQ(names(), (std::vector<std::string>{"sheet.txt"}));
+}
+
+}  // namespace
+}  // namespace tangent::io

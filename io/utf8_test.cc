@@ -1,0 +1,58 @@
+#include "io/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tangent::io {
+namespace {
+
+// Every ill-formed sequence reads as U+FFFD and moves on by one byte, so
+// that what follows it is read as it stands.
+TEST(Utf8, IllFormedSequencesReadAsReplacementOneByteAtATime) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::u32string read;
+  } cases[] = {
+      {"well-formed", "a\u00FC\u20AC\U0001F600", U"a\u00FC\u20AC\U0001F600"},
+      {"cut sequence", "\xE2\x82", U"\uFFFD\uFFFD"},
+      {"cut at the end of a longer text", "ab\xF0\x9F\x98",
+       U"ab\uFFFD\uFFFD\uFFFD"},
+      {"overlong NUL", "\xC0\x80x", U"\uFFFD\uFFFDx"},
+      {"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"lone continuation", "\x80z", U"\uFFFDz"},
+      {"invalid lead byte", "\xFF\xFE", U"\uFFFD\uFFFD"},
+  };
+  for (const auto& c : cases) {
+    std::u32string read;
+    for (std::size_t i = 0; i < c.bytes.size();) {
+      read += nextCodePoint(c.bytes, i);
+    }
+    EXPECT_EQ(read, c.read) << c.what;
+  }
+}
+
+TEST(Utf8, PrintableTextDropsControlsAndIllFormedBytes) {
+  const struct {
+    std::string raw, printable;
+  } cases[] = {
+      {"Blatt 1", "Blatt 1"},
+      {"  zwei\n\tZeilen \r\n", "zwei Zeilen"},
+      {"rot\x1B[31m!", "rot[31m!"},
+      {"\xC2\x9B"
+       "31m",
+       "31m"},  // C1 CSI
+      {"kaputt\xC0\x80\xED\xA0\x80\xF4\x90\x80\x80.", "kaputt."},
+      {"echt \xEF\xBF\xBD bleibt", "echt \xEF\xBF\xBD bleibt"},
+      {"\u202Eumgedreht", "umgedreht"},
+      {"Größe \u00DC \u2212 \U0001F600", "Größe \u00DC \u2212 \U0001F600"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(printableText(c.raw), c.printable) << c.raw;
+  }
+}
+
+}  // namespace
+}  // namespace tangent::io

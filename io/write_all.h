@@ -1,0 +1,25 @@
+// Writing bytes to a file descriptor until all of them are out: the one
+// write loop of both programs.
+#ifndef TANGENT_IO_WRITE_ALL_H_
+#define TANGENT_IO_WRITE_ALL_H_
+
+#include <string>
+#include <string_view>
+
+namespace tangent::io {
+
+// Writes all of `bytes` to `fd`, going on after a signal and waiting while
+// a descriptor in non-blocking mode is full. On failure returns false and
+// says why in `error`.
+bool writeAll(int fd, std::string_view bytes, std::string* error);
+
+// Waits until `fd` is ready for `events` (POLLIN, POLLOUT); false when it
+// cannot be waited for, or when it never will be (an error or a hang-up).
+bool waitUntilReady(int fd, short events);
+
+// The text of an errno value.
+std::string errorText(int error);
+
+}  // namespace tangent::io
+
+#endif  // TANGENT_IO_WRITE_ALL_H_
