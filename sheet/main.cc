@@ -282,6 +282,12 @@ Job validate(CLI::App& app, const Options& o) {
     if (!tangent::sheet::decodeCode(o.code, &s, &job.seed, &error)) {
       throw UsageError{"--code: " + error};
     }
+    for (std::int32_t bound : {s.bounds.lower, s.bounds.upper}) {
+      if (bound < -kSheetMagnitude || bound > kSheetMagnitude) {
+        throw UsageError{"--code: die Grenzen dieses Codes gehen über ±" +
+                         std::to_string(kSheetMagnitude) + " hinaus"};
+      }
+    }
     job.seedGiven = true;
   } else {
     const std::string range = "-" + std::to_string(kSheetMagnitude) + " und " +
@@ -429,7 +435,8 @@ int main(int argc, char** argv) {
     return fail(message, kUsageError);
   }
 
-  if (!job.seedGiven) job.seed = drawSeed();
+  // The search's order needs no seed: 0 keeps its code the same.
+  if (!job.seedGiven) job.seed = s.inOrder ? 0 : drawSeed();
   tangent::sheet::Sheet& sheet = job.sheet;
   sheet.settings = s;
   sheet.code = tangent::sheet::encodeCode(s, job.seed);

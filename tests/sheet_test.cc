@@ -1,12 +1,14 @@
-// The built worksheet command from outside: the same seed gives the same
-// bytes, every format shows the same exercises, and bad command lines and
-// failing output are reported without leaving anything half-written.
+// The built worksheet command from outside: the code on a sheet makes its
+// tasks again in every format, versions and CSV agree with the text, and
+// bad command lines and failing output are reported without leaving
+// anything half-written.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +26,12 @@ RunResult sheet(std::vector<std::string> arguments) {
   return runProgram(kSheet, "", options);
 }
 
+std::vector<std::string> with(std::vector<std::string> a,
+                              const std::vector<std::string>& more) {
+  a.insert(a.end(), more.begin(), more.end());
+  return a;
+}
+
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
@@ -31,67 +39,128 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
-TEST(Sheet, SameSeedSameBytesAndTheSeedIsShown) {
-  const RunResult a = sheet({"--degree", "3", "-n", "10", "--seed", "418213"});
-  const RunResult b = sheet({"--degree=3", "--count=10", "--seed=418213"});
-  EXPECT_EQ(a.exitStatus, 0);
-  EXPECT_EQ(a.err, "");
-  EXPECT_EQ(a.out, b.out);
-  EXPECT_NE(a.out.find("Serie 418213"), std::string::npos);
-  EXPECT_NE(a.out.find("Lösungen – Serie 418213"), std::string::npos);
-  EXPECT_NE(a.out.find("10. Gegeben ist die Funktion f mit f(x) = "),
-            std::string::npos);
-  EXPECT_NE(a.out, sheet({"--degree", "3", "--seed", "418214"}).out);
+// The code a text sheet shows under its heading.
+std::string codeOf(const std::string& text) {
+  std::smatch m;
+  const std::regex code("Code: ([0-9A-Z-]+)");
+  return std::regex_search(text, m, code) ? m[1].str() : "";
 }
 
-TEST(Sheet, WithoutASeedOneIsDrawnAndMakesTheSheetAgain) {
+const std::vector<std::vector<std::string>> kOptionSets = {
+    {"--degree", "3", "-n", "8", "--versions", "2", "--seed", "688405"},
+    {"--all", "--lower", "-6", "--upper", "6", "-n", "5", "--seed", "11"},
+    {"--points", "2", "--repeat-shapes", "-n", "4", "--versions", "3", "--seed",
+     "5"},
+    {"--degree", "2", "--lower", "-20", "--upper", "20", "-n", "12", "--seed",
+     "18446744073709551615"},
+    {"--in-order", "-n", "3"},
+};
+
+TEST(Sheet, TheCodeOnTheSheetMakesTheSameFileInEveryFormat) {
+  for (const auto& args : kOptionSets) {
+    const RunResult text = sheet(args);
+    ASSERT_EQ(text.exitStatus, 0) << text.err;
+    const std::string code = codeOf(text.out);
+    ASSERT_FALSE(code.empty()) << text.out.substr(0, 300);
+    for (const char* format : {"text", "csv", "latex", "html", "moodle"}) {
+      const RunResult a = sheet(with(args, {"-f", format}));
+      const RunResult b = sheet({"--code", code, "-f", format});
+      EXPECT_EQ(a.exitStatus, 0);
+      EXPECT_TRUE(a.out == b.out) << code << " " << format;
+      // Typed by hand: any case, spaces for hyphens.
+      std::string typed = code;
+      for (char& c : typed) c = c == '-' ? ' ' : char(std::tolower(c));
+      EXPECT_TRUE(sheet({"--code", typed, "-f", format}).out == a.out) << typed;
+    }
+  }
+  // The seed alone with the options still makes the same sheet.
+  EXPECT_EQ(
+      sheet(kOptionSets[0]).out,
+      sheet({"--degree=3", "--count=8", "--versions=2", "--seed=688405"}).out);
+}
+
+TEST(Sheet, AMistypedCodeOrACodeWithTaskOptionsIsRefused) {
+  const std::string code = codeOf(sheet(kOptionSets[0]).out);
+  ASSERT_FALSE(code.empty());
+  std::vector<std::string> wrong;
+  for (std::size_t i = 0; i + 1 < code.size(); ++i) {
+    if (code[i] == '-' || code[i + 1] == '-' || code[i] == code[i + 1]) {
+      continue;
+    }
+    std::string swapped = code;
+    std::swap(swapped[i], swapped[i + 1]);
+    wrong.push_back(swapped);
+  }
+  std::string changed = code;
+  changed[0] = changed[0] == '7' ? '8' : '7';
+  wrong.push_back(changed);
+  for (const std::string& w : wrong) {
+    const RunResult r = sheet({"--code", w});
+    EXPECT_EQ(r.exitStatus, 2) << w;
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("--code"), std::string::npos) << r.err;
+  }
+  const RunResult withSeed = sheet({"--code", code, "--seed", "1"});
+  EXPECT_EQ(withSeed.exitStatus, 2);
+  EXPECT_NE(withSeed.err.find("--seed geht nicht zusammen mit --code"),
+            std::string::npos)
+      << withSeed.err;
+  // Options of the presentation go with a code.
+  EXPECT_EQ(sheet({"--code", code, "--no-marks", "--title", "Test", "-f",
+                   "latex", "--key", "inline", "--space", "2.5"})
+                .exitStatus,
+            0);
+}
+
+TEST(Sheet, WithoutASeedACodeIsDrawnAndMakesTheSheetAgain) {
   TempFolder folder;
   const RunResult r =
       sheet({"--degree", "3", "-n", "10", "-o", folder / "blatt.txt"});
   ASSERT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_EQ(r.out, "");
   const std::string text = readFile(folder / "blatt.txt");
-  const std::size_t at = text.find("Serie ");
-  ASSERT_NE(at, std::string::npos);
-  const std::string seed = text.substr(at + 6, text.find('\n', at) - at - 6);
-  ASSERT_EQ(seed.size(), 6u) << seed;
-  EXPECT_EQ(sheet({"--degree", "3", "-n", "10", "--seed", seed}).out, text);
-  // The same exercises as CSV, and the CSV names the seed on stderr.
-  const RunResult csv = sheet({"--degree", "3", "-n", "10", "--seed", seed,
-                               "-o", folder / "blatt.csv"});
-  EXPECT_EQ(csv.err, "tangent-sheet: Serie " + seed + "\n");
-  const auto rows = lines(readFile(folder / "blatt.csv"));
+  const std::string code = codeOf(text);
+  ASSERT_FALSE(code.empty());
+  EXPECT_EQ(sheet({"--code", code}).out, text);
+  // The CSV of the same code names it on standard error.
+  const RunResult csv = sheet({"--code", code, "-o", folder / "blatt.CSV"});
+  EXPECT_EQ(csv.err, "tangent-sheet: Code " + code + "\n");
+  const auto rows = lines(readFile(folder / "blatt.CSV"));
   ASSERT_EQ(rows.size(), 11u);
-  EXPECT_EQ(rows[0], "nr;a0;a1;a2;a3;slope;points;x1;y1;x2;y2");
-  EXPECT_EQ(rows[1].substr(0, 2), "1;");
+  EXPECT_EQ(rows[0], "nr;a0;a1;a2;a3;slope;points;x1;y1;x2;y2;b1;b2");
 }
 
-// The exercises of a text sheet and of the CSV of the same settings agree:
-// the CSV's coefficients, written as the text writes them, appear in order.
+// The exercises of a text sheet and of the CSV of the same code agree: the
+// CSV's coefficients, written as the text writes them, appear in order, and
+// each row's intercept is y - m*x of its point.
 TEST(Sheet, TextAndCsvShowTheSameExercises) {
-  const std::vector<std::string> base = {
-      "--all", "--lower", "-6", "--upper", "6", "-n", "12", "--seed", "99"};
-  auto with = [&](std::vector<std::string> more) {
-    std::vector<std::string> a = base;
-    a.insert(a.end(), more.begin(), more.end());
-    return sheet(a).out;
-  };
-  const std::string text = with({"-f", "text", "--key", "inline"});
-  const auto rows = lines(with({"-f", "csv"}));
+  const std::vector<std::string> base = {"--all", "--lower",    "-6", "--upper",
+                                         "6",     "-n",         "6",  "--seed",
+                                         "99",    "--versions", "2"};
+  const std::string text = sheet(with(base, {"--key", "inline"})).out;
+  const auto rows = lines(sheet(with(base, {"-f", "csv"})).out);
   ASSERT_EQ(rows.size(), 13u);
+  EXPECT_EQ(rows[0], "nr;a0;a1;a2;a3;slope;points;x1;y1;x2;y2;b1;b2;version");
   std::size_t from = 0;
   for (std::size_t i = 1; i < rows.size(); ++i) {
     std::vector<std::string> f;
     std::istringstream row(rows[i]);
     for (std::string field; std::getline(row, field, ';');) f.push_back(field);
+    f.resize(14);
+    EXPECT_EQ(f[13], i <= 6 ? "A" : "B");
+    const std::size_t group = text.find("Gruppe " + f[13]);
+    ASSERT_NE(group, std::string::npos);
     const std::string m = f[5][0] == '-' ? "−" + f[5].substr(1) : f[5];
-    const std::string task = std::to_string(i) + ". Gegeben";
-    const std::size_t at = text.find(task, from);
-    ASSERT_NE(at, std::string::npos) << i;
-    const std::size_t slope = text.find("Steigung m = " + m + " ", at);
-    EXPECT_NE(slope, std::string::npos) << rows[i];
-    EXPECT_LT(slope, text.find("Lösung:", at)) << rows[i];
-    if (f[6] == "0") {
+    const std::size_t at = text.find(f[0] + ". f(x) = ", std::max(from, group));
+    ASSERT_NE(at, std::string::npos) << rows[i];
+    EXPECT_NE(text.find(", m = " + m, at), std::string::npos) << rows[i];
+    const int points = std::stoi(f[6]);
+    for (int p = 0; p < points; ++p) {
+      const long long x = std::stoll(f[7 + 2 * p]),
+                      y = std::stoll(f[8 + 2 * p]);
+      EXPECT_EQ(std::stoll(f[11 + p]), y - std::stoll(f[5]) * x) << rows[i];
+    }
+    if (points == 0) {
       EXPECT_NE(text.find("Lösung: Es gibt keinen Punkt", at),
                 std::string::npos);
     }
@@ -103,7 +172,7 @@ TEST(Sheet, InOrderGivesTheSearchOrder) {
   const auto rows = lines(
       sheet({"--in-order", "--repeat-shapes", "-n", "2", "-f", "csv"}).out);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[1], "1;-5;-4;-3;0;2;1;-1;-4;;");
+  EXPECT_EQ(rows[1], "1;-5;-4;-3;0;2;1;-1;-4;;;-2;");
 }
 
 TEST(Sheet, BadCommandLines) {
@@ -116,31 +185,44 @@ TEST(Sheet, BadCommandLines) {
       {"--count", "0"},
       {"-n", "-3"},
       {"-n", "1000"},  // more than match at -5..5
+      {"--versions", "0"},
+      {"--versions", "101"},
+      {"--versions", "40", "--degree", "3", "-n", "2"},
+      {"--versions", "2", "--in-order"},
       {"--seed", "-1"},
       {"--seed", "18446744073709551616"},
       {"--format", "pdf"},
       {"--points", "3"},
       {"--degree", "4"},
       {"--key", "sometimes"},
+      {"--space", "-1"},
+      {"--space", "abc"},
+      {"--code", "ABC"},
       {"--count"},
       {"stray"},
+      // Empty values are mistakes, not defaults.
+      {"--seed", ""},
+      {"--points", ""},
+      {"--degree", ""},
+      {"-f", ""},
+      {"-o", ""},
+      {"--title", ""},
+      {"--code", ""},
   };
   for (const auto& args : cases) {
     for (bool toFile : {false, true}) {
       TempFolder folder;
       std::vector<std::string> a = args;
-      if (toFile) {
-        a.push_back("-o");
-        a.push_back(folder / "blatt.txt");
-      }
+      if (toFile) a = with(a, {"-o", folder / "blatt.txt"});
       const RunResult r = sheet(a);
-      EXPECT_EQ(r.exitStatus, 2) << args[0];
-      EXPECT_EQ(r.out, "") << args[0];
+      const std::string what = args[0] + " " + (args.size() > 1 ? args[1] : "");
+      EXPECT_EQ(r.exitStatus, 2) << what;
+      EXPECT_EQ(r.out, "") << what;
       const auto errLines = lines(r.err);
-      ASSERT_FALSE(errLines.empty()) << args[0];
+      ASSERT_FALSE(errLines.empty()) << what;
       EXPECT_LE(errLines.size(), 2u) << r.err;
       EXPECT_EQ(errLines[0].rfind("tangent-sheet: ", 0), 0u) << r.err;
-      EXPECT_TRUE(folder.files().empty()) << args[0];
+      EXPECT_TRUE(folder.files().empty()) << what;
     }
   }
   const RunResult tooMany = sheet({"-n", "1000"});
@@ -149,37 +231,71 @@ TEST(Sheet, BadCommandLines) {
       << tooMany.err;
 }
 
+TEST(Sheet, OutputNamesChooseTheFormatOrAreRefused) {
+  TempFolder folder;
+  // Extensions in any case choose their format.
+  ASSERT_EQ(
+      sheet({"-n", "2", "--seed", "1", "-o", folder / "a.TEX"}).exitStatus, 0);
+  EXPECT_EQ(readFile(folder / "a.TEX").rfind("% Arbeitsblatt", 0), 0u);
+  ASSERT_EQ(
+      sheet({"-n", "2", "--seed", "1", "-o", folder / "a.Html"}).exitStatus, 0);
+  EXPECT_EQ(readFile(folder / "a.Html").rfind("<!DOCTYPE html>", 0), 0u);
+  // "-" is standard output, not a file of that name.
+  const RunResult dash = sheet({"-n", "2", "--seed", "1", "-o", "-"});
+  EXPECT_EQ(dash.out, sheet({"-n", "2", "--seed", "1"}).out);
+  // A document format we do not write is refused, and nothing is written.
+  for (const char* name : {"blatt.pdf", "blatt.docx", "blatt.odt"}) {
+    const RunResult r = sheet({"-n", "2", "-o", folder / name});
+    EXPECT_EQ(r.exitStatus, 2) << name;
+    EXPECT_NE(r.err.find("pdflatex"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+  }
+  // With -f the name is the user's to choose.
+  EXPECT_EQ(
+      sheet({"-n", "2", "-f", "text", "-o", folder / "blatt.pdf"}).exitStatus,
+      0);
+}
+
+TEST(Sheet, AKeyFileTakesTheKeyAndBothAreWrittenOrNeither) {
+  TempFolder folder;
+  const std::vector<std::string> args = {"--degree", "3",      "-n",
+                                         "4",        "--seed", "7"};
+  const RunResult r = sheet(with(
+      args, {"-o", folder / "blatt.txt", "--key-file", folder / "key.txt"}));
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  const std::string tasks = readFile(folder / "blatt.txt");
+  const std::string key = readFile(folder / "key.txt");
+  EXPECT_EQ(tasks.find("Lösungen"), std::string::npos);
+  EXPECT_NE(key.find("Lösungen"), std::string::npos);
+  EXPECT_EQ(codeOf(tasks), codeOf(key));
+  // The key of the whole sheet is the key file's.
+  const std::string whole = sheet(args).out;
+  EXPECT_NE(whole.find(key.substr(key.find("Lösungen"))), std::string::npos);
+
+  // The key file cannot be written: the sheet stays as it was too.
+  std::ofstream(folder / "blatt.txt") << "altes Blatt\n";
+  ASSERT_EQ(mkdir((folder / "ordner").c_str(), 0755), 0);
+  const RunResult failed = sheet(with(
+      args, {"-o", folder / "blatt.txt", "--key-file", folder / "ordner"}));
+  EXPECT_EQ(failed.exitStatus, 1);
+  EXPECT_EQ(readFile(folder / "blatt.txt"), "altes Blatt\n");
+}
+
 TEST(Sheet, FailingOutput) {
   TempFolder folder;
   // A folder that does not exist.
   RunResult r = sheet({"-o", folder / "fehlt/blatt.txt"});
   EXPECT_EQ(r.exitStatus, 1);
   EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
-  // A full disk.
-  RunOptions full;
-  full.output = Output::DevFull;
-  r = runProgram(kSheet, "", full);
-  EXPECT_EQ(r.exitStatus, 1);
-  EXPECT_NE(r.err.find("No space left on device"), std::string::npos);
-  // A file that cannot be replaced stays as it was, and no partial file
-  // is left beside it.
-  const std::string earlier = folder / "blatt.txt";
-  std::ofstream(earlier) << "earlier sheet\n";
-  chmod(folder.path().c_str(), 0500);
-  if (access(folder.path().c_str(), W_OK) == 0) {
-    // root writes anyway: make the rename fail with a folder in the way.
-    chmod(folder.path().c_str(), 0700);
-    ASSERT_EQ(mkdir((folder / "dir.txt").c_str(), 0700), 0);
-    ASSERT_EQ(mkdir((folder / "dir.txt/x").c_str(), 0700), 0);
-    r = sheet({"-o", folder / "dir.txt"});
-  } else {
-    r = sheet({"-o", earlier});
-  }
-  chmod(folder.path().c_str(), 0700);
-  EXPECT_EQ(r.exitStatus, 1) << r.err;
-  EXPECT_EQ(readFile(earlier), "earlier sheet\n");
-  for (const std::string& name : folder.files()) {
-    EXPECT_EQ(name.find(".tangent-sheet"), std::string::npos) << name;
+  // A full disk, for the sheet and for the help alike.
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{}, {"--help"}, {"--version"}}) {
+    RunOptions full;
+    full.output = Output::DevFull;
+    full.arguments = args;
+    r = runProgram(kSheet, "", full);
+    EXPECT_EQ(r.exitStatus, 1) << (args.empty() ? "" : args[0]);
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos);
   }
 }
 
