@@ -1,5 +1,10 @@
 #include "sheet/working.h"
 
+// GCC 12 warns falsely inside <regex> when optimising with the sanitizers.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
