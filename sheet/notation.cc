@@ -17,6 +17,22 @@ std::string digits(std::uint64_t v) {
   return std::string(buffer, std::to_chars(buffer, buffer + 24, v).ptr);
 }
 
+__extension__ typedef unsigned __int128 WideMagnitude;
+
+std::string wideDigits(WideMagnitude v) {
+  std::string out;
+  do {
+    out.insert(out.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+    v /= 10;
+  } while (v != 0);
+  return out;
+}
+
+WideMagnitude wideMagnitude(Wide v) {
+  return v < 0 ? 0 - static_cast<WideMagnitude>(v)
+               : static_cast<WideMagnitude>(v);
+}
+
 std::uint64_t magnitude(std::int64_t v) {
   return v < 0 ? 0 - static_cast<std::uint64_t>(v)
                : static_cast<std::uint64_t>(v);
@@ -91,6 +107,75 @@ std::string point(std::int64_t x, std::int64_t y, int index, Notation n) {
   out += number(y, n);
   out += ')';
   return out;
+}
+
+std::string fraction(Wide num, Wide den, Notation n) {
+  WideMagnitude top = wideMagnitude(num);
+  WideMagnitude bottom = wideMagnitude(den);
+  WideMagnitude a = top, b = bottom;
+  while (b != 0) {
+    const WideMagnitude r = a % b;
+    a = b;
+    b = r;
+  }
+  if (a > 1) {
+    top /= a;
+    bottom /= a;
+  }
+  std::string out;
+  if (top != 0 && (num < 0) != (den < 0)) out += minus(n);
+  if (bottom == 1) return out + wideDigits(top);
+  if (n == Notation::Text)
+    return out + wideDigits(top) + "/" + wideDigits(bottom);
+  return out + "\\frac{" + wideDigits(top) + "}{" + wideDigits(bottom) + "}";
+}
+
+std::string squareRoot(const std::string& radicand, Notation n) {
+  if (n == Notation::Latex) return std::string("\\sqrt{") + radicand + "}";
+  // A bare number needs no parentheses: √4, but √(1/16) and √(−2).
+  const bool bare = !radicand.empty() && radicand.find_first_not_of(
+                                             "0123456789") == std::string::npos;
+  return bare ? std::string("\u221A") + radicand
+              : std::string("\u221A(") + radicand + ")";
+}
+
+std::string subscript(std::string_view digits, Notation n) {
+  if (n == Notation::Latex) {
+    return digits.size() == 1 ? std::string("_") + std::string(digits)
+                              : std::string("_{") + std::string(digits) + "}";
+  }
+  // U+2080 to U+2089 follow one another: the last byte of U+2080 is 0x80.
+  std::string out;
+  for (const char c : digits) {
+    if (c >= '0' && c <= '9') {
+      out += "\xE2\x82";
+      out += static_cast<char>(0x80 + (c - '0'));
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string superscript(int power, Notation n) {
+  if (n == Notation::Latex)
+    return std::string("^") + digits(static_cast<std::uint64_t>(power));
+  return power == 2 ? "\u00B2"
+         : power == 3
+             ? "\u00B3"
+             : std::string("^") + digits(static_cast<std::uint64_t>(power));
+}
+
+std::string_view times(Notation n) {
+  return n == Notation::Text ? " \u00B7 " : " \\cdot ";
+}
+
+std::string_view plusMinus(Notation n) {
+  return n == Notation::Text ? "\u00B1" : "\\pm";
+}
+
+std::string_view prime(Notation n) {
+  return n == Notation::Text ? "\u2032" : "'";
 }
 
 }  // namespace tangent::sheet

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tangent::sheet {
 
@@ -33,6 +34,34 @@ std::string equationName(const std::string& name, int index,
 // "B(−1 | −4)", or "B₁(…)" with `index` 1 or 2.
 std::string point(std::int64_t x, std::int64_t y, int index = 0,
                   Notation n = Notation::Text);
+
+// A whole number wider than 64 bits: a term a3·x³ of f(x) is at most B⁴ for
+// bounds ±B, which passes 2^63 from B = 55,109 on.
+__extension__ typedef __int128 Wide;
+
+// "3/2", "−3/2", "4" in text; "\frac{3}{2}", "-\frac{3}{2}", "4" in LaTeX:
+// num/den reduced, the sign in front. `den` is not 0.
+std::string fraction(Wide num, Wide den, Notation n = Notation::Text);
+
+// "√4", "√(1/16)", "√(−2)" in text, "\sqrt{…}" in LaTeX, around a radicand
+// already written in the notation.
+std::string squareRoot(const std::string& radicand,
+                       Notation n = Notation::Text);
+
+// "₁,₂" or "_{1,2}": digits and commas set as a subscript.
+std::string subscript(std::string_view digits, Notation n = Notation::Text);
+
+// "²", "³" or "^2", "^3": the powers a sheet needs.
+std::string superscript(int power, Notation n = Notation::Text);
+
+// The product dot with its spaces: " · " or " \cdot ".
+std::string_view times(Notation n = Notation::Text);
+
+// "±" or "\pm".
+std::string_view plusMinus(Notation n = Notation::Text);
+
+// The prime of a derivative, f′: U+2032 in text, ' in LaTeX.
+std::string_view prime(Notation n = Notation::Text);
 
 }  // namespace tangent::sheet
 

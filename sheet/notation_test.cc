@@ -38,5 +38,39 @@ TEST(Notation, LinePointAndNumber) {
   EXPECT_EQ(number(-9223372036854775807 - 1), "−9223372036854775808");
 }
 
+TEST(Notation, FractionReducedWithTheSignInFront) {
+  struct Case {
+    Wide num, den;
+    const char* text;
+    const char* latex;
+  };
+  const Wide big = Wide{1} << 70;  // f(x)'s terms leave 64 bits
+  const Case cases[] = {
+      {6, 4, "3/2", "\\frac{3}{2}"},
+      {3, -6, "−1/2", "-\\frac{1}{2}"},
+      {-4, -2, "2", "2"},
+      {0, -5, "0", "0"},
+      {-9, 1, "−9", "-9"},
+      {-big, 3, "−1180591620717411303424/3",
+       "-\\frac{1180591620717411303424}{3}"},
+      {big * 3, 6, "590295810358705651712", "590295810358705651712"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fraction(c.num, c.den), c.text);
+    EXPECT_EQ(fraction(c.num, c.den, Notation::Latex), c.latex);
+  }
+}
+
+TEST(Notation, RootsAndSubscripts) {
+  EXPECT_EQ(squareRoot("4"), "√4");
+  EXPECT_EQ(squareRoot("1/16"), "√(1/16)");
+  EXPECT_EQ(squareRoot("−2"), "√(−2)");
+  EXPECT_EQ(squareRoot("\\frac{9}{4}", Notation::Latex),
+            "\\sqrt{\\frac{9}{4}}");
+  EXPECT_EQ(subscript("1,2"), "₁,₂");
+  EXPECT_EQ(subscript("1,2", Notation::Latex), "_{1,2}");
+  EXPECT_EQ(subscript("2", Notation::Latex), "_2");
+}
+
 }  // namespace
 }  // namespace tangent::sheet

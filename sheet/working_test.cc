@@ -1,0 +1,399 @@
+#include "sheet/working.h"
+
+// GCC 12 warns falsely inside <regex> when optimising with the sanitizers.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <numeric>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace tangent::sheet {
+namespace {
+
+// The test's own exact fractions, so that the working is checked against
+// arithmetic it does not share.
+struct Q {
+  std::int64_t n = 0, d = 1;
+};
+
+Q q(std::int64_t n, std::int64_t d = 1) {
+  if (d < 0) n = -n, d = -d;
+  const std::int64_t g = std::gcd(n, d);
+  return {n / g, d / g};
+}
+Q operator-(Q a, Q b) { return q(a.n * b.d - b.n * a.d, a.d * b.d); }
+Q operator*(Q a, Q b) { return q(a.n * b.n, a.d * b.d); }
+bool operator==(Q a, Q b) { return a.n == b.n && a.d == b.d; }
+std::ostream& operator<<(std::ostream& o, Q a) {
+  return o << a.n << "/" << a.d;
+}
+
+// "−3/4" as a fraction; the text is already plain().
+Q parseQ(const std::string& s) {
+  const std::size_t slash = s.find('/');
+  if (slash == std::string::npos) return q(std::stoll(s));
+  return q(std::stoll(s.substr(0, slash)), std::stoll(s.substr(slash + 1)));
+}
+
+// The text notation in ASCII, so that regular expressions can read it.
+std::string plain(std::string s) {
+  static const std::pair<const char*, const char*> kMap[] = {
+      {"\u2212", "-"}, {"\u00B2", "^2"}, {"\u00B3", "^3"},
+      {"\u2081", "1"}, {"\u2082", "2"},  {"\u221A", "r"},
+      {"\u00B7", "*"}, {"\u2032", "'"},  {"\u00B1", "+-"}};
+  for (const auto& [from, to] : kMap) {
+    for (std::size_t at; (at = s.find(from)) != std::string::npos;) {
+      s.replace(at, std::string(from).size(), to);
+    }
+  }
+  return s;
+}
+
+// The signed terms of a sum "a - b + c" whose terms hold no " + " or " - ".
+std::vector<std::string> terms(const std::string& s) {
+  std::vector<std::string> out;
+  bool negative = s.size() > 1 && s[0] == '-' && s[1] != ' ';
+  std::size_t start = negative ? 1 : 0;
+  for (;;) {
+    const std::size_t plus = s.find(" + ", start);
+    const std::size_t minus = s.find(" - ", start);
+    const std::size_t end = std::min(plus, minus);
+    std::string term = s.substr(start, end - start);
+    if (negative) term.insert(term.begin(), '-');
+    out.push_back(std::move(term));
+    if (end == std::string::npos) return out;
+    negative = end == minus;
+    start = end + 3;
+  }
+}
+
+// A polynomial as text writes it ("x^2 - 4/3 * x - 4/3", "-x + 1") as its
+// coefficients by power.
+std::map<int, Q> parsePolynomial(const std::string& s) {
+  std::map<int, Q> out;
+  const std::regex term(
+      R"((-?)([0-9]+(?:/[0-9]+)?)?(?: \* )?(x(?:\^([23]))?)?)");
+  for (const std::string& t : terms(s)) {
+    std::smatch m;
+    EXPECT_TRUE(std::regex_match(t, m, term)) << "term \"" << t << "\"";
+    if (m.empty()) continue;
+    Q c = m[2].matched ? parseQ(m[2]) : q(1);
+    if (m[1].length() > 0) c = q(-c.n, c.d);
+    const int power = !m[3].matched ? 0 : m[4].matched ? std::stoi(m[4]) : 1;
+    EXPECT_EQ(out.count(power), 0u) << s;
+    EXPECT_NE(c.n, 0) << "a zero term shown: " << s;
+    out[power] = c;
+  }
+  return out;
+}
+
+std::map<int, Q> nonzero(std::map<int, Q> p) {
+  std::erase_if(p, [](const auto& kv) { return kv.second.n == 0; });
+  return p;
+}
+
+std::int64_t f(const SheetExercise& e, std::int64_t x) {
+  return e.a0 + e.a1 * x + e.a2 * x * x + e.a3 * x * x * x;
+}
+
+// The touching points, found by trying every whole x near the exercise.
+std::vector<std::int64_t> touchingPoints(const SheetExercise& e) {
+  std::vector<std::int64_t> out;
+  for (std::int64_t x = -1000; x <= 1000; ++x) {
+    if (3 * e.a3 * x * x + 2 * e.a2 * x + e.a1 == e.slope) out.push_back(x);
+  }
+  return out;
+}
+
+std::string identity(const std::string& s) { return s; }
+std::string dollars(const std::string& s) { return std::string("$") + s + "$"; }
+const MathStyle kText{Notation::Text, identity};
+const MathStyle kLatex{Notation::Latex, dollars};
+
+// The number after the last "= " of a formula, without the full stop.
+Q lastValue(std::string s) {
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  return parseQ(s.substr(s.rfind("= ") + 2));
+}
+
+const std::string* findStep(const std::vector<std::string>& steps,
+                            const std::string& start) {
+  for (const std::string& s : steps) {
+    if (s.rfind(start, 0) == 0) return &s;
+  }
+  return nullptr;
+}
+
+struct Case {
+  const char* what;
+  SheetExercise e;
+  int points;  // what the exercise is chosen to show
+};
+
+const Case kCases[] = {
+    {"x² = c, two points, no x² term", {1, -4, 0, 2, 2}, 2},
+    {"p-q with whole p and q, a3 = 1, no x term", {1, 0, -3, 1, 9}, 2},
+    {"p-q with p/2 = 1/2, a3 negative", {-1, 5, 3, -2, -7}, 2},
+    {"p-q, radicand 0: one point", {0, 2, -3, 1, -1}, 1},
+    {"p-q, negative radicand with fractions", {-4, 3, 1, 2, -1}, 0},
+    {"x² = c with c < 0", {5, 2, 0, 1, -1}, 0},
+    {"x² = c with c = 0: one point at 0", {-3, 4, 0, -2, 4}, 1},
+    {"q = 0: a point at 0 and one beside it", {2, -1, -3, 1, -1}, 2},
+    {"parabola, a2 = 1", {1, -4, 1, 0, 2}, 1},
+    {"parabola, a2 negative, a1 = −1", {3, -1, -2, 0, 7}, 1},
+    {"parabola touching at 0", {-1, 4, 3, 0, 4}, 1},
+    {"parabola with slope 0", {-5, 8, -2, 0, 0}, 1},
+    {"cubic, coefficient −1 before x³", {4, 1, 3, -1, -8}, 2},
+};
+
+TEST(Working, EachStepEqualsAnIndependentComputation) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const SheetExercise& e = c.e;
+    const std::vector<std::int64_t> roots = touchingPoints(e);
+    ASSERT_EQ(static_cast<int>(roots.size()), c.points) << "the table";
+    std::vector<std::string> steps;
+    for (const std::string& s : workingSteps(e, kText)) {
+      steps.push_back(plain(s));
+    }
+
+    // f′(x) = 3a3·x² + 2a2·x + a1.
+    ASSERT_EQ(steps[0].rfind("Ableitung: f'(x) = ", 0), 0u) << steps[0];
+    EXPECT_EQ(parsePolynomial(steps[0].substr(19, steps[0].size() - 20)),
+              nonzero({{2, q(3 * e.a3)}, {1, q(2 * e.a2)}, {0, q(e.a1)}}));
+
+    // The equation in the form that is solved, and its solutions.
+    std::vector<Q> solutions;
+    if (e.a3 == 0) {
+      const std::string& s = steps[1];
+      ASSERT_NE(s.find(" mit f'(x) = " + std::to_string(e.slope) + ": "),
+                std::string::npos)
+          << s;
+      solutions.push_back(lastValue(s));
+    } else {
+      const Q p = q(2 * e.a2, 3 * e.a3);
+      const Q qq = q(e.a1 - e.slope, 3 * e.a3);
+      const std::string* normal = findStep(steps, "Division durch ");
+      ASSERT_NE(normal, nullptr);
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(
+          *normal, m,
+          std::regex("^Division durch (-?[0-9]+) ergibt die Normalform "
+                     "(.*) = 0(, also x\\^2 = (.*)| mit p = (.*) und q = "
+                     "(.*))\\.$")))
+          << *normal;
+      EXPECT_EQ(std::stoll(m[1]), 3 * e.a3);
+      EXPECT_EQ(parsePolynomial(m[2]), nonzero({{2, q(1)}, {1, p}, {0, qq}}));
+      const Q radicand = p * p * q(1, 4) - qq;
+      if (p.n == 0) {
+        EXPECT_EQ(parseQ(m[4]), q(-qq.n, qq.d));
+        if (qq.n > 0) {
+          EXPECT_TRUE(findStep(
+              steps, "Da kein Quadrat negativ ist, hat x^2 = " + m[4].str() +
+                         " keine"));
+        }
+      } else {
+        EXPECT_EQ(parseQ(m[5]), p);
+        EXPECT_EQ(parseQ(m[6]), qq);
+        const std::string* pq = findStep(steps, "p-q-Formel: ");
+        ASSERT_NE(pq, nullptr);
+        // −p/2 put in first, and the radicand worked out.
+        std::smatch h, r;
+        ASSERT_TRUE(
+            std::regex_search(*pq, h, std::regex("q\\) = (\\S+) \\+-")));
+        EXPECT_EQ(parseQ(h[1]), q(-p.n, 2 * p.d));
+        ASSERT_TRUE(std::regex_search(
+            *pq, r, std::regex("\\+- r\\(?(-?[0-9]+(/[0-9]+)?)\\)?( =|\\.$)")));
+        EXPECT_EQ(parseQ(r[1]), radicand) << *pq;
+        if (radicand.n < 0) {
+          EXPECT_TRUE(
+              findStep(steps, "Der Radikand " + r[1].str() + " ist negativ"));
+        }
+      }
+      const std::string* found = findStep(steps, "L\u00F6sungen: ");
+      if (!found) found = findStep(steps, "Einzige L\u00F6sung: ");
+      if (found) {
+        std::string s = found->substr(found->find(": ") + 2);
+        for (std::size_t at; (at = s.find(" und ")) != std::string::npos;) {
+          solutions.push_back(lastValue(s.substr(0, at)));
+          s = s.substr(at + 5);
+        }
+        solutions.push_back(lastValue(s));
+      }
+    }
+    std::vector<Q> expected;
+    for (std::int64_t x : roots) expected.push_back(q(x));
+    EXPECT_EQ(solutions, expected);
+
+    if (roots.empty()) {
+      EXPECT_NE(steps.back().find("keinen Punkt"), std::string::npos);
+      for (const std::string& s : steps) EXPECT_EQ(s.find("B("), s.npos) << s;
+      continue;
+    }
+
+    // Each point with f(x) worked out, then its tangent.
+    const std::string* step = findStep(steps, "y-Koordinate: ");
+    ASSERT_NE(step, nullptr);
+    std::size_t at = static_cast<std::size_t>(step - steps.data());
+    ASSERT_EQ(steps.size(), at + 2 * roots.size());
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+      const std::int64_t x = roots[i];
+      const std::int64_t y = f(e, x);
+      const std::string index = roots.size() == 2 ? std::to_string(i + 1) : "";
+      const std::string& point = steps[at + 2 * i];
+      std::smatch m;
+      ASSERT_TRUE(std::regex_match(
+          point, m,
+          std::regex("y-Koordinate: f\\((-?[0-9]+)\\) = (.*), also B" + index +
+                     "\\((-?[0-9]+) \\| (-?[0-9]+)\\)\\.")))
+          << point;
+      EXPECT_EQ(std::stoll(m[1]), x);
+      EXPECT_EQ(std::stoll(m[3]), x);
+      EXPECT_EQ(std::stoll(m[4]), y);
+      // "2 * (-1)^3 - 4 * (-1) + 1 = -2 + 4 + 1 = 3": the terms put in, each
+      // term's value, the sum.
+      std::vector<std::int64_t> termValues;
+      const std::int64_t a[4] = {e.a0, e.a1, e.a2, e.a3};
+      for (int k = 3; k >= 0; --k) {
+        if (a[k] == 0) continue;
+        std::int64_t v = a[k];
+        for (int j = 0; j < k; ++j) v *= x;
+        termValues.push_back(v);
+      }
+      std::vector<std::string> parts;
+      const std::string chain = m[2];
+      for (std::size_t from = 0;;) {
+        const std::size_t eq = chain.find(" = ", from);
+        parts.push_back(chain.substr(from, eq - from));
+        if (eq == std::string::npos) break;
+        from = eq + 3;
+      }
+      EXPECT_EQ(parseQ(parts.back()), q(y));
+      if (x == 0) {
+        EXPECT_EQ(parts.size(), 1u) << "f(0) is a0 at once";
+        continue;
+      }
+      ASSERT_EQ(parts.size(), 3u) << chain;
+      const std::vector<std::string> put = terms(parts[0]);
+      const std::vector<std::string> values = terms(parts[1]);
+      ASSERT_EQ(put.size(), termValues.size()) << parts[0];
+      ASSERT_EQ(values.size(), termValues.size()) << parts[1];
+      const std::regex factor(
+          R"((-?)(?:([0-9]+) \* )?\(?(-?[0-9]+)\)?(?:\^([23]))?)");
+      for (std::size_t k = 0; k < termValues.size(); ++k) {
+        EXPECT_EQ(std::stoll(values[k]), termValues[k]) << parts[1];
+        std::smatch t;
+        ASSERT_TRUE(std::regex_match(put[k], t, factor)) << put[k];
+        std::int64_t v = t[2].matched ? std::stoll(t[2]) : 1;
+        const std::int64_t base = std::stoll(t[3]);
+        for (int j = t[4].matched ? std::stoi(t[4]) : 1; j > 0; --j) v *= base;
+        // A bare number is the constant term: its value is itself.
+        if (!t[2].matched && !t[4].matched && k + 1 == termValues.size() &&
+            e.a0 != 0) {
+          v = base;
+        }
+        if (t[1].length() > 0) v = -v;
+        EXPECT_EQ(v, termValues[k]) << put[k];
+      }
+
+      const std::int64_t b = y - e.slope * x;
+      const std::string& tangent = steps[at + 2 * i + 1];
+      ASSERT_TRUE(std::regex_match(
+          tangent, m,
+          std::regex("Tangente in B" + index + ": b = y" + index +
+                     " - m \\* x" + index +
+                     " = (-?[0-9]+) - \\(?(-?[0-9]+)\\)? \\* "
+                     "\\(?(-?[0-9]+)\\)? = (-?[0-9]+), also t" +
+                     index + ": y = (.*)\\.")))
+          << tangent;
+      EXPECT_EQ(std::stoll(m[1]), y);
+      EXPECT_EQ(std::stoll(m[2]), e.slope);
+      EXPECT_EQ(std::stoll(m[3]), x);
+      EXPECT_EQ(std::stoll(m[4]), b);
+      EXPECT_EQ(parsePolynomial(m[5]), nonzero({{1, q(e.slope)}, {0, q(b)}}));
+    }
+  }
+}
+
+// What a reader of the key sees, line by line.
+TEST(Working, ReadsAsASchoolBookWritesIt) {
+  EXPECT_EQ(
+      workingSteps({-1, 5, 3, -2, -7}, kText),
+      (std::vector<std::string>{
+          "Ableitung: f′(x) = −6x² + 6x + 5.",
+          "Gesucht sind die Stellen mit f′(x) = −7: −6x² + 6x + 5 = −7, also "
+          "−6x² + 6x + 12 = 0.",
+          "Division durch −6 ergibt die Normalform x² − x − 2 = 0 mit p = −1 "
+          "und q = −2.",
+          "p-q-Formel: x₁,₂ = −p/2 ± √((p/2)² − q) = 1/2 ± √((−1/2)² − (−2)) "
+          "= 1/2 ± √(9/4) = 1/2 ± 3/2.",
+          "Lösungen: x₁ = 1/2 − 3/2 = −1 und x₂ = 1/2 + 3/2 = 2.",
+          "y-Koordinate: f(−1) = −2 · (−1)³ + 3 · (−1)² + 5 · (−1) − 1 = 2 + "
+          "3 − 5 − 1 = −1, also B₁(−1 | −1).",
+          "Tangente in B₁: b = y₁ − m · x₁ = −1 − (−7) · (−1) = −8, also t₁: "
+          "y = −7x − 8.",
+          "y-Koordinate: f(2) = −2 · 2³ + 3 · 2² + 5 · 2 − 1 = −16 + 12 + 10 "
+          "− 1 = 5, also B₂(2 | 5).",
+          "Tangente in B₂: b = y₂ − m · x₂ = 5 − (−7) · 2 = 19, also t₂: y = "
+          "−7x + 19.",
+      }));
+  EXPECT_EQ(workingSteps({1, -4, 1, 0, 2}, kText)[1],
+            "Gesucht ist die Stelle mit f′(x) = 2: 2x − 4 = 2, also 2x = 6 und "
+            "damit x = 3.");
+  EXPECT_EQ(workingSteps({1, -4, 0, 2, 2}, kText)[3],
+            "Lösungen: x₁ = −√1 = −1 und x₂ = √1 = 1.");
+  EXPECT_EQ(workingSteps({-4, 3, 1, 2, -1}, kText),
+            (std::vector<std::string>{
+                "Ableitung: f′(x) = 6x² + 2x + 3.",
+                "Gesucht sind die Stellen mit f′(x) = −1: 6x² + 2x + 3 = −1, "
+                "also 6x² + 2x + 4 = 0.",
+                "Division durch 6 ergibt die Normalform x² + 1/3 · x + 2/3 = 0 "
+                "mit p = 1/3 und q = 2/3.",
+                "p-q-Formel: x₁,₂ = −p/2 ± √((p/2)² − q) = −1/6 ± "
+                "√((1/6)² − 2/3) = −1/6 ± √(−23/36).",
+                "Der Radikand −23/36 ist negativ: Die Gleichung hat keine "
+                "Lösung.",
+                "Somit gibt es keinen Punkt, in dem die Tangente an den "
+                "Graphen von f die Steigung −1 hat.",
+            }));
+  EXPECT_EQ(workingSteps({5, 2, 0, 1, -1}, kText)[3],
+            "Da kein Quadrat negativ ist, hat x² = −1 keine Lösung.");
+}
+
+// LaTeX math holds only ASCII: a Unicode minus or x² there stops pdflatex.
+TEST(Working, LatexFormulasAreAscii) {
+  for (const Case& c : kCases) {
+    for (const std::string& s : workingSteps(c.e, kLatex)) {
+      std::size_t open = 0;
+      while ((open = s.find('$', open)) != std::string::npos) {
+        const std::size_t close = s.find('$', open + 1);
+        ASSERT_NE(close, std::string::npos) << s;
+        for (std::size_t i = open + 1; i < close; ++i) {
+          EXPECT_LT(static_cast<unsigned char>(s[i]), 0x80) << s;
+        }
+        open = close + 1;
+      }
+    }
+  }
+  EXPECT_EQ(workingSteps({-1, 5, 3, -2, -7}, kLatex)[3],
+            "p-q-Formel: $x_{1,2} = -\\frac{p}{2} \\pm "
+            "\\sqrt{\\left(\\frac{p}{2}\\right)^2 - q} = \\frac{1}{2} \\pm "
+            "\\sqrt{\\left(-\\frac{1}{2}\\right)^2 - \\left(-2\\right)} = "
+            "\\frac{1}{2} \\pm \\sqrt{\\frac{9}{4}} = \\frac{1}{2} \\pm "
+            "\\frac{3}{2}$.");
+}
+
+TEST(Working, ALineIsNoExercise) {
+  EXPECT_THROW(workingSteps({1, 2, 0, 0, 3}, kText), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace tangent::sheet
