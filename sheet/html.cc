@@ -7,6 +7,7 @@
 #include "sheet/formats.h"
 #include "sheet/graph.h"
 #include "sheet/wording.h"
+#include "sheet/working.h"
 
 namespace tangent::sheet {
 namespace {
@@ -33,6 +34,7 @@ h2 { font-size: 1.25em; }
 ol.tasks li { margin-bottom: 0.7em; break-inside: avoid; }
 .marks { float: right; margin-left: 1em; }
 .answer { margin: 0.3em 0; }
+.working p { margin: 0.15em 0; }
 .version + .version, .key { break-before: page; page-break-before: always; }
 main > .key:first-child { break-before: auto; page-break-before: auto; }
 ol.key-list { display: grid; grid-template-columns: 1fr 1fr; gap: 0.6em 1.6em;
@@ -59,6 +61,14 @@ std::string pageStyle(const Sheet& sheet) {
          "\"; font: 9pt Georgia, serif; }\n"
          "  @bottom-right { content: \"Seite \" counter(page) \" von \" "
          "counter(pages); font: 9pt Georgia, serif; } }\n";
+}
+
+std::string working(const SheetExercise& e) {
+  std::string out = "<div class=\"working\">\n";
+  for (const std::string& step : workingSteps(e, kHtmlStyle)) {
+    out += "<p>" + step + "</p>\n";
+  }
+  return out + "</div>\n";
 }
 
 std::string groupOf(const Sheet& sheet, std::size_t v) {
@@ -97,7 +107,7 @@ std::string tasksOf(const Sheet& sheet, std::size_t v, const std::string& title,
            "</p>\n";
     if (sheet.key == KeyMode::Inline) {
       out += "<p class=\"answer\"><strong>Lösung:</strong> " +
-             answerText(e, kHtmlStyle) + "</p>\n";
+             answerText(e, kHtmlStyle) + "</p>\n" + working(e);
       if (sheet.graphs) out += svgGraph(e, ++graph);
     }
     if (sheet.page.spaceMm > 0) {
@@ -116,7 +126,7 @@ std::string keyOf(const Sheet& sheet, std::size_t v, int& graph,
                     (group.empty() ? "" : " – " + group) +
                     "</h2>\n<ol class=\"key-list\">\n";
   for (const SheetExercise& e : sheet.versions[v]) {
-    out += "<li><p class=\"answer\">" + answerText(e, kHtmlStyle) + "</p>\n";
+    out += "<li>" + working(e);
     if (sheet.graphs) out += svgGraph(e, ++graph);
     out += "</li>\n";
   }

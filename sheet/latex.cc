@@ -6,6 +6,7 @@
 #include "sheet/formats.h"
 #include "sheet/graph.h"
 #include "sheet/wording.h"
+#include "sheet/working.h"
 
 namespace tangent::sheet {
 namespace {
@@ -61,12 +62,21 @@ std::string nameLine() {
          ": \\rule{3cm}{0.4pt}\n\n\\medskip\n";
 }
 
-// The answer with its working, and its graph beneath, kept on one page.
+// The steps of the working, one paragraph each.
+std::string working(const SheetExercise& e) {
+  std::string out;
+  for (const std::string& step : workingSteps(e, kLatexStyle)) {
+    out += step + "\\par\n";
+  }
+  return out;
+}
+
+// The working with the graph beneath, kept on one page.
 std::string keyEntry(const SheetExercise& e, std::size_t nr, bool graph) {
-  std::string out = "\\begin{minipage}[t]{0.485\\linewidth}\n\\small\n";
-  out += "\\textbf{" + std::to_string(nr) + ".} " + answerText(e, kLatexStyle) +
-         "\n";
-  if (graph) out += "\n\\smallskip\n" + pgfplotsGraph(e);
+  std::string out =
+      "\\begin{minipage}[t]{0.485\\linewidth}\n\\footnotesize\n\\textbf{" +
+      std::to_string(nr) + ".} " + working(e);
+  if (graph) out += "\\smallskip\n" + pgfplotsGraph(e);
   return out + "\\end{minipage}";
 }
 
@@ -98,7 +108,7 @@ std::string tasksOf(const Sheet& sheet, std::size_t v,
     out += "\n";
     if (sheet.key == KeyMode::Inline) {
       out += "\n\\smallskip\n\\textbf{Lösung:} " + answerText(e, kLatexStyle) +
-             "\n";
+             "\n\n{\\small " + working(e) + "}\n";
       if (sheet.graphs) out += "\n\\smallskip\n" + pgfplotsGraph(e);
     }
     if (sheet.page.spaceMm > 0) {

@@ -9,6 +9,7 @@
 #include "sheet/formats.h"
 #include "sheet/notation.h"
 #include "sheet/wording.h"
+#include "sheet/working.h"
 
 namespace tangent::sheet {
 namespace {
@@ -67,9 +68,9 @@ std::string questionText(const SheetExercise& e, int rows) {
   }
   for (int i = 0; i < rows; ++i) {
     const bool given = i < e.points;
-    const int index = rows == 2 ? i + 1 : 0;
-    text += "<p>\\(" + std::string("B") + subscript(index, Notation::Latex) +
-            "\\): \\(x =\\) " + numerical(given ? e.x[i] : 0) + ", \\(y =\\) " +
+    // The rows are numbered, not named: B₁ would suggest a second point.
+    text += "<p>" + (rows == 2 ? std::to_string(i + 1) + ". Punkt" : "Punkt") +
+            ": \\(x =\\) " + numerical(given ? e.x[i] : 0) + ", \\(y =\\) " +
             numerical(given ? e.y[i] : 0) + ", \\(b =\\) " +
             numerical(given ? tangentIntercept(e, i) : 0) + "</p>\n";
   }
@@ -100,8 +101,10 @@ std::string renderMoodle(const Sheet& sheet) {
       const SheetExercise& e = sheet.versions[v][i];
       const std::string group =
           sheet.versions.size() > 1 ? groupName(v) : std::string("A");
-      const std::string feedback =
-          "<p>" + answerText(e, kMoodleStyle, rows) + "</p>\n";
+      std::string feedback;
+      for (const std::string& step : workingSteps(e, kMoodleStyle)) {
+        feedback += "<p>" + step + "</p>\n";
+      }
       out += "<question type=\"cloze\">\n<name>" +
              cdata("Aufgabe " + position + " – Gruppe " + group + " – Code " +
                    sheet.code) +

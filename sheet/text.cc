@@ -7,6 +7,7 @@
 #include "sheet/formats.h"
 #include "sheet/notation.h"
 #include "sheet/wording.h"
+#include "sheet/working.h"
 
 namespace tangent::sheet {
 namespace {
@@ -91,6 +92,18 @@ std::string spread(const std::string& left, const std::string& right) {
 // A ruled line between versions and before a key, with its blank lines.
 std::string rule() { return "\n" + std::string(kWidth, '-') + "\n\n"; }
 
+// The working, each step a paragraph under the first one's `lead`.
+std::string working(const std::string& lead, const SheetExercise& e) {
+  std::string out;
+  const std::string indent(columns(lead), ' ');
+  bool first = true;
+  for (const std::string& step : workingSteps(e, kTextStyle)) {
+    out += wrap(first ? lead : indent, step);
+    first = false;
+  }
+  return out + "\n";
+}
+
 std::string groupHeading(const Sheet& sheet, std::size_t v) {
   return sheet.versions.size() > 1 ? "Gruppe " + groupName(v) : "";
 }
@@ -132,10 +145,11 @@ std::string versionPage(const Sheet& sheet, std::size_t v,
     }
     out += item;
     if (sheet.key == KeyMode::Inline) {
-      out += wrap(std::string(columns(lead), ' '),
-                  "Lösung: " + answerText(e, kTextStyle));
+      const std::string indent(columns(lead), ' ');
+      out += wrap(indent, "Lösung: " + answerText(e, kTextStyle)) +
+             working(indent, e);
     }
-    if (sheet.key == KeyMode::Inline || sheet.page.spaceMm > 0) out += "\n";
+    if (sheet.key != KeyMode::Inline && sheet.page.spaceMm > 0) out += "\n";
   }
   return out;
 }
@@ -148,7 +162,7 @@ std::string keyOf(const Sheet& sheet, std::size_t v, const std::string& title) {
   out += "\n";
   std::size_t nr = 1;
   for (const SheetExercise& e : sheet.versions[v]) {
-    out += wrap(std::to_string(nr++) + ". ", answerText(e, kTextStyle));
+    out += working(std::to_string(nr++) + ". ", e);
   }
   return out;
 }

@@ -14,13 +14,17 @@ std::int64_t tangentIntercept(const SheetExercise& e, int i) {
   return e.y[i] - e.slope * e.x[i];
 }
 
-int pointIndex(const SheetExercise& e, int i, int rows) {
-  return e.points == 2 || rows == 2 ? i + 1 : 0;
+namespace {
+
+// Two points are B₁ and B₂, one alone is B, in every sentence of a sheet.
+int pointIndex(const SheetExercise& e, int i) {
+  return e.points == 2 ? i + 1 : 0;
 }
 
-std::string tangentFormula(const SheetExercise& e, int i, Notation n,
-                           int rows) {
-  return equationName("t", pointIndex(e, i, rows), n) +
+}  // namespace
+
+std::string tangentFormula(const SheetExercise& e, int i, Notation n) {
+  return equationName("t", pointIndex(e, i), n) +
          "y = " + line(e.slope, tangentIntercept(e, i), n);
 }
 
@@ -50,8 +54,7 @@ std::string exerciseItem(const SheetExercise& e, const MathStyle& style) {
          style.math("m = " + number(e.slope, n));
 }
 
-std::string answerText(const SheetExercise& e, const MathStyle& style,
-                       int rows) {
+std::string answerText(const SheetExercise& e, const MathStyle& style) {
   const Notation n = style.notation;
   if (e.points == 0) {
     return "Es gibt keinen Punkt, in dem die Tangente an den Graphen von " +
@@ -61,8 +64,8 @@ std::string answerText(const SheetExercise& e, const MathStyle& style,
   std::string out;
   for (int i = 0; i < e.points; ++i) {
     if (i > 0) out += "; ";
-    out += style.math(point(e.x[i], e.y[i], pointIndex(e, i, rows), n)) + ", " +
-           style.math(tangentFormula(e, i, n, rows));
+    out += style.math(point(e.x[i], e.y[i], pointIndex(e, i), n)) + ", " +
+           style.math(tangentFormula(e, i, n));
   }
   return out;
 }

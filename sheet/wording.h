@@ -28,21 +28,13 @@ std::string taskIntroduction(const MathStyle& style);
 std::string exerciseItem(const SheetExercise& e, const MathStyle& style);
 
 // The answer: each touching point with its tangent, or that there is none.
-// With `rows` 2 the points are named B₁ and B₂ even when there is only
-// one, as in a form that always offers two rows; with 0 as usual.
-std::string answerText(const SheetExercise& e, const MathStyle& style,
-                       int rows = 0);
+std::string answerText(const SheetExercise& e, const MathStyle& style);
 
 // "f(x) = 2x³ − 2x − 5" in the style's notation, unwrapped.
 std::string functionFormula(const SheetExercise& e, Notation n);
 
-// "t: y = 4x − 9", "t₁: y = …" for the tangent at point `i` (0 or 1),
-// named as answerText names it with `rows`.
-std::string tangentFormula(const SheetExercise& e, int i, Notation n,
-                           int rows = 0);
-
-// The index of point `i` in its name: 0 for a plain B, else 1 or 2.
-int pointIndex(const SheetExercise& e, int i, int rows = 0);
+// "t: y = 4x − 9", "t₁: y = …" for the tangent at point `i` (0 or 1).
+std::string tangentFormula(const SheetExercise& e, int i, Notation n);
 
 // The ordinate axis intercept of the tangent at point `i`.
 std::int64_t tangentIntercept(const SheetExercise& e, int i);
