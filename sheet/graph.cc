@@ -19,7 +19,7 @@ constexpr double kW = kPlotWidth, kH = kPlotHeight;
 // their touching point for the eye to see two lines.
 constexpr double kApart = 12;
 // Only this close to the touching point does their parting count.
-constexpr double kNear = 0.35 * kW;
+constexpr double kNear = 0.2 * kW;
 
 // The smallest of 1, 2, 5, 10, 20, 50, ... that puts at most ten ticks
 // on `span`.
@@ -467,13 +467,13 @@ GraphWindow graphWindow(const SheetExercise& s) {
     }
   }
   const double least = std::max(4.0, (coreHigh - coreLow) / 0.8);
-  const double full = std::max(least, 1.1 * (fHigh - fLow));
+  const double full = std::max(least, 1.2 * (fHigh - fLow));
   auto placed = [&](double span) {
     double low =
-        span >= 1.1 * (fHigh - fLow)
+        span >= 1.2 * (fHigh - fLow)
             ? (fLow + fHigh - span) / 2
-            : std::clamp((coreLow + coreHigh - span) / 2, fLow - 0.05 * span,
-                         fHigh + 0.05 * span - span);
+            : std::clamp((coreLow + coreHigh - span) / 2, fLow - 0.1 * span,
+                         fHigh + 0.1 * span - span);
     low = std::min(low, coreLow - 0.1 * span);
     return std::max(low, coreHigh + 0.1 * span - span);
   };
