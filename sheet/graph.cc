@@ -134,15 +134,6 @@ void widen(std::int64_t& low, std::int64_t& high, std::int64_t span) {
   high += missing - missing / 2;
 }
 
-// The points by whose surroundings a window is judged: the touching
-// points; without them the turning points, whose tangents are level;
-// without those the point of inflection.
-const std::vector<KeyPoint>& judgedPoints(const Shape& shape) {
-  if (!shape.touching.empty()) return shape.touching;
-  if (!shape.turning.empty()) return shape.turning;
-  return shape.inflection;
-}
-
 // How clearly the curve parts from the tangent at each judged point when
 // y runs over [low, low + span]: the least, over the points, of the
 // largest distance in plot units, measured across the tangent, between
@@ -428,64 +419,56 @@ PlotPoint labelSize(const std::string& text) {
   return {em * unit + 2, kLabelHeightEm * unit};
 }
 
-GraphWindow graphWindow(const SheetExercise& s) {
+namespace {
+
+// The window with `room` units beside the points worth seeing, and how
+// clearly the curve parts from the tangents in it (see parting()).
+GraphWindow fitWindow(const SheetExercise& s, const Shape& shape,
+                      std::int64_t room, double& clearest) {
   const Exercise e = s.exercise();
-  const Shape shape = shapeOf(s);
   GraphWindow w;
-  // Room around the points worth seeing: a sixth of their spread, at
-  // least two units, and at least six units in all.
-  std::int64_t low = shape.any ? shape.low : 0;
-  std::int64_t high = shape.any ? shape.high : 0;
-  const std::int64_t room = std::max<std::int64_t>(2, ceilDiv(high - low, 6));
-  w.xMin = low - room;
-  w.xMax = high + room;
+  w.xMin = (shape.any ? shape.low : 0) - room;
+  w.xMax = (shape.any ? shape.high : 0) + room;
   widen(w.xMin, w.xMax, 6);
 
   // The curve's range across the x window: its ends and turning points.
-  double fLow = f(e, double(w.xMin)), fHigh = fLow;
-  for (double y : {f(e, double(w.xMax))}) {
-    fLow = std::min(fLow, y);
-    fHigh = std::max(fHigh, y);
-  }
+  const double atMin = f(e, double(w.xMin)), atMax = f(e, double(w.xMax));
+  double fLow = std::min(atMin, atMax), fHigh = std::max(atMin, atMax);
   for (const KeyPoint& t : shape.turning) {
     fLow = std::min(fLow, t.y);
     fHigh = std::max(fHigh, t.y);
   }
-  // What must be in view, a tenth of the height from the edges: the
-  // touching points; without them the turning points and the inflection.
-  std::vector<KeyPoint> core = shape.touching;
-  if (core.empty()) {
-    core = shape.turning;
-    core.insert(core.end(), shape.inflection.begin(), shape.inflection.end());
-  }
+  // What must be in view, a tenth of the height from the edges.
   double coreLow = (fLow + fHigh) / 2, coreHigh = coreLow;
-  if (!core.empty()) {
-    coreLow = coreHigh = core[0].y;
-    for (const KeyPoint& p : core) {
+  if (!shape.touching.empty()) {
+    coreLow = coreHigh = shape.touching[0].y;
+    for (const KeyPoint& p : shape.touching) {
       coreLow = std::min(coreLow, p.y);
       coreHigh = std::max(coreHigh, p.y);
     }
   }
   const double least = std::max(4.0, (coreHigh - coreLow) / 0.8);
+  // The whole curve with a tenth of the height to spare on either side.
   const double full = std::max(least, 1.2 * (fHigh - fLow));
   auto placed = [&](double span) {
-    double low =
-        span >= 1.2 * (fHigh - fLow)
-            ? (fLow + fHigh - span) / 2
-            : std::clamp((coreLow + coreHigh - span) / 2, fLow - 0.1 * span,
-                         fHigh + 0.1 * span - span);
+    double low = span >= full
+                     ? (fLow + fHigh - span) / 2
+                     : std::clamp((coreLow + coreHigh - span) / 2,
+                                  fLow - 0.1 * span, fHigh + 0.1 * span - span);
     low = std::min(low, coreLow - 0.1 * span);
     return std::max(low, coreHigh + 0.1 * span - span);
   };
-  // The whole curve when the curve parts visibly from the tangents there;
-  // else the largest window, cut down step by step towards the touching
-  // points, in which it does; where none does, the clearest.
-  const std::vector<KeyPoint>& judged = judgedPoints(shape);
-  double span = full, bestSpan = full, bestParting = -1;
+  // The whole curve when it parts visibly from the tangents there; else
+  // the largest window, cut down step by step towards the touching
+  // points, in which it does; where none does, the clearest. Without a
+  // touching point the whole curve: the window holds its turning points
+  // and inflection, and so its shape.
+  double span = full, bestSpan = full;
+  clearest = -1;
   for (;;) {
-    const double p = parting(e, w, judged, placed(span), span);
-    if (p > bestParting) {
-      bestParting = p;
+    const double p = parting(e, w, shape.touching, placed(span), span);
+    if (p > clearest) {
+      clearest = p;
       bestSpan = span;
     }
     if (p >= kApart || span <= least) break;
@@ -497,6 +480,32 @@ GraphWindow graphWindow(const SheetExercise& s) {
   w.xStep = tickStep(w.xMax - w.xMin);
   w.yStep = tickStep(w.yMax - w.yMin);
   return w;
+}
+
+}  // namespace
+
+GraphWindow graphWindow(const SheetExercise& s) {
+  const Shape shape = shapeOf(s);
+  // Room beside the points worth seeing: a sixth of their spread, at least
+  // two units. Near a point of inflection the curve parts from its tangent
+  // only as (x − x₀)³: a wider window shows that parting larger, since in
+  // plot units it grows with the square of the window's width; so the
+  // room grows until the parting is clear, within five times its start.
+  const std::int64_t start =
+      std::max<std::int64_t>(2, ceilDiv(shape.high - shape.low, 6));
+  GraphWindow best;
+  double bestParting = -1;
+  for (std::int64_t room = start; room <= 5 * start;
+       room = std::max(room + 1, room * 3 / 2)) {
+    double parting = 0;
+    const GraphWindow w = fitWindow(s, shape, room, parting);
+    if (parting > bestParting) {
+      bestParting = parting;
+      best = w;
+    }
+    if (parting >= kApart) break;
+  }
+  return best;
 }
 
 GraphLayout graphLayout(const SheetExercise& s) {
