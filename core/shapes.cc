@@ -156,7 +156,7 @@ bool ShapeSlopes::distanceRange(std::int64_t a1, std::int64_t k,
   return *low <= *high;
 }
 
-TouchingShapes::TouchingShapes(const Bounds& bounds)
+TouchingShapes::TouchingShapes(const Bounds& bounds, std::int64_t tablePairs)
     : slopes_(bounds), lower_(bounds.lower), upper_(bounds.upper) {
   const std::int64_t w = slopes_.width();
   a3Low_ = std::max(lower_, -(w / 3));
@@ -164,7 +164,7 @@ TouchingShapes::TouchingShapes(const Bounds& bounds)
   a2Low_ = std::max(lower_, -w);
   a2High_ = std::min(upper_, w);
   pairCount_ = countPairs();
-  table_ = pairCount_ <= kTablePairs;
+  table_ = pairCount_ <= tablePairs;
   if (table_) {
     pairs_.reserve(static_cast<std::size_t>(pairCount_));
     // f'(x) = slope can have whole roots only when a3 = 0 and a2 != 0 (one

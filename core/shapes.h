@@ -84,7 +84,10 @@ class TouchingShapes {
  public:
   static constexpr std::int64_t kTablePairs = 1 << 19;
 
-  explicit TouchingShapes(const Bounds& bounds);
+  // `tablePairs` is the largest table it may make; tests set it to 0 to
+  // compare the divisor path with the table.
+  explicit TouchingShapes(const Bounds& bounds,
+                          std::int64_t tablePairs = kTablePairs);
 
   // Calls visit(const TouchingShape&) for every touching shape with this
   // a1, in the order a2, a3, slope, each upward. Stops and returns false
