@@ -409,5 +409,65 @@ TEST(TouchingShapes, DivisorsFindWhatTheTableFinds) {
   }
 }
 
+// In narrow windows far out the search shows exactly what the exact judge
+// accepts, candidate by candidate in walk order, with and without the
+// filter; windows near zero, where exercises with touching points exist,
+// are compared too.
+TEST(Search, MatchesTheExactJudgeInNarrowWindows) {
+  const Bounds windows[] = {{4090, 4098},     {-4098, -4090},
+                            {65530, 65538},   {kMax - 8, kMax},
+                            {kMin, kMin + 8}, {2000000000, 2000000008},
+                            {-3, 5},          {-6, 2}};
+  for (const Bounds& b : windows) {
+    for (bool require : {true, false}) {
+      struct Shown {
+        std::int64_t v[5];
+        TangentSolution s;
+      };
+      std::vector<Shown> got;
+      const std::int64_t n = searchExercises(
+          {b, require}, [&](const Exercise& e, const TangentSolution& s) {
+            got.push_back(
+                {{std::int64_t(e.a0), std::int64_t(e.a1), std::int64_t(e.a2),
+                  std::int64_t(e.a3), std::int64_t(e.slope)},
+                 s});
+            return true;
+          });
+      ASSERT_EQ(n, static_cast<std::int64_t>(got.size()));
+      std::size_t i = 0;
+      const std::string where = std::to_string(b.lower) + ".." +
+                                std::to_string(b.upper) +
+                                (require ? " touching" : " all");
+      for (std::int64_t a0 = b.lower; a0 <= b.upper; ++a0) {
+        for (std::int64_t a1 = b.lower; a1 <= b.upper; ++a1) {
+          for (std::int64_t a2 = b.lower; a2 <= b.upper; ++a2) {
+            for (std::int64_t a3 = b.lower; a3 <= b.upper; ++a3) {
+              for (std::int64_t sl = b.lower; sl <= b.upper; ++sl) {
+                const auto p = exactTouching(b, a0, a1, a2, a3, sl);
+                const std::set<std::int64_t> values{a0, a1, a2, a3, sl};
+                const Int128 d =
+                    Int128{4} * a2 * a2 - Int128{12} * a3 * (Int128{a1} - sl);
+                const bool none = a3 != 0 && d < 0;
+                if (!p && (require || values.size() < 5 || !none)) continue;
+                ASSERT_LT(i, got.size()) << where << ": too few shown";
+                const Shown& g = got[i++];
+                ASSERT_TRUE(g.v[0] == a0 && g.v[1] == a1 && g.v[2] == a2 &&
+                            g.v[3] == a3 && g.v[4] == sl)
+                    << where << ": exercise " << i << " differs";
+                if (p) {
+                  EXPECT_TRUE(sameSolution(g.s, *p)) << where << " " << i;
+                } else {
+                  EXPECT_EQ(g.s.kind, TouchCount::None) << where << " " << i;
+                }
+              }
+            }
+          }
+        }
+      }
+      EXPECT_EQ(i, got.size()) << where << ": too many shown";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tangent
