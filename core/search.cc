@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "core/shapes.h"
 #include "core/solver.h"
@@ -20,29 +21,137 @@ bool judge(const Exercise& e, const SearchSettings& settings,
   return sink(e, s);
 }
 
-// Walks only the candidates whose touching points can be whole and lie
-// within the bounds, in the order of the full walk: for each a0 and a1 the
-// touching shapes are found again, and those whose ordinates fit this a0
-// are judged. So the memory stays that of the shape enumerator, and the
-// first exercise shows as early as in the full walk. Every candidate shown
-// is still judged by the solver and both rules.
+// Shows the exercise of touching shape `t` with this a0, if a0 is one of
+// its a0 and differs from its four values. The shape's numbers are exact,
+// and within kProvenMagnitude they are the solver's (shapes.cc).
+bool showShape(const TouchingShape& t, std::int64_t a0,
+               const ExerciseSink& sink, std::int64_t& count) {
+  const Shape& s = t.shape;
+  if (a0 < t.a0Low || a0 > t.a0High || a0 == s.a1 || a0 == s.a2 || a0 == s.a3 ||
+      a0 == s.slope) {
+    return true;
+  }
+  ++count;
+  const Exercise e{double(a0), double(s.a1), double(s.a2), double(s.a3),
+                   double(s.slope)};
+  return sink(e, solutionOf(t, a0));
+}
+
+// The touching shapes of every a1, kept while they are few and cheap to
+// find, so that each a0 only looks them over instead of finding them
+// again. At most this many are kept (about 90 bytes each).
+constexpr std::size_t kKeptShapes = 1 << 15;
+// Finding them all may take this many pair visits before the first
+// exercise shows.
+constexpr std::int64_t kKeepWork = std::int64_t{1} << 22;
+
+// Walks only the candidates whose touching points are whole and lie within
+// the bounds, in the order of the full walk: for each a0 and a1 the
+// touching shapes whose ordinates fit this a0. The shapes come from the
+// kept list where there is one, else they are found again for each a0 and
+// a1, so the memory stays that of the shape enumerator at any bounds and
+// the first exercise shows as early as in the full walk.
 std::int64_t walkTouchingShapes(const SearchSettings& settings,
                                 const ExerciseSink& sink) {
   const TouchingShapes shapes(settings.bounds);
   const std::int64_t lower = settings.bounds.lower;
   const std::int64_t upper = settings.bounds.upper;
   std::int64_t count = 0;
+  if (shapes.pairCount() == 0) return 0;
+
+  std::vector<TouchingShape> kept;
+  std::vector<std::size_t>
+      start;  // kept[start[i]..start[i+1]) has a1 = lower + i
+  if (shapes.pairCount() * (upper - lower + 1) <= kKeepWork) {
+    start.reserve(static_cast<std::size_t>(upper - lower + 2));
+    for (std::int64_t a1 = lower; a1 <= upper; ++a1) {
+      start.push_back(kept.size());
+      const bool fits = shapes.forEach(a1, [&](const TouchingShape& t) {
+        kept.push_back(t);
+        return kept.size() <= kKeptShapes;
+      });
+      if (!fits) break;
+    }
+    start.push_back(kept.size());
+    if (kept.size() > kKeptShapes) {
+      std::vector<TouchingShape>().swap(kept);
+      std::vector<std::size_t>().swap(start);
+    }
+  }
+
   for (std::int64_t a0 = lower; a0 <= upper; ++a0) {
     for (std::int64_t a1 = lower; a1 <= upper; ++a1) {
       if (a1 == a0) continue;
+      if (!start.empty()) {
+        const auto i = static_cast<std::size_t>(a1 - lower);
+        for (std::size_t j = start[i]; j < start[i + 1]; ++j) {
+          if (!showShape(kept[j], a0, sink, count)) return count;
+        }
+        continue;
+      }
       const bool going = shapes.forEach(a1, [&](const TouchingShape& t) {
-        if (a0 < t.a0Low || a0 > t.a0High) return true;
-        const Shape& s = t.shape;
-        const Exercise e{double(a0), double(s.a1), double(s.a2), double(s.a3),
-                         double(s.slope)};
-        return judge(e, settings, sink, count);
+        return showShape(t, a0, sink, count);
       });
       if (!going) return count;
+    }
+  }
+  return count;
+}
+
+// Shows every exercise of the prefix (a0, a1, a2, a3), whose four values
+// differ, slope upward: those without a touching point, and those whose
+// touching points are whole with ordinates within the bounds. No other
+// candidate passes the rules.
+bool walkSlopes(const ShapeSlopes& slopes, std::int64_t a0, std::int64_t a1,
+                std::int64_t a2, std::int64_t a3, const ExerciseSink& sink,
+                std::int64_t& count) {
+  auto touching = [&] {
+    return slopes.forEach(a1, a2, a3, [&](const TouchingShape& t) {
+      return showShape(t, a0, sink, count);
+    });
+  };
+  if (a3 == 0) return touching();  // a2 != 0: always one touching point
+  // No touching point when the discriminant 4*a2^2 - 12*a3*(a1 - slope) is
+  // negative: 3*a3*(a1 - slope) > a2^2, that is slope <= a1 - k for a3 > 0
+  // and slope >= a1 + k for a3 < 0, with k = floor(a2^2 / 3|a3|) + 1. So
+  // these slopes lie below all touching ones when a3 > 0, above them when
+  // a3 < 0. a2^2 < 2^62 fits.
+  const std::int64_t k = a2 * a2 / (3 * (a3 < 0 ? -a3 : a3)) + 1;
+  const std::int64_t low = a3 > 0 ? slopes.lower() : a1 + k;
+  const std::int64_t high = a3 > 0 ? a1 - k : slopes.upper();
+  auto without = [&] {
+    Exercise e{double(a0), double(a1), double(a2), double(a3), 0};
+    for (std::int64_t slope = std::max(low, slopes.lower());
+         slope <= std::min(high, slopes.upper()); ++slope) {
+      if (slope == a0 || slope == a2 || slope == a3) continue;
+      ++count;
+      e.slope = double(slope);
+      if (!sink(e, TangentSolution{})) return false;
+    }
+    return true;
+  };
+  return a3 > 0 ? without() && touching() : touching() && without();
+}
+
+// The full walk without the filter, in its order, deciding by whole
+// numbers, and skipping whole subtrees that the rule of five different
+// values rejects: a1 = a0 rejects every a2, a3 and slope, and so on.
+std::int64_t walkWithoutFilter(const SearchSettings& settings,
+                               const ExerciseSink& sink) {
+  const ShapeSlopes slopes(settings.bounds);
+  const std::int64_t lower = settings.bounds.lower;
+  const std::int64_t upper = settings.bounds.upper;
+  std::int64_t count = 0;
+  for (std::int64_t a0 = lower; a0 <= upper; ++a0) {
+    for (std::int64_t a1 = lower; a1 <= upper; ++a1) {
+      if (a1 == a0) continue;
+      for (std::int64_t a2 = lower; a2 <= upper; ++a2) {
+        if (a2 == a0 || a2 == a1) continue;
+        for (std::int64_t a3 = lower; a3 <= upper; ++a3) {
+          if (a3 == a0 || a3 == a1 || a3 == a2) continue;
+          if (!walkSlopes(slopes, a0, a1, a2, a3, sink, count)) return count;
+        }
+      }
     }
   }
   return count;
@@ -85,13 +194,8 @@ std::int64_t searchExercises(const SearchSettings& settings,
   const std::int64_t upper = settings.bounds.upper;
   // Fewer than five whole numbers in range: no five values can differ.
   if (upper - lower < 4) return 0;
-  // Without the filter a large share of the candidates is shown (a quarter
-  // at -15..15), so judging each is already work in proportion to the
-  // output.
-  if (settings.requireTouchPoint && withinProvenBounds(settings.bounds)) {
-    return walkTouchingShapes(settings, sink);
-  }
-  return walkEveryCandidate(settings, sink);
+  if (settings.requireTouchPoint) return walkTouchingShapes(settings, sink);
+  return walkWithoutFilter(settings, sink);
 }
 
 std::int64_t walkEveryCandidate(const SearchSettings& settings,

@@ -34,12 +34,17 @@ bool hasDistinctValues(const Exercise& exercise);
 
 // Walks a0, a1, a2, a3, slope (slope fastest), each upward from lower to
 // upper, and passes every candidate that meets both rules to the sink.
-// Returns how many were accepted. Candidates that cannot pass are skipped
-// unseen where that is provably safe, so the work follows the output.
+// Returns how many were accepted. Whether touching points are whole is
+// decided in whole numbers, exact at every 32-bit bound; within
+// kProvenMagnitude (core/shapes.h) that is what walkEveryCandidate decides.
+// Candidates that cannot pass are skipped unseen, so the work follows the
+// output and the first exercise comes at once.
 std::int64_t searchExercises(const SearchSettings& settings,
                              const ExerciseSink& sink);
 
-// The same walk judging every one of the (upper - lower + 1)^5 candidates.
+// The same walk judging every one of the (upper - lower + 1)^5 candidates
+// by the binary64 solver: the literal reference, sound within
+// kProvenMagnitude.
 std::int64_t walkEveryCandidate(const SearchSettings& settings,
                                 const ExerciseSink& sink);
 

@@ -163,13 +163,26 @@ void expectSameAsFullWalk(const SearchSettings& settings) {
   }
 }
 
-// Without the filter, or beyond the proven bounds, the search is the full
-// walk itself; only the touching-point walk needs comparing.
 TEST(Search, FindsWhatTheFullWalkFindsInTheSameOrder) {
   for (int lower = -8; lower <= 8; ++lower) {
     for (int upper = lower; upper <= 8; ++upper) {
       expectSameAsFullWalk({{lower, upper}, true});
     }
+  }
+}
+
+// Without the filter the search skips the subtrees that the rule of five
+// values rejects and decides the rest in whole numbers; the transcript is
+// still the literal walk's.
+TEST(Search, WithoutTheFilterFindsWhatTheFullWalkFinds) {
+  for (int lower = -7; lower <= 3; ++lower) {
+    for (int upper = lower; upper <= lower + 9 && upper <= 7; ++upper) {
+      expectSameAsFullWalk({{lower, upper}, false});
+    }
+  }
+  for (const Bounds& b : {Bounds{4088, 4096}, Bounds{-4096, -4088},
+                          Bounds{-30, -22}, Bounds{0, 8}}) {
+    expectSameAsFullWalk({b, false});
   }
 }
 

@@ -34,6 +34,64 @@ namespace tangent {
 // So within M the solver accepts a candidate exactly when the whole-number
 // roots below exist and their exact ordinates lie within the bounds. At
 // 2M the products of step 3 would reach 2^53, which is why the limit is M.
+// Beyond it the search trusts the whole numbers alone.
+//
+// Why the whole-number path is exact at every 32-bit bound, and what fits.
+//
+// Let W = upper - lower < 2^32. A touching shape has whole roots x1 <= x2
+// of 3*a3*x^2 + 2*a2*x + (a1 - slope), and slope != a1.
+//
+// - a3 = 0: x = (slope - a1) / (2*a2) != 0, so 2|a2| <= |slope - a1| <= W
+//   and |x| <= W/2 < 2^31.
+// - a3 != 0: with S = x1 + x2 and P = x1*x2, 2*a2 = -3*a3*S and
+//   a1 - slope = 3*a3*P, P != 0. So |3*a3| <= 3|a3*P| <= W, and |P| <=
+//   W/|3*a3|. Nonzero whole x1, x2 have |x1*x2| >= |x1| + |x2| - 1 (as
+//   (|x1| - 1)(|x2| - 1) >= 0), so |S| <= |P| + 1: a pair (a2, a3) with
+//   2|a2| > W + 3|a3| has no shape, and S^2 < 2^62, 4|P| < 2^33, so
+//   d^2 = S^2 - 4P fits 64 bits. A root has |x| <= |S| + sqrt|P|, so
+//   |a3*x| <= W/3 + |a3| + sqrt(W*|a3|/3) <= W < 2^32.
+// - The rise f(x) - a0 = x*(a1 + x*(a2 + x*a3)), in Horner's order: a2 +
+//   x*a3 < 2^33, times x < 2^65, plus a1, times x < 2^98 < 2^127. It is
+//   formed in 128 bits; an exercise needs |rise| <= W, after which every
+//   value is back in 64 bits.
+//
+// The enumeration misses no shape: for a3 = 0 it takes every slope
+// congruent to a1 modulo 2|a2|; for a3 != 0 every (a2, a3) with 3*a3
+// dividing 2*a2 (from the table, or from the divisors of 2|a2|/3, which
+// are the |a3| that divide it), and for each every d of the parity of S
+// whose slope lies within the bounds: slope is monotonic in d, so those d
+// form one interval, found by exact integer square roots.
+
+namespace {
+
+using shapes_internal::abs64;
+
+__extension__ typedef __int128 Int128;
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
+  std::int64_t q = a / b;
+  if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+  return q;
+}
+
+std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {
+  return -floorDiv(-a, b);
+}
+
+// The largest r with r*r <= v, for 0 <= v < 2^63.
+std::int64_t floorSqrt(std::int64_t v) {
+  auto r = static_cast<std::int64_t>(std::sqrt(static_cast<double>(v)));
+  while (r > 0 && r * r > v) --r;
+  while ((r + 1) * (r + 1) <= v) ++r;
+  return r;
+}
+
+std::int64_t ceilSqrt(std::int64_t v) {
+  const std::int64_t r = floorSqrt(v);
+  return r * r == v ? r : r + 1;
+}
+
+}  // namespace
 
 bool withinProvenBounds(const Bounds& bounds) {
   return -kProvenMagnitude <= bounds.lower &&
@@ -41,70 +99,170 @@ bool withinProvenBounds(const Bounds& bounds) {
          -kProvenMagnitude <= bounds.upper && bounds.upper <= kProvenMagnitude;
 }
 
-TouchingShapes::TouchingShapes(const Bounds& bounds)
-    : lower_(bounds.lower), upper_(bounds.upper) {
-  // f'(x) = slope can have whole roots only when a3 = 0 and a2 != 0 (one
-  // root), or when 3*a3 divides 2*a2, since x1 + x2 = -2*a2 / (3*a3).
-  // Equal a2 and a3 reject every exercise alike.
-  for (std::int64_t a3 = lower_; a3 <= upper_; ++a3) {
-    if (a3 == 0) {
-      for (std::int64_t a2 = lower_; a2 <= upper_; ++a2) {
-        if (a2 != 0) pairs_.push_back({std::int32_t(a2), 0});
-      }
-      continue;
-    }
-    const std::int64_t k = 3 * (a3 < 0 ? -a3 : a3);
-    const std::int64_t step = k % 2 == 0 ? k / 2 : k;
-    for (std::int64_t a2 =
-             lower_ + (step - shapes_internal::floorMod(lower_, step)) % step;
-         a2 <= upper_; a2 += step) {
-      if (a2 != a3) pairs_.push_back({std::int32_t(a2), std::int32_t(a3)});
-    }
+TangentSolution solutionOf(const TouchingShape& t, std::int64_t a0) {
+  TangentSolution s;
+  s.kind = t.kind;
+  const bool swap = t.kind == TouchCount::Two && t.shape.a3 > 0;
+  s.x1 = static_cast<double>(swap ? t.x2 : t.x1);
+  s.y1 = static_cast<double>(a0 + (swap ? t.rise2 : t.rise1));
+  if (t.kind == TouchCount::Two) {
+    s.x2 = static_cast<double>(swap ? t.x1 : t.x2);
+    s.y2 = static_cast<double>(a0 + (swap ? t.rise1 : t.rise2));
   }
-  std::sort(pairs_.begin(), pairs_.end(), [](const Pair& x, const Pair& y) {
-    return x.a2 != y.a2 ? x.a2 < y.a2 : x.a3 < y.a3;
-  });
+  return s;
 }
 
-bool TouchingShapes::complete(TouchingShape& t) const {
+bool ShapeSlopes::complete(TouchingShape& t) const {
   const Shape& s = t.shape;
-  if (!inBounds(s.slope) || s.slope == s.a1 || s.slope == s.a2 ||
-      s.slope == s.a3) {
+  if (s.slope < lower_ || s.slope > upper_ || s.slope == s.a1 ||
+      s.slope == s.a2 || s.slope == s.a3) {
     return false;
   }
-  // f(x) - a0, in whole numbers.
+  // f(x) - a0; see above for why 128 bits hold it.
   auto rise = [&s](std::int64_t x) {
-    return x * (s.a1 + x * (s.a2 + x * s.a3));
+    const Int128 v = x;
+    return v * (s.a1 + v * (s.a2 + v * s.a3));
   };
-  t.rise1 = rise(t.x1);
-  t.rise2 = t.kind == TouchCount::Two ? rise(t.x2) : t.rise1;
+  const Int128 r1 = rise(t.x1);
+  const Int128 r2 = t.kind == TouchCount::Two ? rise(t.x2) : r1;
+  const Int128 w = width_;
+  if (r1 < -w || r1 > w || r2 < -w || r2 > w) return false;
+  t.rise1 = static_cast<std::int64_t>(r1);
+  t.rise2 = static_cast<std::int64_t>(r2);
   t.a0Low = std::max(lower_, lower_ - std::min(t.rise1, t.rise2));
   t.a0High = std::min(upper_, upper_ - std::max(t.rise1, t.rise2));
   return t.a0Low <= t.a0High;
 }
 
-void TouchingShapes::distanceRange(std::int64_t a1, std::int64_t a2,
-                                   std::int64_t a3, std::int64_t* low,
-                                   std::int64_t* high) const {
-  const std::int64_t k = 3 * a3;
-  const std::int64_t sum = -2 * a2 / k;
-  // d^2 = sum^2 + 4 * (slope - a1) / k. The square roots only guide the
-  // walk, widened by two, as each slope is checked exactly afterwards.
-  const double square = static_cast<double>(sum * sum);
-  const double q1 = square + 4.0 * static_cast<double>(lower_ - a1) / k;
-  const double q2 = square + 4.0 * static_cast<double>(upper_ - a1) / k;
-  const double qHigh = std::max(q1, q2);
-  if (qHigh < 0) {
-    *low = 1;
-    *high = 0;
-    return;
-  }
-  const double qLow = std::max(0.0, std::min(q1, q2));
-  *low =
-      std::max<std::int64_t>(0, static_cast<std::int64_t>(std::sqrt(qLow)) - 2);
-  *high = static_cast<std::int64_t>(std::sqrt(qHigh)) + 2;
+bool ShapeSlopes::distanceRange(std::int64_t a1, std::int64_t k,
+                                std::int64_t sum, std::int64_t* low,
+                                std::int64_t* high) const {
+  // |3*a3| <= W and |S| <= W/|3*a3| + 1, as argued above.
+  if (abs64(k) > width_ || abs64(sum) > width_ / abs64(k) + 1) return false;
+  // slope = a1 - k*P within [lower, upper]: k*P in [a1 - upper, a1 - lower].
+  const std::int64_t lo = a1 - upper_, hi = a1 - lower_;
+  const std::int64_t pLow = k > 0 ? ceilDiv(lo, k) : ceilDiv(hi, k);
+  const std::int64_t pHigh = k > 0 ? floorDiv(hi, k) : floorDiv(lo, k);
+  if (pLow > pHigh) return false;
+  // d^2 = S^2 - 4P.
+  const std::int64_t square = sum * sum;
+  const std::int64_t qHigh = square - 4 * pLow;
+  const std::int64_t qLow = square - 4 * pHigh;
+  if (qHigh < 0) return false;
+  *low = ceilSqrt(std::max<std::int64_t>(0, qLow));
+  *high = floorSqrt(qHigh);
   if ((*low - sum) & 1) ++*low;
   if ((*high - sum) & 1) --*high;
+  return *low <= *high;
+}
+
+TouchingShapes::TouchingShapes(const Bounds& bounds, std::int64_t tablePairs)
+    : slopes_(bounds), lower_(bounds.lower), upper_(bounds.upper) {
+  const std::int64_t w = slopes_.width();
+  a3Low_ = std::max(lower_, -(w / 3));
+  a3High_ = std::min(upper_, w / 3);
+  a2Low_ = std::max(lower_, -w);
+  a2High_ = std::min(upper_, w);
+  pairCount_ = countPairs();
+  table_ = pairCount_ <= tablePairs;
+  if (table_) {
+    pairs_.reserve(static_cast<std::size_t>(pairCount_));
+    // f'(x) = slope can have whole roots only when a3 = 0 and a2 != 0 (one
+    // root), or when 3*a3 divides 2*a2, since x1 + x2 = -2*a2 / (3*a3).
+    // Equal a2 and a3 reject every exercise alike.
+    for (std::int64_t a3 = a3Low_; a3 <= a3High_; ++a3) {
+      const std::int64_t reach =
+          a3 == 0 ? w / 2 : (w + 3 * abs64(a3)) / 2;  // |a2| <= reach
+      const std::int64_t low = std::max(lower_, -reach);
+      const std::int64_t high = std::min(upper_, reach);
+      if (a3 == 0) {
+        for (std::int64_t a2 = low; a2 <= high; ++a2) {
+          if (a2 != 0) pairs_.push_back({std::int32_t(a2), 0});
+        }
+        continue;
+      }
+      const std::int64_t k = 3 * abs64(a3);
+      const std::int64_t step = k % 2 == 0 ? k / 2 : k;
+      for (std::int64_t a2 = ceilDiv(low, step) * step; a2 <= high;
+           a2 += step) {
+        if (a2 != a3) {
+          pairs_.push_back({std::int32_t(a2), std::int32_t(a3)});
+        }
+      }
+    }
+    std::sort(pairs_.begin(), pairs_.end(), [](const Pair& x, const Pair& y) {
+      return x.a2 != y.a2 ? x.a2 < y.a2 : x.a3 < y.a3;
+    });
+    return;
+  }
+  // Every number below 2^32 that is not prime has a prime factor below
+  // 2^16, and 2|a2|/3 < 2^32.
+  std::vector<bool> composite(1 << 16);
+  for (std::int32_t p = 2; p < (1 << 16); ++p) {
+    if (composite[p]) continue;
+    primes_.push_back(p);
+    for (std::int64_t m = std::int64_t{p} * p; m < (1 << 16); m += p) {
+      composite[m] = true;
+    }
+  }
+}
+
+std::int64_t TouchingShapes::countPairs() const {
+  const std::int64_t w = slopes_.width();
+  const std::int64_t over = kTablePairs + 1;
+  std::int64_t n = 0;
+  std::int64_t seen = 0;
+  for (std::int64_t a3 = a3Low_; a3 <= a3High_ && n < over; ++a3) {
+    if (++seen > 4 * kTablePairs) return over;
+    const std::int64_t reach = a3 == 0 ? w / 2 : (w + 3 * abs64(a3)) / 2;
+    const std::int64_t low = std::max(lower_, -reach);
+    const std::int64_t high = std::min(upper_, reach);
+    if (low > high) continue;
+    if (a3 == 0) {
+      n += high - low + 1 - (low <= 0 && 0 <= high);
+      continue;
+    }
+    const std::int64_t k = 3 * abs64(a3);
+    const std::int64_t step = k % 2 == 0 ? k / 2 : k;
+    n += floorDiv(high, step) - ceilDiv(low, step) + 1;
+  }
+  return std::min(n, over);
+}
+
+// a2 != 0; forEach walks the a3 of a2 = 0, every one, itself.
+void TouchingShapes::a3sOf(std::int64_t a2,
+                           std::vector<std::int64_t>* out) const {
+  out->clear();
+  const std::int64_t w = slopes_.width();
+  if (lower_ <= 0 && 0 <= upper_ && 2 * abs64(a2) <= w) out->push_back(0);
+  if (a2 % 3 != 0) return;
+  // |a3| divides n = 2|a2|/3, with 2|a2| <= W + 3|a3| and 3|a3| <= W.
+  std::int64_t n = 2 * abs64(a2) / 3;
+  std::vector<std::int64_t> divisors{1};
+  for (std::int32_t p : primes_) {
+    if (std::int64_t{p} * p > n) break;
+    if (n % p != 0) continue;
+    const std::size_t known = divisors.size();
+    std::int64_t power = 1;
+    while (n % p == 0) {
+      n /= p;
+      power *= p;
+      for (std::size_t i = 0; i < known; ++i) {
+        divisors.push_back(divisors[i] * power);
+      }
+    }
+  }
+  if (n > 1) {
+    const std::size_t known = divisors.size();
+    for (std::size_t i = 0; i < known; ++i) divisors.push_back(divisors[i] * n);
+  }
+  for (std::int64_t q : divisors) {
+    if (3 * q > w || 2 * abs64(a2) > w + 3 * q) continue;
+    for (std::int64_t a3 : {-q, q}) {
+      if (a3Low_ <= a3 && a3 <= a3High_ && a3 != a2) out->push_back(a3);
+    }
+  }
+  std::sort(out->begin(), out->end());
 }
 
 }  // namespace tangent

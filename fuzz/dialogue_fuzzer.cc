@@ -13,13 +13,24 @@
 
 namespace {
 
+// A run's time goes into writing and checking its transcript, and without
+// the filter seven numbers give over a thousand exercises: so a run shows
+// at most this many and then ends the search, as failing output would.
+// The transcript stays whole: its count is what was shown.
+constexpr std::int64_t kMostShown = 40;
+
 // The real search over at most seven numbers, so that each run is quick.
 std::int64_t smallSearch(const tangent::SearchSettings& settings,
                          const tangent::ExerciseSink& sink) {
   tangent::SearchSettings small = settings;
   tangent::Bounds& b = small.bounds;
   if (static_cast<std::int64_t>(b.upper) - b.lower > 6) b.upper = b.lower + 6;
-  return tangent::searchExercises(small, sink);
+  std::int64_t shown = 0;
+  return tangent::searchExercises(
+      small,
+      [&](const tangent::Exercise& e, const tangent::TangentSolution& s) {
+        return sink(e, s) && ++shown < kMostShown;
+      });
 }
 
 }  // namespace
@@ -30,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::size_t piece = 1 + size % 17;
   tangent::StringSource source(
       std::string(reinterpret_cast<const char*>(data), size), piece);
-  tangent::StringSink sink;
+  // Kept from run to run, so that its buffer is not made anew each time.
+  static tangent::StringSink sink;
+  sink.text.clear();
   tangent::Console console(source, sink);
   if (!tangent::runDialogue(console, smallSearch)) {
     std::fprintf(stderr, "output failed in memory: %s\n",
