@@ -257,7 +257,7 @@ int main(int argc, char** argv) {
     return fail(describe(e), kUsageError);
   }
   if (options.version) {
-    std::printf("tangent-sheet 1.0\n");
+    std::printf("tangent-sheet %s\n", TANGENT_VERSION);
     return 0;
   }
 
