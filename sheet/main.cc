@@ -18,10 +18,6 @@
 #include "sheet/code.h"
 #include "sheet/formats.h"
 
-#ifndef TANGENT_VERSION
-#define TANGENT_VERSION "1.0"
-#endif
-
 namespace {
 
 using tangent::sheet::KeyMode;

@@ -12,25 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/need_programs.h"
 #include "tests/run_program.h"
 
 namespace tangent::testing {
 namespace {
 
 const std::string kSheet = TANGENT_SHEET_PROGRAM;
-
-// The full path of `name` on the PATH, or "" when there is none.
-std::string onPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path ? path : "");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    const std::string candidate = folder + "/" + name;
-    if (!folder.empty() && access(candidate.c_str(), X_OK) == 0) {
-      return candidate;
-    }
-  }
-  return "";
-}
 
 std::vector<std::string> words(const std::string& line) {
   std::stringstream in(line);
@@ -44,8 +32,9 @@ class Pdflatex : public ::testing::TestWithParam<const char*> {};
 // Each exercise of these sheets has a graph whose curve, at these bounds,
 // reaches far beyond any window that shows its touching points.
 TEST_P(Pdflatex, CompilesTheSheet) {
-  const std::string pdflatex = onPath("pdflatex");
-  if (pdflatex.empty()) GTEST_SKIP() << "pdflatex is not installed";
+  needPrograms({"pdflatex"});
+  if (IsSkipped() || HasFatalFailure()) return;
+  const std::string pdflatex = findProgram("pdflatex");
   TempFolder folder;
   std::vector<std::string> args = words(GetParam());
   const std::string tex = folder / "blatt.tex";
@@ -139,8 +128,9 @@ constexpr const char* kMeasure = R"(<script>
 )";
 
 TEST(Labels, NoLabelMeetsCurveTangentLabelOrEdgeInChromium) {
-  const std::string chromium = onPath("chromium");
-  if (chromium.empty()) GTEST_SKIP() << "chromium is not installed";
+  needPrograms({"chromium"});
+  if (IsSkipped() || HasFatalFailure()) return;
+  const std::string chromium = findProgram("chromium");
   const char* sheets[] = {
       "--degree 3 --points 2 -n 20 --seed 11",
       "--degree 3 --points 1 --lower -8 --upper 8 -n 30 --seed 12",

@@ -7,20 +7,34 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 namespace tangent::testing {
 namespace {
 
+// A template for mkstemp and mkdtemp in the folder for temporary files. A
+// test must never go on without its file, so a failure throws, which fails
+// the test with the reason.
+std::string tempTemplate() { return tempDirectory() + "/tangent-test-XXXXXX"; }
+
+[[noreturn]] void cannotMake(const char* what, const std::string& where) {
+  throw std::runtime_error(std::string("cannot make a temporary ") + what +
+                           " as " + where + ": " + std::strerror(errno));
+}
+
 // A temporary file that is gone when the object is.
 class TempFile {
  public:
   explicit TempFile(const std::string& contents = "") {
-    char name[] = "/tmp/tangent-test-XXXXXX";
-    fd_ = mkstemp(name);
+    std::string name = tempTemplate();
+    fd_ = mkstemp(name.data());
+    if (fd_ < 0) cannotMake("file", name);
     path_ = name;
     std::size_t done = 0;
     while (done < contents.size()) {
@@ -79,6 +93,26 @@ long peakResidentKb(pid_t pid) {
 }
 
 }  // namespace
+
+std::string tempDirectory() {
+  const char* dir = std::getenv("TMPDIR");
+  return dir != nullptr && *dir != '\0' ? dir : "/tmp";
+}
+
+std::string findProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path != nullptr ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    // An empty entry means the current folder, which a test must not use.
+    if (dir.empty()) continue;
+    const std::string candidate = dir + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0 &&
+        !std::filesystem::is_directory(candidate)) {
+      return candidate;
+    }
+  }
+  return "";
+}
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -205,8 +239,9 @@ RunResult runCommand(const std::string& program,
 }
 
 TempFolder::TempFolder() {
-  char name[] = "/tmp/tangent-test-XXXXXX";
-  path_ = mkdtemp(name);
+  std::string name = tempTemplate();
+  if (mkdtemp(name.data()) == nullptr) cannotMake("folder", name);
+  path_ = name;
 }
 
 TempFolder::~TempFolder() {

@@ -41,16 +41,25 @@ struct RunResult {
   long peakResidentKb = 0;
 };
 
+// Its standard input, output and error pass through files in
+// tempDirectory(); throws std::runtime_error when those cannot be made.
 RunResult runProgram(const std::string& program, const std::string& input,
                      const RunOptions& options = {});
 
 std::string readFile(const std::string& path);
 
+// The folder for temporary files: $TMPDIR where it is set, else /tmp.
+std::string tempDirectory();
+
+// The full path of the program `name` on the PATH, or "" where it is not.
+std::string findProgram(const std::string& name);
+
 // Runs `program` (a full path) with `arguments` and no input.
 RunResult runCommand(const std::string& program,
                      std::vector<std::string> arguments);
 
-// A folder of its own for a test, removed with everything in it.
+// A folder of its own for a test in tempDirectory(), removed with everything
+// in it. Throws std::runtime_error, with the reason, when it cannot be made.
 class TempFolder {
  public:
   TempFolder();

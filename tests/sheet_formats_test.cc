@@ -1,20 +1,29 @@
 // The printable and importable formats of the worksheet command, checked
 // with the real programs: pdflatex and poppler for LaTeX, headless
-// Chromium for the web page, xmllint for Moodle XML.
+// Chromium for the web page, xmllint for Moodle XML. They are found on the
+// PATH; a test whose program is missing is skipped and names it, unless
+// TANGENT_REQUIRE_ALL_TESTS=1 (as in CI) makes that a failure, so that a
+// green run there means every check ran.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <initializer_list>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/need_programs.h"
 #include "tests/run_program.h"
 
 namespace tangent::testing {
 namespace {
 
 const std::string kSheet = TANGENT_SHEET_PROGRAM;
+
+// The full path of a program that needPrograms() has found.
+std::string program(const std::string& name) { return findProgram(name); }
 
 RunResult sheet(std::vector<std::string> arguments) {
   return runCommand(kSheet, std::move(arguments));
@@ -84,14 +93,14 @@ Expected expectedFrom(std::vector<std::string> args) {
 
 // The text of each page of a PDF.
 std::vector<std::string> pages(const std::string& pdf) {
-  const RunResult info = runCommand("/usr/bin/pdfinfo", {pdf});
+  const RunResult info = runCommand(program("pdfinfo"), {pdf});
   std::smatch m;
   const std::regex count("Pages:\\s+(\\d+)");
   if (!std::regex_search(info.out, m, count)) return {};
   std::vector<std::string> out;
   for (int p = 1; p <= std::stoi(m[1]); ++p) {
     out.push_back(
-        runCommand("/usr/bin/pdftotext",
+        runCommand(program("pdftotext"),
                    {"-f", std::to_string(p), "-l", std::to_string(p), pdf, "-"})
             .out);
   }
@@ -133,59 +142,83 @@ const std::string kTexSpecials =
     "Blatt #1: 50% & $x^2$ ~ {a_b} \\input{/etc/passwd} \\\\ "
     "<\">| \u00DC\u00DF \u2192 \U0001F600 \x01 ^^5c";
 
-TEST(Latex, CompilesWithTasksFirstAndTheKeyOnItsOwnPages) {
-  const std::vector<std::vector<std::string>> cases = {
-      {"--degree", "3", "-n", "8", "--seed", "418213"},
-      {"--degree", "2", "-n", "6", "--seed", "5"},
-      {"--all", "--lower", "-6", "--upper", "6", "-n", "8", "--seed", "11"},
-      {"--points", "2", "-n", "5", "--seed", "2", "--key", "inline"},
-      {"-n", "4", "--seed", "9", "--title", kTexSpecials},
-      {"-n", "4", "--seed", "9", "--no-graphs"},
-  };
-  for (const auto& args : cases) {
-    TempFolder folder;
-    const std::string tex = folder / "blatt.tex";
-    ASSERT_EQ(sheet(with(args, {"-o", tex})).exitStatus, 0);
-    const RunResult latex = runCommand(
-        "/usr/bin/pdflatex",
-        {"-halt-on-error", "-interaction=nonstopmode", "-no-shell-escape",
-         "-output-directory=" + folder.path(), tex});
-    const std::string where = args[0] + " " + args[1];
-    ASSERT_EQ(latex.exitStatus, 0)
-        << where << "\n"
-        << latex.out.substr(latex.out.size() > 3000 ? latex.out.size() - 3000
-                                                    : 0);
-    const std::string pdf = folder / "blatt.pdf";
-    const bool inlineKey = with(args, {}).back() == "inline";
-    expectTasksThenKey(pages(pdf), expectedFrom(args), !inlineKey, where);
+// A sheet's options, named for the ctest entry that compiles it.
+struct LatexCase {
+  std::string name;
+  std::vector<std::string> args;
+};
 
-    // Every font embedded, none a bitmap font.
-    const RunResult fonts = runCommand("/usr/bin/pdffonts", {pdf});
-    std::istringstream rows(fonts.out);
-    std::string row;
-    std::getline(rows, row);
-    std::getline(rows, row);
-    int count = 0;
-    while (std::getline(rows, row)) {
-      ++count;
-      EXPECT_EQ(row.find("Type 3"), std::string::npos) << row;
-      EXPECT_NE(row.find(" yes "), std::string::npos)
-          << "not embedded: " << row;
-    }
-    EXPECT_GT(count, 0);
-    if (args.size() > 5 && args[4] == "--title") {
-      const std::string first = normalize(pages(pdf)[0]);
-      EXPECT_NE(first.find("\\input{/etc/passwd}"), std::string::npos)
-          << "the title is printed as it was given: " << first.substr(0, 200);
-    }
+// Failures name the case, not the bytes of its object.
+void PrintTo(const LatexCase& c, std::ostream* os) { *os << c.name; }
+
+class LatexTest : public ::testing::TestWithParam<LatexCase> {
+ protected:
+  void SetUp() override {
+    needPrograms({"pdflatex", "pdfinfo", "pdftotext", "pdffonts"});
+  }
+};
+
+TEST_P(LatexTest, CompilesWithTasksFirstAndTheKeyOnItsOwnPages) {
+  const std::vector<std::string>& args = GetParam().args;
+  TempFolder folder;
+  const std::string tex = folder / "blatt.tex";
+  ASSERT_EQ(sheet(with(args, {"-o", tex})).exitStatus, 0);
+  const RunResult latex = runCommand(
+      program("pdflatex"),
+      {"-halt-on-error", "-interaction=nonstopmode", "-no-shell-escape",
+       "-output-directory=" + folder.path(), tex});
+  const std::string& where = GetParam().name;
+  ASSERT_EQ(latex.exitStatus, 0)
+      << where << "\n"
+      << latex.out.substr(latex.out.size() > 3000 ? latex.out.size() - 3000
+                                                  : 0);
+  const std::string pdf = folder / "blatt.pdf";
+  const bool inlineKey = with(args, {}).back() == "inline";
+  expectTasksThenKey(pages(pdf), expectedFrom(args), !inlineKey, where);
+
+  // Every font embedded, none a bitmap font.
+  const RunResult fonts = runCommand(program("pdffonts"), {pdf});
+  std::istringstream rows(fonts.out);
+  std::string row;
+  std::getline(rows, row);
+  std::getline(rows, row);
+  int count = 0;
+  while (std::getline(rows, row)) {
+    ++count;
+    EXPECT_EQ(row.find("Type 3"), std::string::npos) << row;
+    EXPECT_NE(row.find(" yes "), std::string::npos) << "not embedded: " << row;
+  }
+  EXPECT_GT(count, 0);
+  if (args.size() > 5 && args[4] == "--title") {
+    const std::string first = normalize(pages(pdf)[0]);
+    EXPECT_NE(first.find("\\input{/etc/passwd}"), std::string::npos)
+        << "the title is printed as it was given: " << first.substr(0, 200);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, LatexTest,
+    ::testing::Values(
+        LatexCase{"Degree3", {"--degree", "3", "-n", "8", "--seed", "418213"}},
+        LatexCase{"Degree2", {"--degree", "2", "-n", "6", "--seed", "5"}},
+        LatexCase{"AllWithinSix",
+                  {"--all", "--lower", "-6", "--upper", "6", "-n", "8",
+                   "--seed", "11"}},
+        LatexCase{
+            "TwoPointsKeyInline",
+            {"--points", "2", "-n", "5", "--seed", "2", "--key", "inline"}},
+        LatexCase{"TitleWithSpecials",
+                  {"-n", "4", "--seed", "9", "--title", kTexSpecials}},
+        LatexCase{"NoGraphs", {"-n", "4", "--seed", "9", "--no-graphs"}}),
+    [](const ::testing::TestParamInfo<LatexCase>& info) {
+      return info.param.name;
+    });
 
 // The page as Chromium has it, and as it prints.
 RunResult chromium(const TempFolder& folder, const std::string& what,
                    const std::string& page) {
   return runCommand(
-      "/usr/bin/chromium",
+      program("chromium"),
       {"--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
        "--no-first-run", "--disable-background-networking",
        "--disable-component-update", "--disable-sync", "--no-pdf-header-footer",
@@ -227,7 +260,12 @@ bool curveAt(const std::vector<double>& d, double x, double* y) {
   return false;
 }
 
-TEST(Html, PrintsTheKeyOnANewPageAndEveryMarkLiesOnCurveAndTangent) {
+class HtmlTest : public ::testing::Test {
+ protected:
+  void SetUp() override { needPrograms({"chromium", "pdfinfo", "pdftotext"}); }
+};
+
+TEST_F(HtmlTest, PrintsTheKeyOnANewPageAndEveryMarkLiesOnCurveAndTangent) {
   TempFolder folder;
   const std::vector<std::string> args = {"--degree", "3",      "-n",
                                          "8",        "--seed", "418213"};
@@ -311,18 +349,23 @@ TEST(Html, PrintsTheKeyOnANewPageAndEveryMarkLiesOnCurveAndTangent) {
   EXPECT_EQ(marks, static_cast<int>(expectedFrom(args).points.size()));
 }
 
-TEST(Moodle, WellFormedWithTheSolversAnswers) {
+class MoodleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { needPrograms({"xmllint"}); }
+};
+
+TEST_F(MoodleTest, WellFormedWithTheSolversAnswers) {
   TempFolder folder;
   const std::vector<std::string> args = {
       "--all", "--lower", "-6", "--upper", "6", "-n", "12", "--seed", "77"};
   const std::string xml = folder / "blatt.xml";
   ASSERT_EQ(sheet(with(args, {"-o", xml})).exitStatus, 0);
-  const RunResult lint = runCommand("/usr/bin/xmllint", {"--noout", xml});
+  const RunResult lint = runCommand(program("xmllint"), {"--noout", xml});
   EXPECT_EQ(lint.exitStatus, 0) << lint.err;
 
   // The answers, in order, against the CSV of the same sheet.
   const RunResult texts = runCommand(
-      "/usr/bin/xmllint",
+      program("xmllint"),
       {"--xpath", "//question[@type='cloze']/questiontext/text/text()", xml});
   ASSERT_EQ(texts.exitStatus, 0) << texts.err;
   const std::string& t = texts.out;
@@ -359,12 +402,12 @@ TEST(Moodle, WellFormedWithTheSolversAnswers) {
   EXPECT_EQ(answers, expected);
 
   const RunResult ids =
-      runCommand("/usr/bin/xmllint",
+      runCommand(program("xmllint"),
                  {"--xpath", "//question[@type='cloze']/idnumber/text()", xml});
   EXPECT_NE(ids.out.find("tangent-77-1"), std::string::npos);
   EXPECT_NE(ids.out.find("tangent-77-12"), std::string::npos);
   const RunResult names = runCommand(
-      "/usr/bin/xmllint",
+      program("xmllint"),
       {"--xpath", "//question[@type='cloze']/name/text/text()", xml});
   EXPECT_NE(names.out.find("Serie 77 Nr. 12"), std::string::npos);
 }

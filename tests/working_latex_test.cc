@@ -12,6 +12,7 @@
 
 #include "sheet/choice.h"
 #include "sheet/working.h"
+#include "tests/need_programs.h"
 #include "tests/run_program.h"
 
 namespace tangent::testing {
@@ -19,19 +20,6 @@ namespace {
 
 using sheet::SheetExercise;
 using sheet::SheetSettings;
-
-// The full path of `name` on the PATH, or "" when it is not there.
-std::string onPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::istringstream folders(path ? path : "");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    const std::string candidate = folder + "/" + name;
-    if (!folder.empty() && access(candidate.c_str(), X_OK) == 0) {
-      return candidate;
-    }
-  }
-  return "";
-}
 
 std::string inlineMath(const std::string& formula) {
   return "$" + formula + "$";
@@ -63,8 +51,9 @@ std::vector<SheetExercise> chosen() {
 }
 
 TEST(WorkingLatex, EveryStepCompilesWithinTheTextWidth) {
-  const std::string pdflatex = onPath("pdflatex");
-  if (pdflatex.empty()) GTEST_SKIP() << "pdflatex is not on the PATH";
+  needPrograms({"pdflatex"});
+  if (IsSkipped() || HasFatalFailure()) return;
+  const std::string pdflatex = findProgram("pdflatex");
   const sheet::MathStyle style{sheet::Notation::Latex, inlineMath};
   std::string tex =
       "\\documentclass[11pt]{article}\n"
