@@ -628,7 +628,7 @@ GraphLayout graphLayout(const SheetExercise& s) {
 std::string svgGraph(const SheetExercise& s, int id) {
   const GraphLayout g = graphLayout(s);
   const GraphWindow& w = g.window;
-  constexpr double kWidth = 360, kHeight = 270;
+  constexpr double kWidth = 360, kHeight = kPlotHeight + 38;
   constexpr double kLeft = 44, kTop = 10;
 
   std::string title = "Graph von f mit " + functionFormula(s, Notation::Text);

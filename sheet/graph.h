@@ -20,7 +20,7 @@ namespace tangent::sheet {
 // its top left corner. Both formats draw it at this aspect ratio; SVG
 // takes the units as they are.
 constexpr double kPlotWidth = 306;
-constexpr double kPlotHeight = 232;
+constexpr double kPlotHeight = 180;
 
 // What the plot shows, in the units of the exercise.
 struct GraphWindow {

@@ -34,13 +34,16 @@ h2 { font-size: 1.25em; }
 ol.tasks li { margin-bottom: 0.7em; break-inside: avoid; }
 .marks { float: right; margin-left: 1em; }
 .answer { margin: 0.3em 0; }
-.working p { margin: 0.15em 0; }
+.working p { margin: 0.1em 0; }
 .version + .version, .key { break-before: page; page-break-before: always; }
 main > .key:first-child { break-before: auto; page-break-before: auto; }
-ol.key-list { display: grid; grid-template-columns: 1fr 1fr; gap: 0.6em 1.6em;
-  padding-left: 1.6em; }
-ol.key-list li { break-inside: avoid; font-size: 0.92em; }
-svg.graph { display: block; width: 100%; max-width: 360px; height: auto;
+ol.key-list { display: grid; grid-template-columns: 1fr 1fr; gap: 0.4em 2em;
+  padding-left: 1.6em; margin: 0; }
+ol.key-list li { break-inside: avoid; page-break-inside: avoid;
+  font-size: 0.72em; line-height: 1.2; }
+ol.key-list svg.graph { max-width: 80%; margin: 0.2em 0 0; }
+ol.key-list .m { white-space: normal; }
+svg.graph { display: block; width: 100%; max-width: 26em; height: auto;
   break-inside: avoid; margin: 0.4em 0 0.8em; }
 svg.graph .grid { stroke: #ddd; stroke-width: 1; }
 svg.graph .frame { fill: none; stroke: #888; stroke-width: 1; }
@@ -50,7 +53,7 @@ svg.graph .t { stroke: #c0392b; stroke-width: 1.5; }
 svg.graph .p { fill: #111; }
 svg.graph text { font: 11px sans-serif; fill: #222; }
 svg.graph .label { font-size: 12px; }
-@media (max-width: 40em) { ol.key-list { grid-template-columns: 1fr; } }
+@media (max-width: 40em) { ol.key-list { columns: 1; } }
 )";
 
 std::string pageStyle(const Sheet& sheet) {

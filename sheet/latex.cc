@@ -33,6 +33,7 @@ std::string preamble(const Sheet& sheet) {
          "\\usepackage{lmodern}\n"
          "\\usepackage[ngerman]{babel}\n"
          "\\usepackage{amsmath}\n"
+         "\\usepackage{multicol}\n"
          "\\usepackage{pgfplots}\n"
          "\\pgfplotsset{compat=1.18}\n"
          "\\setlength{\\parindent}{0pt}\n"
@@ -73,9 +74,8 @@ std::string working(const SheetExercise& e) {
 
 // The working with the graph beneath, kept on one page.
 std::string keyEntry(const SheetExercise& e, std::size_t nr, bool graph) {
-  std::string out =
-      "\\begin{minipage}[t]{0.485\\linewidth}\n\\footnotesize\n\\textbf{" +
-      std::to_string(nr) + ".} " + working(e);
+  std::string out = "\\begin{minipage}{\\linewidth}\n\\scriptsize\n\\textbf{" +
+                    std::to_string(nr) + ".} " + working(e);
   if (graph) out += "\\smallskip\n" + pgfplotsGraph(e);
   return out + "\\end{minipage}";
 }
@@ -125,14 +125,13 @@ std::string keyOf(const Sheet& sheet, std::size_t v) {
       "\\section*{Lösungen" + (group.empty() ? "" : " -- " + group) + "}\n\n";
   std::size_t nr = 1;
   const std::vector<SheetExercise>& tasks = sheet.versions[v];
-  // Two entries side by side, row by row in task order.
-  for (std::size_t i = 0; i < tasks.size(); i += 2) {
-    out += "\\noindent " + keyEntry(tasks[i], nr++, sheet.graphs);
-    if (i + 1 < tasks.size()) {
-      out += "\\hfill\n" + keyEntry(tasks[i + 1], nr++, sheet.graphs);
-    }
-    out += "\n\n\\bigskip\n";
+  // Two columns, filled in task order: entries of unequal height pack
+  // closer than in rows, and none is split from its graph.
+  out += "\\begin{multicols}{2}\n\\raggedcolumns\n";
+  for (const SheetExercise& e : tasks) {
+    out += "\\noindent " + keyEntry(e, nr++, sheet.graphs) + "\\par\\medskip\n";
   }
+  out += "\\end{multicols}\n";
   return out;
 }
 
@@ -236,6 +235,8 @@ std::string renderLatex(const Sheet& sheet) {
   if (sheet.key == KeyMode::Separate || sheet.key == KeyMode::Only) {
     for (std::size_t v = 0; v < sheet.versions.size(); ++v) {
       newPage();
+      // The key is for the teacher's desk: narrower margins hold more.
+      if (v == 0) out += "\\newgeometry{margin=1.5cm,footskip=0.8cm}\n";
       if (sheet.key == KeyMode::Only && v == 0) out += heading(title, "");
       out += keyOf(sheet, v);
     }
