@@ -6,10 +6,12 @@
 // green run there means every check ran.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,15 +75,17 @@ Expected expectedFrom(std::vector<std::string> args) {
   const std::string text =
       normalize(sheet(with(args, {"-f", "text", "--key", "separate"})).out);
   Expected e;
-  const std::regex function("f\\(x\\)=[^.]*\\.Bestimmen");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), function);
-       it != std::sregex_iterator(); ++it) {
-    const std::string m = it->str();
-    e.functions.push_back(m.substr(0, m.size() - 11));
-  }
-  const std::size_t key = text.find("Lösungen–Serie");
+  // Each task of the list: "1.f(x)=x3−3x2+5,m=−5".
+  const std::regex function("f\\(x\\)=[^,]*,m=");
+  const std::size_t key = text.find("Lösungen");
   EXPECT_NE(key, std::string::npos) << "no text sheet";
   if (key == std::string::npos) return e;
+  const std::string tasks = text.substr(0, key);
+  for (auto it = std::sregex_iterator(tasks.begin(), tasks.end(), function);
+       it != std::sregex_iterator(); ++it) {
+    const std::string m = it->str();
+    e.functions.push_back(m.substr(0, m.size() - 3));
+  }
   const std::string answers = text.substr(key);
   const std::regex point("B[12]?\\([^)]*\\)");
   for (auto it = std::sregex_iterator(answers.begin(), answers.end(), point);
@@ -114,7 +118,7 @@ void expectTasksThenKey(const std::vector<std::string>& pageTexts,
                         const std::string& where) {
   std::size_t keyPage = pageTexts.size();
   for (std::size_t p = 0; p < pageTexts.size(); ++p) {
-    if (normalize(pageTexts[p]).find("Lösungen–Serie") != std::string::npos) {
+    if (normalize(pageTexts[p]).rfind("Lösungen", 0) == 0) {
       keyPage = p;
       break;
     }
@@ -128,10 +132,10 @@ void expectTasksThenKey(const std::vector<std::string>& pageTexts,
   }
   if (!separateKey) return;
   ASSERT_LT(keyPage, pageTexts.size()) << where << ": no key";
-  EXPECT_EQ(normalize(pageTexts[keyPage]).rfind("Lösungen–Serie", 0), 0u)
-      << where << ": the key does not start its page";
-  EXPECT_EQ(normalize(pageTexts[keyPage]).find("Gegebenist"), std::string::npos)
+  EXPECT_EQ(normalize(pageTexts[keyPage]).find("Bestimmen"), std::string::npos)
       << where;
+  EXPECT_EQ(tasks.find("Ableitung"), std::string::npos)
+      << where << ": working before the key";
   for (const std::string& point : expected.points) {
     EXPECT_EQ(tasks.find(point), std::string::npos) << where << ": " << point;
     EXPECT_NE(key.find(point), std::string::npos) << where << ": " << point;
@@ -349,68 +353,260 @@ TEST_F(HtmlTest, PrintsTheKeyOnANewPageAndEveryMarkLiesOnCurveAndTangent) {
   EXPECT_EQ(marks, static_cast<int>(expectedFrom(args).points.size()));
 }
 
-class MoodleTest : public ::testing::Test {
+// The code a text sheet shows under its heading.
+std::string codeOf(const std::string& text) {
+  std::smatch m;
+  return std::regex_search(text, m, std::regex("Code: ([0-9A-Z-]+)"))
+             ? m[1].str()
+             : "";
+}
+
+// Compiles `tex` twice, so that "Seite 1 von N" knows N, and returns the
+// text of each page.
+std::vector<std::string> compiledPages(const TempFolder& folder,
+                                       const std::string& tex) {
+  for (int run = 0; run < 2; ++run) {
+    const RunResult latex = runCommand(
+        program("pdflatex"),
+        {"-halt-on-error", "-interaction=nonstopmode", "-no-shell-escape",
+         "-output-directory=" + folder.path(), tex});
+    EXPECT_EQ(latex.exitStatus, 0) << latex.out.substr(
+        latex.out.size() > 2000 ? latex.out.size() - 2000 : 0);
+  }
+  return pages(tex.substr(0, tex.size() - 4) + ".pdf");
+}
+
+// Versions on paper: every group's tasks start a page with the heading, the
+// name line and the group; every page carries the code and its number;
+// no working before the first page of the key, and each group's answers
+// start a page headed with the group.
+void expectGroupsOnTheirPages(const std::vector<std::string>& pageTexts,
+                              const std::string& code, int groups,
+                              const std::string& where) {
+  ASSERT_FALSE(pageTexts.empty()) << where;
+  const std::string title = "TangentenmitvorgegebenerSteigung";
+  int groupStarts = 0, keyStarts = 0;
+  bool inKey = false;
+  for (std::size_t p = 0; p < pageTexts.size(); ++p) {
+    const std::string page = normalize(pageTexts[p]);
+    EXPECT_NE(page.find("Code:" + code), std::string::npos)
+        << where << ", page " << p + 1;
+    EXPECT_NE(page.find("Seite" + std::to_string(p + 1) + "von" +
+                        std::to_string(pageTexts.size())),
+              std::string::npos)
+        << where << ", page " << p + 1;
+    if (page.rfind("Lösungen–Gruppe", 0) == 0) {
+      const std::string group(1, char('A' + keyStarts));
+      EXPECT_EQ(page.rfind("Lösungen–Gruppe" + group, 0), 0u) << where;
+      ++keyStarts;
+      inKey = true;
+    }
+    if (!inKey) {
+      EXPECT_EQ(page.find("Ableitung"), std::string::npos)
+          << where << ": working on task page " << p + 1;
+      if (page.rfind(title, 0) == 0) {
+        const std::string group(1, char('A' + groupStarts));
+        EXPECT_NE(page.find("Gruppe" + group), std::string::npos) << where;
+        EXPECT_NE(page.find("Name:"), std::string::npos) << where;
+        ++groupStarts;
+      }
+    }
+  }
+  EXPECT_EQ(groupStarts, groups) << where;
+  EXPECT_EQ(keyStarts, groups) << where;
+}
+
+class PagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    needPrograms({"pdflatex", "pdfinfo", "pdftotext", "chromium"});
+  }
+};
+
+TEST_F(PagesTest, EachGroupAndEachGroupsKeyStartsAPageWithTheCodeOnEvery) {
+  const std::vector<std::string> args = {"--degree",   "3", "-n",     "8",
+                                         "--versions", "3", "--seed", "688405"};
+  const std::string code = codeOf(sheet(args).out);
+  ASSERT_FALSE(code.empty());
+  TempFolder folder;
+  const std::string tex = folder / "arbeit.tex";
+  ASSERT_EQ(sheet(with(args, {"-o", tex})).exitStatus, 0);
+  expectGroupsOnTheirPages(compiledPages(folder, tex), code, 3, "latex");
+  // The code from the footer makes the same file again, byte for byte.
+  EXPECT_TRUE(sheet({"--code", code, "-f", "latex"}).out == readFile(tex));
+
+  const std::string html = folder / "arbeit.html";
+  ASSERT_EQ(sheet(with(args, {"-o", html})).exitStatus, 0);
+  const RunResult print =
+      chromium(folder, "--print-to-pdf=" + (folder / "html.pdf"), html);
+  ASSERT_EQ(print.exitStatus, 0) << print.err;
+  expectGroupsOnTheirPages(pages(folder / "html.pdf"), code, 3, "html");
+}
+
+TEST_F(PagesTest, TenAnswersTakeTwoPagesAndAnInlineAnswerStaysWithItsTask) {
+  for (const char* seed : {"1", "260958"}) {
+    TempFolder folder;
+    const std::string key = folder / "key.tex";
+    ASSERT_EQ(sheet({"--degree", "3", "-n", "10", "--seed", seed, "-o",
+                     folder / "blatt.tex", "--key-file", key})
+                  .exitStatus,
+              0);
+    const auto keyPages = compiledPages(folder, key);
+    EXPECT_LE(keyPages.size(), 2u) << "seed " << seed;
+    const auto sheetPages = compiledPages(folder, folder / "blatt.tex");
+    for (const std::string& page : sheetPages) {
+      EXPECT_EQ(normalize(page).find("Ableitung"), std::string::npos);
+    }
+
+    const std::string inlineKey = folder / "inline.tex";
+    ASSERT_EQ(sheet({"--degree", "3", "-n", "8", "--seed", seed, "--key",
+                     "inline", "-o", inlineKey})
+                  .exitStatus,
+              0);
+    // On every page, as many tasks begin as answers do.
+    const std::regex task("f\\(x\\)=[^,]*,m="), answer("Lösung:(B|Es)");
+    for (const std::string& raw : compiledPages(folder, inlineKey)) {
+      const std::string page = normalize(raw);
+      const auto count = [&](const std::regex& r) {
+        return std::distance(std::sregex_iterator(page.begin(), page.end(), r),
+                             std::sregex_iterator());
+      };
+      EXPECT_EQ(count(task), count(answer)) << "seed " << seed << ": " << page;
+    }
+  }
+}
+
+class MoodleTest : public ::testing::TestWithParam<LatexCase> {
  protected:
   void SetUp() override { needPrograms({"xmllint"}); }
 };
 
-TEST_F(MoodleTest, WellFormedWithTheSolversAnswers) {
+// Every first group of `pattern` in `text`, in order.
+std::vector<std::string> matches(const std::string& text,
+                                 const std::string& pattern) {
+  std::vector<std::string> out;
+  const std::regex r(pattern);
+  for (auto m = std::sregex_iterator(text.begin(), text.end(), r);
+       m != std::sregex_iterator(); ++m) {
+    out.push_back((*m)[1]);
+  }
+  return out;
+}
+
+TEST_P(MoodleTest, EveryQuestionHasTheSameFieldsAndTheAnswersOfTheCsv) {
+  const std::vector<std::string>& args = GetParam().args;
   TempFolder folder;
-  const std::vector<std::string> args = {
-      "--all", "--lower", "-6", "--upper", "6", "-n", "12", "--seed", "77"};
-  const std::string xml = folder / "blatt.xml";
+  const std::string xml = folder / "quiz.xml";
   ASSERT_EQ(sheet(with(args, {"-o", xml})).exitStatus, 0);
   const RunResult lint = runCommand(program("xmllint"), {"--noout", xml});
-  EXPECT_EQ(lint.exitStatus, 0) << lint.err;
+  ASSERT_EQ(lint.exitStatus, 0) << lint.err;
 
-  // The answers, in order, against the CSV of the same sheet.
-  const RunResult texts = runCommand(
-      program("xmllint"),
-      {"--xpath", "//question[@type='cloze']/questiontext/text/text()", xml});
-  ASSERT_EQ(texts.exitStatus, 0) << texts.err;
-  const std::string& t = texts.out;
-  std::vector<std::string> answers;
+  // Each question's fields in order, in Moodle's syntax
+  // {weight:NUMERICAL:=answer:tolerance}, and what stands between them.
+  const std::string source = readFile(xml);
+  std::vector<std::vector<std::string>> answers;
+  std::vector<std::string> skeletons;
+  const std::regex question(
+      "<questiontext format=\"html\"><text><!\\[CDATA\\[([\\s\\S]*?)\\]\\]>");
   const std::regex field("\\{1:NUMERICAL:=(-?[0-9]+):0\\}");
-  for (auto it = std::sregex_iterator(t.begin(), t.end(), field);
-       it != std::sregex_iterator(); ++it) {
-    answers.push_back((*it)[1]);
+  for (auto q = std::sregex_iterator(source.begin(), source.end(), question);
+       q != std::sregex_iterator(); ++q) {
+    const std::string text = (*q)[1];
+    std::vector<std::string> values;
+    for (auto f = std::sregex_iterator(text.begin(), text.end(), field);
+         f != std::sregex_iterator(); ++f) {
+      values.push_back((*f)[1]);
+    }
+    // Every opened field is one of those.
+    std::size_t opened = 0;
+    for (std::size_t at = 0; (at = text.find('{', at)) != std::string::npos;
+         ++at) {
+      ++opened;
+    }
+    EXPECT_EQ(opened, values.size()) << text;
+    // The fields' labels, with the function's own text left out.
+    const std::string rest = text.substr(text.find("Anzahl"));
+    skeletons.push_back(std::regex_replace(rest, field, "{}"));
+    answers.push_back(values);
   }
-  // Every field uses that syntax: as many "{1:" as matches.
-  std::size_t opened = 0;
-  for (std::size_t at = 0; (at = t.find("{1:", at)) != std::string::npos;
-       ++at) {
-    ++opened;
+  ASSERT_FALSE(answers.empty());
+  for (const std::string& s : skeletons) {
+    EXPECT_EQ(s, skeletons[0]) << "a question's layout differs";
   }
-  EXPECT_EQ(opened, answers.size());
-  EXPECT_EQ(t.find("\u2212"), std::string::npos) << "no U+2212 in the XML text";
+  const std::size_t rows = (answers[0].size() - 1) / 3;
 
-  std::vector<std::string> expected;
-  std::istringstream csv(sheet(with(args, {"-f", "csv"})).out);
+  // The same answers as the CSV of the same code: the count, then x, y and
+  // b per row, 0 in every field of a row without a point. The CSV holds
+  // version by version, the XML task by task.
+  const std::string code = codeOf(sheet(args).out);
+  const auto csv = sheet({"--code", code, "-f", "csv"}).out;
+  std::istringstream in(csv);
   std::string row;
-  std::getline(csv, row);
-  int rows = 0;
-  while (std::getline(csv, row)) {
-    ++rows;
+  std::getline(in, row);
+  std::vector<std::vector<std::string>> byVersion;
+  while (std::getline(in, row)) {
     std::vector<std::string> f;
     std::istringstream fields(row);
     for (std::string x; std::getline(fields, x, ';');) f.push_back(x);
+    f.resize(14);
     const int points = std::stoi(f[6]);
-    expected.push_back(f[6]);
-    for (int i = 0; i < 2 * points; ++i) expected.push_back(f[7 + i]);
+    std::vector<std::string> expected = {f[6]};
+    for (std::size_t r = 0; r < rows; ++r) {
+      const bool given = static_cast<int>(r) < points;
+      expected.push_back(given ? f[7 + 2 * r] : "0");
+      expected.push_back(given ? f[8 + 2 * r] : "0");
+      expected.push_back(given ? f[11 + r] : "0");
+    }
+    byVersion.push_back(expected);
   }
-  EXPECT_EQ(rows, 12);
-  EXPECT_EQ(answers, expected);
+  const std::size_t versions =
+      std::count(args.begin(), args.end(), "--versions") ? 3 : 1;
+  ASSERT_EQ(byVersion.size(), answers.size());
+  const std::size_t tasks = answers.size() / versions;
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    const std::size_t task = i / versions, version = i % versions;
+    EXPECT_EQ(answers[i], byVersion[version * tasks + task])
+        << "task " << task + 1 << ", version " << version;
+  }
 
-  const RunResult ids =
-      runCommand(program("xmllint"),
-                 {"--xpath", "//question[@type='cloze']/idnumber/text()", xml});
-  EXPECT_NE(ids.out.find("tangent-77-1"), std::string::npos);
-  EXPECT_NE(ids.out.find("tangent-77-12"), std::string::npos);
-  const RunResult names = runCommand(
-      program("xmllint"),
-      {"--xpath", "//question[@type='cloze']/name/text/text()", xml});
-  EXPECT_NE(names.out.find("Serie 77 Nr. 12"), std::string::npos);
+  // One category per task, holding its versions, all of one kind (the
+  // number of points); no ID twice.
+  const auto categories =
+      matches(source, R"re(<category><text><!\[CDATA\[([^\]]*)\]\]>)re");
+  ASSERT_EQ(categories.size(), tasks);
+  for (std::size_t t = 0; t < tasks; ++t) {
+    EXPECT_NE(categories[t].find("/Aufgabe " + std::to_string(t + 1)),
+              std::string::npos)
+        << categories[t];
+    for (std::size_t v = 1; v < versions; ++v) {
+      EXPECT_EQ(answers[t * versions + v][0], answers[t * versions][0])
+          << "task " << t + 1 << " has versions of another kind";
+    }
+  }
+  const auto ids = matches(source, "<idnumber>([^<]*)</idnumber>");
+  EXPECT_EQ(ids.size(), answers.size());
+  EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
+  for (const std::string& id : ids) {
+    EXPECT_EQ(id.rfind(code + "-", 0), 0u) << id;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Quizzes, MoodleTest,
+    ::testing::Values(
+        LatexCase{"Degree3", {"--degree", "3", "-n", "6", "--seed", "4"}},
+        LatexCase{"Degree2", {"--degree", "2", "-n", "6", "--seed", "5"}},
+        LatexCase{"All",
+                  {"--all", "--lower", "-6", "--upper", "6", "-n", "12",
+                   "--seed", "77"}},
+        LatexCase{"OnePoint", {"--points", "1", "-n", "6", "--seed", "8"}},
+        LatexCase{"TwoPoints", {"--points", "2", "-n", "3", "--seed", "9"}},
+        LatexCase{"ThreeVersions",
+                  {"--degree", "3", "--lower", "-8", "--upper", "8", "-n", "4",
+                   "--versions", "3", "--all", "--seed", "10"}}),
+    [](const ::testing::TestParamInfo<LatexCase>& info) {
+      return info.param.name;
+    });
 
 }  // namespace
 }  // namespace tangent::testing
