@@ -153,7 +153,9 @@ void addOptions(CLI::App& app, Options& o) {
   app.add_option("--lower", o.lower,
                  "Untere Grenze aller gegebenen und gesuchten Werte "
                  "(Vorgabe -5, höchstens ±" +
-                     std::to_string(kSheetMagnitude) + ")")
+                     std::to_string(kSheetMagnitude) +
+                     "; dort braucht das Abzählen der passenden Aufgaben "
+                     "einige Sekunden, bei ±3000 Minuten)")
       ->type_name("N");
   app.add_option("--upper", o.upper, "Obere Grenze (Vorgabe 5)")
       ->type_name("N");
@@ -286,8 +288,12 @@ Job validate(CLI::App& app, const Options& o) {
     }
     job.seedGiven = true;
   } else {
+    // Past the limit, counting the matching exercises for a fair choice
+    // takes minutes.
     const std::string range = "-" + std::to_string(kSheetMagnitude) + " und " +
-                              std::to_string(kSheetMagnitude);
+                              std::to_string(kSheetMagnitude) +
+                              " (weiter hinaus dauert das Abzählen der "
+                              "passenden Aufgaben Minuten)";
     s.bounds.lower = parseWhole<std::int32_t>(
         "--lower", o.lower, -kSheetMagnitude, kSheetMagnitude, range);
     s.bounds.upper = parseWhole<std::int32_t>(
