@@ -40,8 +40,8 @@ main > .key:first-child { break-before: auto; page-break-before: auto; }
 ol.key-list { display: grid; grid-template-columns: 1fr 1fr; gap: 0.4em 2em;
   padding-left: 1.6em; margin: 0; }
 ol.key-list li { break-inside: avoid; page-break-inside: avoid;
-  font-size: 0.72em; line-height: 1.2; }
-ol.key-list svg.graph { max-width: 80%; margin: 0.2em 0 0; }
+  font-size: 0.68em; line-height: 1.2; }
+ol.key-list svg.graph { max-width: 76%; margin: 0.2em 0 0; }
 ol.key-list .m { white-space: normal; }
 svg.graph { display: block; width: 100%; max-width: 26em; height: auto;
   break-inside: avoid; margin: 0.4em 0 0.8em; }
@@ -53,17 +53,20 @@ svg.graph .t { stroke: #c0392b; stroke-width: 1.5; }
 svg.graph .p { fill: #111; }
 svg.graph text { font: 11px sans-serif; fill: #222; }
 svg.graph .label { font-size: 12px; }
-@media (max-width: 40em) { ol.key-list { columns: 1; } }
+@media (max-width: 40em) { ol.key-list { grid-template-columns: 1fr; } }
 )";
 
 std::string pageStyle(const Sheet& sheet) {
   // The code holds only letters, digits and hyphens.
-  return "@page { size: A4; margin: 16mm 16mm 18mm;\n"
-         "  @bottom-left { content: \"Code: " +
-         sheet.code +
-         "\"; font: 9pt Georgia, serif; }\n"
-         "  @bottom-right { content: \"Seite \" counter(page) \" von \" "
-         "counter(pages); font: 9pt Georgia, serif; } }\n";
+  const std::string footer =
+      "  @bottom-left { content: \"Code: " + sheet.code +
+      "\"; font: 9pt Georgia, serif; }\n"
+      "  @bottom-right { content: \"Seite \" counter(page) \" von \" "
+      "counter(pages); font: 9pt Georgia, serif; } }\n";
+  // The key is for the teacher's desk: narrower margins hold more.
+  return "@page { size: A4; margin: 16mm 16mm 18mm;\n" + footer +
+         "@page key { margin: 11mm 12mm 15mm;\n" + footer +
+         ".key { page: key; }\n";
 }
 
 std::string working(const SheetExercise& e) {

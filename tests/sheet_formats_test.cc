@@ -453,6 +453,16 @@ TEST_F(PagesTest, TenAnswersTakeTwoPagesAndAnInlineAnswerStaysWithItsTask) {
               0);
     const auto keyPages = compiledPages(folder, key);
     EXPECT_LE(keyPages.size(), 2u) << "seed " << seed;
+    // The same on the printed web page.
+    const std::string page = folder / "key.html";
+    ASSERT_EQ(sheet({"--degree", "3", "-n", "10", "--seed", seed, "-o",
+                     folder / "blatt.html", "--key-file", page})
+                  .exitStatus,
+              0);
+    ASSERT_EQ(chromium(folder, "--print-to-pdf=" + (folder / "key.pdf"), page)
+                  .exitStatus,
+              0);
+    EXPECT_LE(pages(folder / "key.pdf").size(), 2u) << "seed " << seed;
     const auto sheetPages = compiledPages(folder, folder / "blatt.tex");
     for (const std::string& page : sheetPages) {
       EXPECT_EQ(normalize(page).find("Ableitung"), std::string::npos);
