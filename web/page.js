@@ -187,19 +187,38 @@
     offerDownloads();
     document.getElementById('print').disabled = false;
     document.getElementById('copy-code').disabled = false;
-    setState('ready', 'Fertig.');
+  }
+
+  // The sheet is there when the frame has laid it out.
+  function shown() {
+    fitPreview();
+    if (document.body.dataset.state === 'showing') setState('ready', 'Fertig.');
   }
 
   function formatNamed(name) {
     return formats.filter(function (f) { return f.name === name; })[0];
   }
 
-  // The web page format as it is, in the frame; and a copy of its body and
-  // style that only print shows, so that the browser's print of this page
-  // gives the sheet's paper and not the form.
+  // The web page format as it is, in the frame; and, for print, a copy of
+  // its body and style that only print shows, so that the browser's print
+  // of this page gives the sheet's paper and not the form. The copy waits
+  // until the browser is idle or a print begins: the sheet on screen comes
+  // first.
+  var sheetHtml = '';
+  var paperDone = true;
+
   function show(html) {
+    setState('showing', 'arbeitet …');
+    sheetHtml = html;
+    paperDone = false;
     preview.srcdoc = html;
-    var sheet = new DOMParser().parseFromString(html, 'text/html');
+    (window.requestIdleCallback || setTimeout)(fillPaper);
+  }
+
+  function fillPaper() {
+    if (paperDone) return;
+    paperDone = true;
+    var sheet = new DOMParser().parseFromString(sheetHtml, 'text/html');
     var css = '';
     sheet.querySelectorAll('style').forEach(function (s) { css += s.textContent + '\n'; });
     paperStyle.textContent = '@media print {\n' + css + '}\n';
@@ -317,7 +336,8 @@
   cancelButton.addEventListener('click', cancel);
   document.getElementById('print').addEventListener('click', function () { window.print(); });
   document.getElementById('copy-code').addEventListener('click', copyCode);
-  preview.addEventListener('load', fitPreview);
+  preview.addEventListener('load', shown);
+  window.addEventListener('beforeprint', fillPaper);
   window.addEventListener('resize', fitPreview);
   load();
 })();

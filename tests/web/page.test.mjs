@@ -47,8 +47,8 @@ after(async () => {
 
 // Waits until the page has answered every request it made.
 async function settled(page) {
-  await page.waitForFunction(() => ['ready', 'error', 'cancelled'].includes(document.body.dataset.state) &&
-    document.body.dataset.state !== 'working', null, { timeout: 30000 });
+  await page.waitForFunction(() => ['ready', 'error', 'cancelled'].includes(document.body.dataset.state),
+    null, { timeout: 30000 });
 }
 
 // Does `action`, which changes a setting, and waits for its answer.
@@ -56,7 +56,7 @@ async function changed(page, action) {
   const before = await page.evaluate(() => Number(document.body.dataset.done || 0));
   await action();
   await page.waitForFunction((n) => Number(document.body.dataset.done || 0) > n &&
-    document.body.dataset.state !== 'working', before, { timeout: 30000 });
+    ['ready', 'error', 'cancelled'].includes(document.body.dataset.state), before, { timeout: 30000 });
 }
 
 // Opens the page with this fragment; every request any frame or worker
