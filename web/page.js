@@ -189,12 +189,6 @@
     document.getElementById('copy-code').disabled = false;
   }
 
-  // The sheet is there when the frame has laid it out.
-  function shown() {
-    fitPreview();
-    if (document.body.dataset.state === 'showing') setState('ready', 'Fertig.');
-  }
-
   function formatNamed(name) {
     return formats.filter(function (f) { return f.name === name; })[0];
   }
@@ -207,11 +201,17 @@
   var sheetHtml = '';
   var paperDone = true;
 
+  // The frame's document is written in place rather than loaded: no
+  // navigation, so the sheet is there as soon as it is laid out.
   function show(html) {
-    setState('showing', 'arbeitet …');
     sheetHtml = html;
     paperDone = false;
-    preview.srcdoc = html;
+    var doc = preview.contentDocument;
+    doc.open();
+    doc.write(html);
+    doc.close();
+    fitPreview();
+    setState('ready', 'Fertig.');
     (window.requestIdleCallback || setTimeout)(fillPaper);
   }
 
@@ -336,7 +336,6 @@
   cancelButton.addEventListener('click', cancel);
   document.getElementById('print').addEventListener('click', function () { window.print(); });
   document.getElementById('copy-code').addEventListener('click', copyCode);
-  preview.addEventListener('load', shown);
   window.addEventListener('beforeprint', fillPaper);
   window.addEventListener('resize', fitPreview);
   load();

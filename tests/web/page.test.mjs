@@ -63,6 +63,7 @@ async function changed(page, action) {
 // makes is noted, and `close` checks that none went beyond the file.
 async function open(fragment, viewport = { width: 1280, height: 900 }) {
   const context = await browser.newContext({ acceptDownloads: true, viewport });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
   const page = await context.newPage();
   const requests = [];
   const errors = [];
@@ -129,9 +130,13 @@ test('for a table of settings the page shows the tasks of the command and downlo
       assert.equal(expected.status, 0);
       assert.ok((await download(page, format)).equals(expected.out), `${fragment} ${format}`);
     }
-    // The code shown is the command's, and #code= remakes the same files.
+    // The code shown is the command's, it is copied as it is, and #code=
+    // remakes the same files.
     const code = await page.textContent('#code');
     assert.ok(text.includes('Code: ' + code), fragment);
+    await page.click('#copy-code');
+    await page.waitForFunction(() => /kopiert/.test(document.getElementById('status').textContent));
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), code);
     await close();
     const again = await open('code=' + code.toLowerCase());
     assert.ok((await download(again.page, 'latex')).equals(command(['--code', code, '-f', 'latex']).out));
