@@ -1,0 +1,45 @@
+// What a user asks of a worksheet, given as the command's long option names
+// with their values as typed, checked once for every front end: the command
+// line and the web page read the same options with the same German messages.
+#ifndef TANGENT_SHEET_REQUEST_H_
+#define TANGENT_SHEET_REQUEST_H_
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sheet/choice.h"
+#include "sheet/formats.h"
+
+namespace tangent::sheet {
+
+// ("--degree", "3"), ("--all", ""): long names with their leading dashes, in
+// the order given; a flag's value is empty. A name given twice takes its
+// last value.
+using OptionValues = std::vector<std::pair<std::string, std::string>>;
+
+struct SheetRequest {
+  SheetSettings settings;
+  std::uint64_t seed = 0;
+  bool seedGiven = false;  // by --seed or --code
+  const Format* format = nullptr;
+  Sheet sheet;         // the presentation; no code and no tasks yet
+  std::string output;  // empty: standard output
+  std::string keyFile;
+};
+
+// Reads the options into `*request`. On a mistake returns false and sets
+// `*error` to one German line that begins with the option it names.
+bool readRequest(const OptionValues& values, SheetRequest* request,
+                 std::string* error);
+
+// Counts what matches, draws the tasks of `seed` and fills in the sheet's
+// code and versions. Returns false with a German line when too few match.
+// Counting takes seconds at the widest bounds.
+bool makeSheet(const SheetRequest& request, std::uint64_t seed, Sheet* sheet,
+               std::string* error);
+
+}  // namespace tangent::sheet
+
+#endif  // TANGENT_SHEET_REQUEST_H_

@@ -1,0 +1,128 @@
+#include "sheet/request.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sheet/code.h"
+
+namespace tangent::sheet {
+namespace {
+
+SheetRequest read(const OptionValues& values) {
+  SheetRequest request;
+  std::string error;
+  EXPECT_TRUE(readRequest(values, &request, &error)) << error;
+  return request;
+}
+
+std::string refusal(const OptionValues& values) {
+  SheetRequest request;
+  std::string error;
+  EXPECT_FALSE(readRequest(values, &request, &error));
+  return error;
+}
+
+TEST(Request, NoOptionsGiveTheCommandsDefaults) {
+  const SheetRequest r = read({});
+  EXPECT_EQ(r.settings.bounds.lower, -5);
+  EXPECT_EQ(r.settings.bounds.upper, 5);
+  EXPECT_EQ(r.settings.count, 10);
+  EXPECT_EQ(r.settings.versions, 1);
+  EXPECT_FALSE(r.seedGiven);
+  EXPECT_STREQ(r.format->name, "text");
+  EXPECT_EQ(r.sheet.key, KeyMode::Separate);
+  EXPECT_EQ(r.sheet.title, kDefaultTitle);
+  EXPECT_TRUE(r.output.empty());
+}
+
+TEST(Request, ValuesAndFlagsAreRead) {
+  const SheetRequest r = read({{"--degree", "3"},
+                               {"--count", "8"},
+                               {"--versions", "2"},
+                               {"--seed", "418213"},
+                               {"--all", ""},
+                               {"--no-marks", ""},
+                               {"--space", "2,5"},
+                               {"--key", "inline"},
+                               {"--format", "html"},
+                               {"--count", "9"},
+                               {"--title", "Blatt 3"}});
+  EXPECT_EQ(r.settings.degree, 3);
+  EXPECT_EQ(r.settings.count, 9);  // the last value of a name counts
+  EXPECT_EQ(r.settings.versions, 2);
+  EXPECT_TRUE(r.seedGiven);
+  EXPECT_EQ(r.seed, 418213u);
+  EXPECT_TRUE(r.settings.all);
+  EXPECT_FALSE(r.sheet.page.marks);
+  EXPECT_TRUE(r.sheet.page.nameLine);
+  EXPECT_EQ(r.sheet.page.spaceMm, 25);
+  EXPECT_EQ(r.sheet.key, KeyMode::Inline);
+  EXPECT_STREQ(r.format->name, "html");
+  EXPECT_EQ(r.sheet.title, "Blatt 3");
+}
+
+TEST(Request, ACodeGivesItsSettingsAndSeed) {
+  SheetSettings s;
+  s.degree = 3;
+  s.count = 8;
+  s.versions = 2;
+  const SheetRequest r =
+      read({{"--code", encodeCode(s, 418213)}, {"--no-graphs", ""}});
+  EXPECT_EQ(r.settings.degree, 3);
+  EXPECT_EQ(r.settings.versions, 2);
+  EXPECT_EQ(r.seed, 418213u);
+  EXPECT_TRUE(r.seedGiven);
+  EXPECT_FALSE(r.sheet.graphs);
+}
+
+// Each message begins with the option it names, so that a form can show
+// it beside that setting.
+TEST(Request, MistakesNameTheirOption) {
+  const struct {
+    OptionValues values;
+    std::string message;
+  } cases[] = {
+      {{{"--lower", "abc"}}, "--lower: „abc“ ist keine ganze Zahl"},
+      {{{"--upper", "5000"}},
+       "--upper: 5000 liegt nicht zwischen -1000 und 1000 (weiter hinaus "
+       "dauert "
+       "das Abzählen der passenden Aufgaben Minuten)"},
+      {{{"--count", "0"}}, "--count: 0 liegt nicht zwischen 1 und 100000"},
+      {{{"--degree", "4"}}, "--degree: „4“ ist nicht erlaubt (2 oder 3)"},
+      {{{"--seed", ""}}, "--seed: der Wert ist leer"},
+      {{{"--all", "1"}}, "--all: diese Option nimmt keinen Wert"},
+      {{{"--frob", "1"}}, "unbekannte Option: --frob"},
+      {{{"--code", "ABC"}, {"--seed", "1"}},
+       "--seed geht nicht zusammen mit --code: der Code legt die Aufgaben "
+       "schon fest"},
+      {{{"--format", "pdf"}},
+       "--format: „pdf“ ist nicht erlaubt (text, csv, latex, html oder "
+       "moodle)"},
+      {{{"--versions", "2"}, {"--in-order", ""}},
+       "--in-order geht nicht zusammen mit --versions: Fassungen werden "
+       "zufällig gezogen"},
+      {{{"--space", "30"}}, "--space: 30 liegt nicht zwischen 0 und 20"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(refusal(c.values), c.message) << c.values[0].first;
+  }
+}
+
+TEST(Request, TooFewMatchingIsSaidWhenTheSheetIsMade) {
+  const SheetRequest r = read({{"--count", "1000"}});
+  Sheet sheet;
+  std::string error;
+  EXPECT_FALSE(makeSheet(r, 1, &sheet, &error));
+  EXPECT_NE(error.find("nur 156 Aufgaben verschiedener Form"),
+            std::string::npos)
+      << error;
+  const SheetRequest ok = read({{"--count", "3"}, {"--versions", "2"}});
+  ASSERT_TRUE(makeSheet(ok, 1, &sheet, &error)) << error;
+  EXPECT_EQ(sheet.versions.size(), 2u);
+  EXPECT_EQ(sheet.versions[1].size(), 3u);
+  EXPECT_EQ(sheet.code, encodeCode(ok.settings, 1));
+}
+
+}  // namespace
+}  // namespace tangent::sheet

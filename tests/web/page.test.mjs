@@ -1,0 +1,292 @@
+// The worksheet page, opened from disk in Debian's Chromium: it shows and
+// hands out the command's very bytes, keeps the last good sheet when a
+// setting is wrong, prints only the sheet, loads nothing from anywhere and
+// has no accessibility violation.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+import { chromium } from 'playwright-core';
+
+const PAGE = path.resolve(process.env.TANGENT_SHEET_PAGE);
+const PROGRAM = process.env.TANGENT_SHEET_PROGRAM;
+const PAGE_URL = 'file://' + PAGE;
+const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+const FORMATS = { text: '.txt', csv: '.csv', latex: '.tex', html: '.html', moodle: '.xml' };
+
+function command(args) {
+  const r = spawnSync(PROGRAM, args);
+  return { status: r.status, out: r.stdout, err: r.stderr.toString() };
+}
+
+// The command's message without its name and the line that points to help.
+function messageOf(args) {
+  const r = command(args);
+  assert.equal(r.status, 2, args.join(' '));
+  return r.err.split('\n')[0].replace(/^tangent-sheet: /, '');
+}
+
+let browser;
+const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'tangent-web-'));
+
+before(async () => {
+  browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  fs.rmSync(tmp, { recursive: true, force: true });
+});
+
+// Waits until the page has answered every request it made.
+async function settled(page) {
+  await page.waitForFunction(() => ['ready', 'error', 'cancelled'].includes(document.body.dataset.state),
+    null, { timeout: 30000 });
+}
+
+// Does `action`, which changes a setting, and waits for its answer.
+async function changed(page, action) {
+  const before = await page.evaluate(() => Number(document.body.dataset.done || 0));
+  await action();
+  await page.waitForFunction((n) => Number(document.body.dataset.done || 0) > n &&
+    ['ready', 'error', 'cancelled'].includes(document.body.dataset.state), before, { timeout: 30000 });
+}
+
+// Opens the page with this fragment; every request any frame or worker
+// makes is noted, and `close` checks that none went beyond the file.
+async function open(fragment, viewport = { width: 1280, height: 900 }) {
+  const context = await browser.newContext({ acceptDownloads: true, viewport });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+  const page = await context.newPage();
+  const requests = [];
+  const errors = [];
+  context.on('request', (r) => requests.push(r.url()));
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.goto(PAGE_URL + '#' + fragment);
+  await settled(page);
+  return {
+    page,
+    async close() {
+      await context.close();
+      assert.deepEqual(errors, []);
+      const outside = requests.filter((u) => u.split('#')[0] !== PAGE_URL && !u.startsWith('blob:'));
+      assert.deepEqual(outside, [], 'requests beyond the file');
+    },
+  };
+}
+
+async function previewText(page) {
+  const frame = page.frameLocator('#preview');
+  return (await frame.locator('body').innerText()).replace(/\s+/g, ' ');
+}
+
+// "f(x) = 3x³ − 4x − 2, m = 5" for every task of a text sheet.
+function tasksOfText(text) {
+  return [...text.matchAll(/^\s*\d+\. (f\(x\) = .*?, m = \S+)/gm)].map((m) => m[1]);
+}
+
+async function download(page, format) {
+  const [file] = await Promise.all([
+    page.waitForEvent('download'),
+    page.click(`#downloads button[data-format=${format}]`),
+  ]);
+  assert.equal(file.suggestedFilename(), 'blatt' + FORMATS[format]);
+  return fs.readFileSync(await file.path());
+}
+
+const SETTINGS = [
+  ['degree=3&count=8&versions=2&seed=418213', ['--degree', '3', '-n', '8', '--versions', '2', '--seed', '418213']],
+  ['all&lower=-6&upper=6&count=5&seed=11&key=inline&title=' + encodeURIComponent('Übung <1> & "Test"'),
+    ['--all', '--lower', '-6', '--upper', '6', '-n', '5', '--seed', '11', '--key', 'inline', '--title', 'Übung <1> & "Test"']],
+  ['points=2&repeat-shapes&count=4&versions=3&seed=5&no-graphs&no-marks&space=2.5',
+    ['--points', '2', '--repeat-shapes', '-n', '4', '--versions', '3', '--seed', '5', '--no-graphs', '--no-marks', '--space', '2.5']],
+  ['degree=2&lower=-20&upper=20&count=12&seed=18446744073709551615&no-name-line&key=none',
+    ['--degree', '2', '--lower', '-20', '--upper', '20', '-n', '12', '--seed', '18446744073709551615', '--no-name-line', '--key', 'none']],
+  ['in-order&count=3', ['--in-order', '-n', '3']],
+];
+
+test('the page is one file under 2 MB', () => {
+  assert.ok(fs.statSync(PAGE).size < 2 * 1024 * 1024, `${fs.statSync(PAGE).size} bytes`);
+});
+
+test('for a table of settings the page shows the tasks of the command and downloads its bytes', async () => {
+  for (const [fragment, args] of SETTINGS) {
+    const { page, close } = await open(fragment);
+    assert.equal(await page.evaluate(() => document.body.dataset.state), 'ready', fragment);
+    const text = command([...args, '-f', 'text']).out.toString();
+    const tasks = tasksOfText(text);
+    assert.ok(tasks.length > 0, fragment);
+    const shown = await previewText(page);
+    for (const task of tasks) assert.ok(shown.includes(task), `${fragment}: ${task}`);
+    for (const format of Object.keys(FORMATS)) {
+      const expected = command([...args, '-f', format]);
+      assert.equal(expected.status, 0);
+      assert.ok((await download(page, format)).equals(expected.out), `${fragment} ${format}`);
+    }
+    // The code shown is the command's, it is copied as it is, and #code=
+    // remakes the same files.
+    const code = await page.textContent('#code');
+    assert.ok(text.includes('Code: ' + code), fragment);
+    await page.click('#copy-code');
+    await page.waitForFunction(() => /kopiert/.test(document.getElementById('status').textContent));
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), code);
+    await close();
+    const again = await open('code=' + code.toLowerCase());
+    assert.ok((await download(again.page, 'latex')).equals(command(['--code', code, '-f', 'latex']).out));
+    await again.close();
+  }
+});
+
+test('a changed setting makes a new sheet and a new link; a wrong one keeps the last sheet', async () => {
+  const { page, close } = await open('seed=77');
+  await changed(page, () => page.selectOption('#f-degree', '3'));
+  await changed(page, async () => { await page.fill('#f-count', '3'); await page.press('#f-count', 'Enter'); });
+  assert.match(page.url(), /#degree=3&count=3&seed=77$/);
+  const good = await previewText(page);
+  assert.equal(tasksOfText(command(['--degree', '3', '-n', '3', '--seed', '77']).out.toString())
+    .filter((t) => good.includes(t)).length, 3);
+
+  // Each mistake shows the command's message beside its setting.
+  const mistakes = [
+    ['#f-lower', 'abc', 'e-lower', ['--lower', 'abc']],
+    ['#f-upper', '-3', 'e-upper', ['--upper', '-3']],
+    ['#f-count', '0', 'e-count', ['-n', '0']],
+    ['#f-count', '900', 'e-count', ['--degree', '3', '-n', '900']],
+    ['#f-seed', '-1', 'e-seed', ['--seed', '-1']],
+    ['#f-space', '99', 'e-space', ['--space', '99']],
+  ];
+  for (const [selector, value, place, args] of mistakes) {
+    const old = await page.inputValue(selector);
+    await changed(page, async () => { await page.fill(selector, value); await page.press(selector, 'Enter'); });
+    assert.equal(await page.evaluate(() => document.body.dataset.state), 'error', value);
+    assert.equal(await page.textContent('#' + place), messageOf(args));
+    assert.equal(await page.getAttribute(selector, 'aria-invalid'), 'true');
+    assert.equal(await previewText(page), good, 'the last good sheet stays');
+    await changed(page, async () => { await page.fill(selector, old); await page.press(selector, 'Enter'); });
+    assert.equal(await page.isHidden('#' + place), true);
+  }
+
+  // A code typed in: a mistyped one is refused beside the field.
+  const code = await page.textContent('#code');
+  const swapped = code[1] + code[0] + code.slice(2);
+  await changed(page, async () => { await page.fill('#f-code', swapped); await page.press('#f-code', 'Enter'); });
+  assert.equal(await page.textContent('#e-code'), messageOf(['--code', swapped]));
+  assert.equal(await previewText(page), good);
+  assert.equal(await page.isDisabled('#f-count'), true, 'the code decides the tasks');
+  await changed(page, async () => { await page.fill('#f-code', code); await page.press('#f-code', 'Enter'); });
+  assert.equal(await page.evaluate(() => document.body.dataset.state), 'ready');
+  assert.equal(await previewText(page), good);
+  await close();
+});
+
+test('a link with a mistake shows its message and no sheet', async () => {
+  const { page, close } = await open('degree=4&seed=1');
+  assert.equal(await page.textContent('#e-degree'), messageOf(['--degree', '4']));
+  const unknown = await open('output=blatt.pdf&seed=1');
+  assert.equal(await unknown.page.isVisible('#general-error'), true);
+  await unknown.close();
+  await close();
+});
+
+test('counting at wide bounds shows that it works and gives way to a new setting', async () => {
+  const { page, close } = await open('count=3&seed=9');
+  const good = await previewText(page);
+  await page.fill('#f-lower', '-1000');
+  await page.fill('#f-upper', '1000');
+  await page.press('#f-upper', 'Enter');
+  assert.equal(await page.textContent('#status'), 'arbeitet …');
+  assert.equal(await page.isVisible('#cancel'), true);
+  await page.click('#cancel');
+  assert.equal(await page.evaluate(() => document.body.dataset.state), 'cancelled');
+  assert.equal(await previewText(page), good);
+
+  await page.press('#f-upper', 'Enter');
+  assert.equal(await page.evaluate(() => document.body.dataset.state), 'working');
+  // Changing the bounds back cancels the count; the narrow sheet follows.
+  await changed(page, async () => {
+    await page.fill('#f-lower', '-6');
+    await page.fill('#f-upper', '6');
+    await page.press('#f-upper', 'Enter');
+  });
+  const expected = tasksOfText(command(['--lower', '-6', '--upper', '6', '-n', '3', '--seed', '9']).out.toString());
+  const shown = await previewText(page);
+  for (const task of expected) assert.ok(shown.includes(task), task);
+  await close();
+});
+
+function pdfPages(file) {
+  const r = spawnSync('pdftotext', [file, '-']);
+  assert.equal(r.status, 0, 'pdftotext');
+  return r.stdout.toString().split('\f').filter((p) => p.trim() !== '');
+}
+
+test('print gives the paper of the command\'s web page: no form, the key on new pages', async () => {
+  const fragment = 'degree=3&count=8&versions=2&seed=418213';
+  const { page, close } = await open(fragment);
+  const fromPage = path.join(tmp, 'page.pdf');
+  await page.pdf({ path: fromPage, preferCSSPageSize: true });
+  await close();
+
+  const html = path.join(tmp, 'blatt.html');
+  fs.writeFileSync(html, command(['--degree', '3', '-n', '8', '--versions', '2', '--seed', '418213', '-f', 'html']).out);
+  const other = await browser.newPage();
+  await other.goto('file://' + html);
+  const fromCommand = path.join(tmp, 'command.pdf');
+  await other.pdf({ path: fromCommand, preferCSSPageSize: true });
+  await other.close();
+
+  const pages = pdfPages(fromPage);
+  assert.deepEqual(pages, pdfPages(fromCommand));
+  const all = pages.join('\n');
+  for (const formText of ['Anzahl der Aufgaben', 'Herunterladen', 'Nummer der Serie']) {
+    assert.ok(!all.includes(formText), formText);
+  }
+  const keyPages = pages.filter((p) => p.includes('Lösungen'));
+  assert.ok(keyPages.length > 0);
+  for (const p of keyPages) assert.ok(!p.includes('Bestimmen Sie'), 'the key starts a new page');
+});
+
+async function violations(frame) {
+  await frame.evaluate(axeSource);
+  const result = await frame.evaluate(() => window.axe.run(document, { iframes: false }));
+  return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+}
+
+test('axe-core finds no violation in the form, its messages or the sheet', async () => {
+  for (const viewport of [{ width: 1280, height: 900 }, { width: 390, height: 844 }]) {
+    const { page, close } = await open('degree=3&count=4&versions=2&seed=3&key=inline', viewport);
+    assert.deepEqual(await violations(page.mainFrame()), []);
+    const sheet = page.frames().find((f) => f !== page.mainFrame());
+    assert.deepEqual(await violations(sheet), []);
+    await changed(page, async () => { await page.fill('#f-lower', 'x'); await page.press('#f-lower', 'Enter'); });
+    assert.deepEqual(await violations(page.mainFrame()), []);
+    await close();
+  }
+});
+
+test('every control is reached by the keyboard, and Enter on a button works', async () => {
+  const { page, close } = await open('seed=123456');
+  const reached = new Set();
+  await page.focus('#f-lower');
+  for (let i = 0; i < 40; ++i) {
+    reached.add(await page.evaluate(() => document.activeElement.id || document.activeElement.dataset.format || ''));
+    await page.keyboard.press('Tab');
+  }
+  for (const id of ['f-lower', 'f-upper', 'f-degree', 'f-points', 'f-all', 'f-repeat-shapes', 'f-count',
+    'f-versions', 'f-seed', 'new-seed', 'f-in-order', 'f-code', 'f-title', 'f-key', 'f-graphs',
+    'f-name-line', 'f-marks', 'f-space', 'print', 'copy-code', 'text', 'latex', 'moodle']) {
+    assert.ok(reached.has(id), id);
+  }
+  await page.focus('#new-seed');
+  await changed(page, () => page.keyboard.press('Enter'));
+  assert.notEqual(await page.inputValue('#f-seed'), '123456');
+  assert.match(page.url(), new RegExp('seed=' + await page.inputValue('#f-seed')));
+  await close();
+});

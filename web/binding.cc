@@ -1,0 +1,92 @@
+// The page's way into the worksheet library: a plain C interface that the
+// page's worker calls. It holds the last sheet it made, rendered in every
+// format, so that the worker hands out the very bytes the command writes.
+#include <emscripten/emscripten.h>
+
+#include <string>
+#include <vector>
+
+#include "sheet/formats.h"
+#include "sheet/request.h"
+
+namespace {
+
+std::string message;
+std::string code;
+std::vector<std::string> rendered;
+
+}  // namespace
+
+extern "C" {
+
+// Reads the options from `fields`: long names and values, each ended by a
+// NUL byte ("--degree\0003\0--all\0\0"), and makes the sheet in every
+// format. Returns 1 when it succeeded, else 0 with the German message.
+EMSCRIPTEN_KEEPALIVE int tangent_sheet_make(const char* fields, int length) {
+  tangent::sheet::OptionValues values;
+  std::vector<std::string> parts;
+  std::string part;
+  for (int i = 0; i < length; ++i) {
+    if (fields[i] == '\0') {
+      parts.push_back(part);
+      part.clear();
+    } else {
+      part += fields[i];
+    }
+  }
+  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+    values.emplace_back(parts[i], parts[i + 1]);
+  }
+  message.clear();
+  code.clear();
+  rendered.clear();
+  tangent::sheet::SheetRequest request;
+  if (!tangent::sheet::readRequest(values, &request, &message)) return 0;
+  // The command draws a seed when none is given; the page draws its own
+  // and always gives it, except for the search's order, which needs none.
+  if (!request.seedGiven && !request.settings.inOrder) {
+    message = "--seed: der Wert ist leer";
+    return 0;
+  }
+  tangent::sheet::Sheet sheet;
+  if (!tangent::sheet::makeSheet(request, request.seed, &sheet, &message)) {
+    return 0;
+  }
+  code = sheet.code;
+  for (const tangent::sheet::Format& format : tangent::sheet::formats()) {
+    rendered.push_back(format.render(sheet));
+  }
+  return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tangent_sheet_message() {
+  return message.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tangent_sheet_code() { return code.c_str(); }
+
+EMSCRIPTEN_KEEPALIVE int tangent_sheet_format_count() {
+  return static_cast<int>(tangent::sheet::formats().size());
+}
+
+// The format's name for -f, and the first extension that chooses it.
+EMSCRIPTEN_KEEPALIVE const char* tangent_sheet_format_name(int i) {
+  return tangent::sheet::formats()[i].name;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tangent_sheet_format_extension(int i) {
+  return tangent::sheet::formats()[i].extensions.front().data();
+}
+
+// The last sheet in format `i`: its bytes and, through the second
+// function, their number (a rendering may hold no NUL, but need not end
+// in one).
+EMSCRIPTEN_KEEPALIVE const char* tangent_sheet_output(int i) {
+  return rendered[i].data();
+}
+
+EMSCRIPTEN_KEEPALIVE int tangent_sheet_output_size(int i) {
+  return static_cast<int>(rendered[i].size());
+}
+
+}  // extern "C"

@@ -1,0 +1,342 @@
+// The page: the form's settings become the command's long options, kept in
+// the address's fragment so that a link remakes the sheet; a worker makes
+// the sheet in every format, and the page shows the web page format, prints
+// it and hands out the bytes of each format for download.
+'use strict';
+(function () {
+  var form = document.getElementById('settings');
+  var tasks = document.getElementById('tasks');
+  var statusLine = document.getElementById('status');
+  var cancelButton = document.getElementById('cancel');
+  var preview = document.getElementById('preview');
+  var paper = document.getElementById('paper');
+  var paperStyle = document.getElementById('paper-style');
+  var codeOutput = document.getElementById('code');
+
+  // Options with a value: the field's name is the option's, and a field
+  // that holds its default is left out of the link.
+  var valued = {lower: '-5', upper: '5', degree: '', points: '', count: '10',
+    versions: '1', seed: '', code: '', title: '', key: 'separate', space: '0'};
+  // Flags: set when the box is ticked; the "no-" ones when it is not.
+  var flags = ['all', 'repeat-shapes', 'in-order'];
+  var negated = {'no-graphs': 'graphs', 'no-name-line': 'name-line',
+    'no-marks': 'marks'};
+  var taskOptions = ['lower', 'upper', 'all', 'points', 'degree',
+    'repeat-shapes', 'count', 'versions', 'seed', 'in-order'];
+
+  function field(name) { return form.elements.namedItem(name); }
+
+  // The settings as [name, value] pairs, in the order of the form.
+  function fromForm() {
+    var pairs = [];
+    var coded = field('code').value.trim() !== '';
+    Object.keys(valued).forEach(function (name) {
+      if (coded && taskOptions.indexOf(name) >= 0) return;
+      var value = field(name).value;
+      if (name === 'title' && value === '') return;
+      if (value !== valued[name]) pairs.push([name, value]);
+    });
+    if (!coded) {
+      flags.forEach(function (name) {
+        if (field(name).checked) pairs.push([name, '']);
+      });
+    }
+    Object.keys(negated).forEach(function (name) {
+      if (!field(negated[name]).checked) pairs.push([name, '']);
+    });
+    return pairs;
+  }
+
+  function toFragment(pairs) {
+    return pairs.map(function (p) {
+      return p[1] === '' && (flags.indexOf(p[0]) >= 0 || p[0] in negated)
+        ? p[0] : p[0] + '=' + encodeURIComponent(p[1]);
+    }).join('&');
+  }
+
+  function fromFragment(text) {
+    var pairs = [];
+    text.replace(/^#/, '').split('&').forEach(function (part) {
+      if (part === '') return;
+      var at = part.indexOf('=');
+      var name = at < 0 ? part : part.slice(0, at);
+      var value = at < 0 ? '' : part.slice(at + 1);
+      try {
+        value = decodeURIComponent(value);
+      } catch (e) {
+        // A broken escape stays as typed; the check then names the option.
+      }
+      pairs.push([name, value]);
+    });
+    return pairs;
+  }
+
+  function fillForm(pairs) {
+    Object.keys(valued).forEach(function (name) { field(name).value = valued[name]; });
+    flags.forEach(function (name) { field(name).checked = false; });
+    Object.keys(negated).forEach(function (name) { field(negated[name]).checked = true; });
+    pairs.forEach(function (p) {
+      if (p[0] in valued) field(p[0]).value = p[1];
+      else if (flags.indexOf(p[0]) >= 0) field(p[0]).checked = true;
+      else if (p[0] in negated) field(negated[p[0]]).checked = false;
+    });
+    tasks.disabled = field('code').value.trim() !== '';
+  }
+
+  function drawSeed() {
+    var n = new Uint32Array(1);
+    crypto.getRandomValues(n);
+    return String(100000 + n[0] % 900000);
+  }
+
+  // --- messages beside their setting ---------------------------------
+
+  function clearMessages() {
+    form.querySelectorAll('.error').forEach(function (p) {
+      p.hidden = true;
+      p.textContent = '';
+    });
+    form.querySelectorAll('[aria-invalid]').forEach(function (e) {
+      e.removeAttribute('aria-invalid');
+    });
+  }
+
+  // The setting a message is about: the option it begins with, else what
+  // its words name.
+  function placeOf(message) {
+    var m = /^--([a-z-]+)/.exec(message);
+    if (m && document.getElementById('e-' + m[1])) return m[1];
+    if (/^die Grenzen/.test(message)) return 'upper';
+    if (/^zu diesen Einstellungen/.test(message)) return 'count';
+    return 'general';
+  }
+
+  function showMessage(message) {
+    var place = placeOf(message);
+    var p = document.getElementById(place === 'general' ? 'general-error' : 'e-' + place);
+    p.textContent = message;
+    p.hidden = false;
+    var control = field(negated[place] || place);
+    if (control) control.setAttribute('aria-invalid', 'true');
+  }
+
+  // --- the worker ----------------------------------------------------
+
+  var workerUrl = URL.createObjectURL(new Blob(
+    [document.getElementById('worker-source').textContent],
+    {type: 'text/javascript'}));
+  var worker = null;
+  var busy = false;
+  var latest = 0;
+  var formats = [];
+
+  function startWorker() {
+    worker = new Worker(workerUrl);
+    worker.onmessage = function (event) { finished(event.data); };
+    worker.onerror = function () {
+      finished({id: latest, ok: false, message: 'Interner Fehler im Hintergrund'});
+    };
+  }
+
+  function setState(state, text) {
+    document.body.dataset.state = state;
+    statusLine.textContent = text;
+    cancelButton.hidden = state !== 'working';
+  }
+
+  // A new request cancels one still at work: its worker is ended, since
+  // a count at wide bounds cannot be interrupted from outside.
+  function make(pairs) {
+    if (busy) {
+      worker.terminate();
+      worker = null;
+    }
+    if (!worker) startWorker();
+    busy = true;
+    latest += 1;
+    setState('working', 'arbeitet …');
+    worker.postMessage({id: latest, fields: pairs.map(function (p) {
+      return ['--' + p[0], p[1]];
+    })});
+  }
+
+  function cancel() {
+    if (!busy) return;
+    worker.terminate();
+    worker = null;
+    busy = false;
+    latest += 1;
+    setState('cancelled', 'Abgebrochen; das letzte Blatt bleibt stehen.');
+  }
+
+  function finished(result) {
+    if (result.id !== latest && result.id !== -1) return;
+    busy = false;
+    document.body.dataset.done = latest;
+    clearMessages();
+    if (!result.ok) {
+      showMessage(result.message);
+      setState('error', formats.length
+        ? 'Fehler in den Einstellungen; das letzte Blatt bleibt stehen.'
+        : 'Fehler in den Einstellungen.');
+      return;
+    }
+    formats = result.formats;
+    codeOutput.textContent = result.code;
+    show(new TextDecoder().decode(formatNamed('html').bytes));
+    offerDownloads();
+    document.getElementById('print').disabled = false;
+    document.getElementById('copy-code').disabled = false;
+  }
+
+  function formatNamed(name) {
+    return formats.filter(function (f) { return f.name === name; })[0];
+  }
+
+  // The web page format as it is, in the frame; and, for print, a copy of
+  // its body and style that only print shows, so that the browser's print
+  // of this page gives the sheet's paper and not the form. The copy waits
+  // until the browser is idle or a print begins: the sheet on screen comes
+  // first.
+  var sheetHtml = '';
+  var paperDone = true;
+
+  // The frame's document is written in place rather than loaded: no
+  // navigation, so the sheet is there as soon as it is laid out.
+  function show(html) {
+    sheetHtml = html;
+    paperDone = false;
+    var doc = preview.contentDocument;
+    doc.open();
+    doc.write(html);
+    doc.close();
+    fitPreview();
+    setState('ready', 'Fertig.');
+    (window.requestIdleCallback || setTimeout)(fillPaper);
+  }
+
+  function fillPaper() {
+    if (paperDone) return;
+    paperDone = true;
+    var sheet = new DOMParser().parseFromString(sheetHtml, 'text/html');
+    var css = '';
+    sheet.querySelectorAll('style').forEach(function (s) { css += s.textContent + '\n'; });
+    paperStyle.textContent = '@media print {\n' + css + '}\n';
+    paper.innerHTML = sheet.body.innerHTML;
+  }
+
+  function fitPreview() {
+    var doc = preview.contentDocument;
+    if (doc && doc.documentElement) {
+      preview.style.height = doc.documentElement.scrollHeight + 'px';
+    }
+  }
+
+  var labels = {text: 'Text', csv: 'CSV', latex: 'LaTeX', html: 'Webseite', moodle: 'Moodle-XML'};
+  var types = {text: 'text/plain', csv: 'text/csv', latex: 'application/x-tex',
+    html: 'text/html', moodle: 'application/xml'};
+
+  function offerDownloads() {
+    var box = document.getElementById('downloads');
+    if (box.childElementCount) return;
+    formats.forEach(function (f) {
+      var button = document.createElement('button');
+      button.type = 'button';
+      button.dataset.format = f.name;
+      button.textContent = (labels[f.name] || f.name) + ' (' + f.extension + ')';
+      button.addEventListener('click', function () { download(f.name); });
+      box.appendChild(button);
+    });
+  }
+
+  function download(name) {
+    var f = formatNamed(name);
+    var url = URL.createObjectURL(new Blob([f.bytes], {type: (types[name] || 'text/plain') + ';charset=utf-8'}));
+    var a = document.createElement('a');
+    a.href = url;
+    a.download = 'blatt' + f.extension;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function () { URL.revokeObjectURL(url); }, 1000);
+  }
+
+  function copyCode() {
+    var code = codeOutput.textContent;
+    var done = function () { statusLine.textContent = 'Code ' + code + ' kopiert.'; };
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(code).then(done, function () { copyBySelection(code, done); });
+    } else {
+      copyBySelection(code, done);
+    }
+  }
+
+  function copyBySelection(code, done) {
+    var range = document.createRange();
+    range.selectNodeContents(codeOutput);
+    var selection = getSelection();
+    selection.removeAllRanges();
+    selection.addRange(range);
+    if (document.execCommand('copy')) done();
+    else statusLine.textContent = 'Bitte den markierten Code mit Strg+C kopieren.';
+  }
+
+  // --- wiring --------------------------------------------------------
+
+  var shownFragment = null;
+
+  function update() {
+    tasks.disabled = field('code').value.trim() !== '';
+    var pairs = fromForm();
+    shownFragment = '#' + toFragment(pairs);
+    history.replaceState(null, '', shownFragment);
+    make(pairs);
+  }
+
+  function load() {
+    var pairs = fromFragment(location.hash);
+    var names = pairs.map(function (p) { return p[0]; });
+    // A link without a number gets one, so that it stays the same sheet.
+    if (names.indexOf('code') < 0 && names.indexOf('seed') < 0 &&
+        names.indexOf('in-order') < 0) {
+      pairs.push(['seed', drawSeed()]);
+    }
+    fillForm(pairs);
+    shownFragment = '#' + toFragment(pairs);
+    history.replaceState(null, '', shownFragment);
+    make(pairs);
+  }
+
+  var typing = null;
+  form.addEventListener('input', function (event) {
+    if (event.target.type !== 'text') return;
+    clearTimeout(typing);
+    typing = setTimeout(update, 350);
+  });
+  form.addEventListener('change', function () {
+    clearTimeout(typing);
+    update();
+  });
+  // Enter in a field makes the sheet at once; a form of many fields and
+  // no submit button would not send it by itself.
+  form.addEventListener('keydown', function (event) {
+    if (event.key !== 'Enter' || event.target.type !== 'text') return;
+    event.preventDefault();
+    clearTimeout(typing);
+    update();
+  });
+  form.addEventListener('submit', function (event) { event.preventDefault(); });
+  window.addEventListener('hashchange', function () {
+    if (location.hash !== shownFragment) load();
+  });
+  document.getElementById('new-seed').addEventListener('click', function () {
+    field('seed').value = drawSeed();
+    update();
+  });
+  cancelButton.addEventListener('click', cancel);
+  document.getElementById('print').addEventListener('click', function () { window.print(); });
+  document.getElementById('copy-code').addEventListener('click', copyCode);
+  window.addEventListener('beforeprint', fillPaper);
+  window.addEventListener('resize', fitPreview);
+  load();
+})();
