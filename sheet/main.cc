@@ -16,7 +16,6 @@
 #include "sheet/formats.h"
 #include "sheet/request.h"
 
-
 namespace {
 
 using tangent::sheet::KeyMode;
