@@ -1,0 +1,71 @@
+#include "sheet/formats.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tangent::sheet {
+namespace {
+
+// What a user types into a title can neither change the document nor
+// break its encoding: ill-formed bytes and control characters vanish, and
+// every character with a meaning in the format is escaped.
+TEST(Escape, IllFormedBytesAndSpecialsCannotReachTheDocument) {
+  const struct {
+    std::string title, latex, html;
+  } cases[] = {
+      {"cut \xE2\x82", "cut", "cut"},
+      {"overlong \xC0\x80.", "overlong .", "overlong ."},
+      {"surrogate \xED\xA0\x80!", "surrogate !", "surrogate !"},
+      {"beyond \xF4\x90\x80\x80?", "beyond ?", "beyond ?"},
+      {"a\x1B[31mb\nc", "a[31mb c", "a[31mb c"},
+      {",,Anf\xC3\xBChrung``",
+       ",{},{}Anf\xC3\xBChrung\\textasciigrave{}"
+       "\\textasciigrave{}",
+       ",,Anf\xC3\xBChrung``"},
+      {"<b>&\"x\"'",
+       "\\textless{}b\\textgreater{}\\&\\textquotedbl{}x"
+       "\\textquotedbl{}\\textquotesingle{}",
+       "&lt;b&gt;&amp;&quot;x&quot;&#39;"},
+      {"$x^2$ -- 100% #1 {a_b} \\input",
+       "\\$x\\textasciicircum{}2\\$ -{}-{} 100\\% \\#1 \\{a\\_b\\} "
+       "\\textbackslash{}input",
+       "$x^2$ -- 100% #1 {a_b} \\input"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(escapeLatex(c.title), c.latex) << c.title;
+    EXPECT_EQ(escapeHtml(c.title), c.html) << c.title;
+  }
+}
+
+TEST(Escape, ALongLatexTitleIsBrokenIntoLinesThatAddNoSpace) {
+  const std::string latex = escapeLatex(std::string(11000, '^'));
+  std::size_t longest = 0, start = 0;
+  for (std::size_t at; (at = latex.find('\n', start)) != std::string::npos;
+       start = at + 1) {
+    longest = std::max(longest, at - start);
+    EXPECT_EQ(latex[at - 1], '%') << "a line break that would add a space";
+  }
+  EXPECT_LT(std::max(longest, latex.size() - start), 300u);
+}
+
+TEST(Formats, TheTableNamesEachFormatAndItsExtensionsInAnyCase) {
+  EXPECT_STREQ(formatOfPath("blatt.TEX")->name, "latex");
+  EXPECT_STREQ(formatOfPath("dir.v2/blatt.Htm")->name, "html");
+  EXPECT_STREQ(formatOfPath("quiz.xml")->name, "moodle");
+  EXPECT_EQ(formatOfPath("blatt.pdf"), nullptr);
+  EXPECT_EQ(formatOfPath("dir.tex/blatt"), nullptr);
+  for (const Format& f : formats()) EXPECT_EQ(formatNamed(f.name), &f);
+  EXPECT_EQ(formatNamed("pdf"), nullptr);
+}
+
+TEST(Formats, GroupsAreNamedLikeSpreadsheetColumns) {
+  EXPECT_EQ(groupName(0), "A");
+  EXPECT_EQ(groupName(25), "Z");
+  EXPECT_EQ(groupName(26), "AA");
+  EXPECT_EQ(groupName(27), "AB");
+  EXPECT_EQ(groupName(99), "CV");
+}
+
+}  // namespace
+}  // namespace tangent::sheet
