@@ -64,6 +64,9 @@ std::int64_t walkTouchingShapes(const SearchSettings& settings,
       start;  // kept[start[i]..start[i+1]) has a1 = lower + i
   if (shapes.pairCount() * (upper - lower + 1) <= kKeepWork) {
     start.reserve(static_cast<std::size_t>(upper - lower + 2));
+    // Room for all at once: a vector that doubles would hold the old and
+    // the new block together, twice the memory, just as the list is full.
+    kept.reserve(kKeptShapes + 1);
     for (std::int64_t a1 = lower; a1 <= upper; ++a1) {
       start.push_back(kept.size());
       const bool fits = shapes.forEach(a1, [&](const TouchingShape& t) {
