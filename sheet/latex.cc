@@ -47,6 +47,12 @@ std::string preamble(const Sheet& sheet) {
          "Seite~\\thepage\\ von~\\pageref{sheet-end}}\n"
          "\\let\\@evenhead\\@oddhead\n"
          "\\let\\@evenfoot\\@oddfoot\n"
+         "% The last page's number, written once every page is out: a label\n"
+         "% at the end of the text can fall on a page that is never shipped.\n"
+         "\\AtEndDocument{\\clearpage\\addtocounter{page}{-1}%\n"
+         "  \\immediate\\write\\@auxout{\\string\\newlabel{sheet-end}"
+         "{{}{\\thepage}}}%\n"
+         "  \\addtocounter{page}{1}}\n"
          "\\makeatother\n\n"
          "\\begin{document}\n\n";
 }
@@ -241,7 +247,7 @@ std::string renderLatex(const Sheet& sheet) {
       out += keyOf(sheet, v);
     }
   }
-  out += "\n\\label{sheet-end}\n\\end{document}\n";
+  out += "\n\\end{document}\n";
   return out;
 }
 

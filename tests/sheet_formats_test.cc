@@ -453,6 +453,14 @@ TEST_F(PagesTest, TenAnswersTakeTwoPagesAndAnInlineAnswerStaysWithItsTask) {
               0);
     const auto keyPages = compiledPages(folder, key);
     EXPECT_LE(keyPages.size(), 2u) << "seed " << seed;
+    // Numbered to the last page, even when the text ends with a column.
+    for (std::size_t p = 0; p < keyPages.size(); ++p) {
+      EXPECT_NE(normalize(keyPages[p])
+                    .find("Seite" + std::to_string(p + 1) + "von" +
+                          std::to_string(keyPages.size())),
+                std::string::npos)
+          << "seed " << seed << ", page " << p + 1;
+    }
     // The same on the printed web page.
     const std::string page = folder / "key.html";
     ASSERT_EQ(sheet({"--degree", "3", "-n", "10", "--seed", seed, "-o",
