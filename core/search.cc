@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <vector>
 
 #include "core/shapes.h"
@@ -59,14 +60,13 @@ std::int64_t walkTouchingShapes(const SearchSettings& settings,
   std::int64_t count = 0;
   if (shapes.pairCount() == 0) return 0;
 
-  std::vector<TouchingShape> kept;
+  // In blocks, not one array: an array that doubles holds the old and the
+  // new copy together just as the list is full, twice the memory.
+  std::deque<TouchingShape> kept;
   std::vector<std::size_t>
       start;  // kept[start[i]..start[i+1]) has a1 = lower + i
   if (shapes.pairCount() * (upper - lower + 1) <= kKeepWork) {
     start.reserve(static_cast<std::size_t>(upper - lower + 2));
-    // Room for all at once: a vector that doubles would hold the old and
-    // the new block together, twice the memory, just as the list is full.
-    kept.reserve(kKeptShapes + 1);
     for (std::int64_t a1 = lower; a1 <= upper; ++a1) {
       start.push_back(kept.size());
       const bool fits = shapes.forEach(a1, [&](const TouchingShape& t) {
@@ -77,7 +77,7 @@ std::int64_t walkTouchingShapes(const SearchSettings& settings,
     }
     start.push_back(kept.size());
     if (kept.size() > kKeptShapes) {
-      std::vector<TouchingShape>().swap(kept);
+      std::deque<TouchingShape>().swap(kept);
       std::vector<std::size_t>().swap(start);
     }
   }
