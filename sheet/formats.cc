@@ -25,14 +25,18 @@ const Format* formatNamed(std::string_view name) {
   return nullptr;
 }
 
-const Format* formatOfPath(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
+std::string_view extensionOf(std::string_view path) {
+  const std::size_t start = path.rfind('/') + 1;  // 0 without a slash
   const std::size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos ||
-      (slash != std::string_view::npos && dot < slash)) {
-    return nullptr;
+  if (dot == std::string_view::npos || dot <= start || dot + 1 == path.size()) {
+    return {};
   }
-  std::string extension(path.substr(dot));
+  return path.substr(dot);
+}
+
+const Format* formatOfPath(std::string_view path) {
+  if (extensionOf(path).empty()) return nullptr;
+  std::string extension(extensionOf(path));
   for (char& c : extension) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
@@ -53,6 +57,16 @@ std::string groupName(std::size_t v) {
   return name;
 }
 
+std::string groupTitle(const Sheet& sheet, std::size_t v) {
+  return sheet.versions.size() > 1 ? "Gruppe " + groupName(v) : "";
+}
+
 int marksOf(const SheetExercise& e) { return std::max(1, 2 * e.points); }
+
+int totalMarks(const std::vector<SheetExercise>& tasks) {
+  int total = 0;
+  for (const SheetExercise& e : tasks) total += marksOf(e);
+  return total;
+}
 
 }  // namespace tangent::sheet

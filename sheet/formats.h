@@ -53,6 +53,10 @@ const std::vector<Format>& formats();
 // The format of this name, or null.
 const Format* formatNamed(std::string_view name);
 
+// The extension of the file name in `path`, with its dot ("blatt.tex" gives
+// ".tex"), or empty where it has none: "blatt", "-", ".profil", "blatt.".
+std::string_view extensionOf(std::string_view path);
+
 // The format that the extension of `path` names, compared without regard
 // to case, or null.
 const Format* formatOfPath(std::string_view path);
@@ -63,9 +67,15 @@ extern const char* const kDefaultTitle;
 // "A", "B", …, "Z", "AA", "AB", …: the name of group `v` (from 0).
 std::string groupName(std::size_t v);
 
+// "Gruppe B" for version `v` of a sheet with several, else empty.
+std::string groupTitle(const Sheet& sheet, std::size_t v);
+
 // The marks a task is worth: one for each point and one for each tangent,
 // or one for seeing that there is none.
 int marksOf(const SheetExercise& e);
+
+// The marks of a whole version.
+int totalMarks(const std::vector<SheetExercise>& tasks);
 
 // The renderers, each in a file of its own.
 std::string renderText(const Sheet& sheet);

@@ -77,10 +77,6 @@ std::string working(const SheetExercise& e) {
   return out + "</div>\n";
 }
 
-std::string groupOf(const Sheet& sheet, std::size_t v) {
-  return sheet.versions.size() > 1 ? "Gruppe " + groupName(v) : "";
-}
-
 std::string nameLine() {
   return std::string("<div class=\"name-line\">") + kNameLabel +
          ": <span class=\"wide\"></span> " + kClassLabel + ": <span></span> " +
@@ -90,14 +86,13 @@ std::string nameLine() {
 std::string tasksOf(const Sheet& sheet, std::size_t v, const std::string& title,
                     int& graph) {
   const std::vector<SheetExercise>& tasks = sheet.versions[v];
-  const std::string group = groupOf(sheet, v);
+  const std::string group = groupTitle(sheet, v);
   std::string out = "<section class=\"version\">\n<h1>" + title + "</h1>\n";
   if (!group.empty()) out += "<p class=\"group\">" + group + "</p>\n";
   out += "<p class=\"code\">Code: " + sheet.code + "</p>\n";
   if (sheet.page.nameLine) out += nameLine();
   if (sheet.page.marks) {
-    int total = 0;
-    for (const SheetExercise& e : tasks) total += marksOf(e);
+    const int total = totalMarks(tasks);
     out += "<p class=\"total\">Punkte: ____ von " + std::to_string(total) +
            "</p>\n";
   }
@@ -127,7 +122,7 @@ std::string tasksOf(const Sheet& sheet, std::size_t v, const std::string& title,
 
 std::string keyOf(const Sheet& sheet, std::size_t v, int& graph,
                   const std::string& lead) {
-  const std::string group = groupOf(sheet, v);
+  const std::string group = groupTitle(sheet, v);
   std::string out = "<section class=\"key\">\n" + lead + "<h2>Lösungen" +
                     (group.empty() ? "" : " – " + group) +
                     "</h2>\n<ol class=\"key-list\">\n";

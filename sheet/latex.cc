@@ -86,18 +86,13 @@ std::string keyEntry(const SheetExercise& e, std::size_t nr, bool graph) {
   return out + "\\end{minipage}";
 }
 
-std::string groupOf(const Sheet& sheet, std::size_t v) {
-  return sheet.versions.size() > 1 ? "Gruppe " + groupName(v) : "";
-}
-
 std::string tasksOf(const Sheet& sheet, std::size_t v,
                     const std::string& title) {
   const std::vector<SheetExercise>& tasks = sheet.versions[v];
-  std::string out = heading(title, groupOf(sheet, v));
+  std::string out = heading(title, groupTitle(sheet, v));
   if (sheet.page.nameLine) out += nameLine();
   if (sheet.page.marks) {
-    int total = 0;
-    for (const SheetExercise& e : tasks) total += marksOf(e);
+    const int total = totalMarks(tasks);
     out += "\\hfill Punkte: \\rule{1cm}{0.4pt} von " + std::to_string(total) +
            "\n\n";
   }
@@ -126,7 +121,7 @@ std::string tasksOf(const Sheet& sheet, std::size_t v,
 }
 
 std::string keyOf(const Sheet& sheet, std::size_t v) {
-  const std::string group = groupOf(sheet, v);
+  const std::string group = groupTitle(sheet, v);
   std::string out =
       "\\section*{Lösungen" + (group.empty() ? "" : " -- " + group) + "}\n\n";
   std::size_t nr = 1;

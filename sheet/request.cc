@@ -149,16 +149,12 @@ const Format* chooseFormat(const Given& given) {
     return f;
   }
   const std::string path = given.get("--output", "-");
-  const std::size_t slash = path.rfind('/');
-  const std::size_t dot = path.rfind('.');
-  const bool extension = path != "-" && dot != std::string::npos &&
-                         dot + 1 < path.size() &&
-                         (slash == std::string::npos || dot > slash + 1);
-  if (!extension) return formats().data();
+  const std::string_view extension = extensionOf(path);
+  if (extension.empty()) return formats().data();
   const Format* f = formatOfPath(path);
   if (!f) {
     throw Mistake{
-        "--output: die Endung " + quoted(path.substr(dot)) +
+        "--output: die Endung " + quoted(std::string(extension)) +
         " passt zu keinem Format (" + formatList() +
         "; oder -f angeben). Ein PDF entsteht aus der LaTeX-Datei mit "
         "pdflatex oder aus der Webseite über „Drucken“ im Browser"};

@@ -104,15 +104,11 @@ std::string working(const std::string& lead, const SheetExercise& e) {
   return out + "\n";
 }
 
-std::string groupHeading(const Sheet& sheet, std::size_t v) {
-  return sheet.versions.size() > 1 ? "Gruppe " + groupName(v) : "";
-}
-
 std::string versionPage(const Sheet& sheet, std::size_t v,
                         const std::string& title) {
   const std::vector<SheetExercise>& tasks = sheet.versions[v];
   std::string out = title + "\n";
-  const std::string group = groupHeading(sheet, v);
+  const std::string group = groupTitle(sheet, v);
   out += (group.empty() ? "" : group + " · ") + "Code: " + sheet.code + "\n\n";
   if (sheet.page.nameLine) {
     out += std::string(kNameLabel) + ": " + std::string(30, '_') + "  " +
@@ -120,8 +116,7 @@ std::string versionPage(const Sheet& sheet, std::size_t v,
            std::string(12, '_') + "\n\n";
   }
   if (sheet.page.marks) {
-    int total = 0;
-    for (const SheetExercise& e : tasks) total += marksOf(e);
+    const int total = totalMarks(tasks);
     out += "Punkte: ___ von " + std::to_string(total) + "\n\n";
   }
   const bool single = tasks.size() == 1;
@@ -155,7 +150,7 @@ std::string versionPage(const Sheet& sheet, std::size_t v,
 }
 
 std::string keyOf(const Sheet& sheet, std::size_t v, const std::string& title) {
-  const std::string group = groupHeading(sheet, v);
+  const std::string group = groupTitle(sheet, v);
   std::string out = "Lösungen" + (group.empty() ? "" : " – " + group) +
                     " – Code: " + sheet.code + "\n";
   if (sheet.key == KeyMode::Only) out = title + "\n" + out;
