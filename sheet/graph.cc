@@ -262,21 +262,35 @@ GraphLabel placeLabel(PlotPoint p, PlotPoint size, bool preferLeft,
       }
     }
   }
-  GraphLabel best;
-  double bestDistance = -1;
+  // The places of a grid over the plot, nearest first (ties in the order
+  // of the grid, row by row): the first free one is the nearest free one,
+  // found without testing the far ones.
+  struct Place {
+    double distance;
+    PlotBox box;
+  };
+  std::vector<Place> places;
   constexpr double kGrid = 4;
   for (double cy = size.y / 2; cy <= kH - size.y / 2; cy += kGrid) {
     for (double cx = size.x / 2; cx <= kW - size.x / 2; cx += kGrid) {
       const PlotBox box = boxAt({cx, cy}, size);
       const PlotPoint near = nearestOf(box, p);
-      const double distance = std::hypot(near.x - p.x, near.y - p.y);
-      if (bestDistance >= 0 && distance >= bestDistance) continue;
-      if (!isFree(box, o, false)) continue;
-      bestDistance = distance;
-      best.box = box;
+      places.push_back({std::hypot(near.x - p.x, near.y - p.y), box});
     }
   }
-  if (bestDistance < 0) {
+  std::stable_sort(
+      places.begin(), places.end(),
+      [](const Place& a, const Place& b) { return a.distance < b.distance; });
+  GraphLabel best;
+  bool found = false;
+  for (const Place& place : places) {
+    if (isFree(place.box, o, false)) {
+      best.box = place.box;
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
     // Nowhere free: above right of the point, kept inside the plot.
     const double cx =
         std::clamp(p.x + 5 + size.x / 2, size.x / 2 + 3, kW - size.x / 2 - 3);
