@@ -1,6 +1,8 @@
 // The page's way into the worksheet library: a plain C interface that the
-// page's worker calls. It holds the last sheet it made, rendered in every
-// format, so that the worker hands out the very bytes the command writes.
+// page's worker calls. It holds the last sheet it made and renders it in
+// any format on request, so that the worker hands out the very bytes the
+// command writes, and the page can show one format before the others are
+// ready.
 #include <emscripten/emscripten.h>
 
 #include <string>
@@ -12,16 +14,17 @@
 namespace {
 
 std::string message;
-std::string code;
-std::vector<std::string> rendered;
+tangent::sheet::Sheet sheet;
+bool made = false;
+std::vector<std::string> rendered(tangent::sheet::formats().size());
 
 }  // namespace
 
 extern "C" {
 
 // Reads the options from `fields`: long names and values, each ended by a
-// NUL byte ("--degree\0003\0--all\0\0"), and makes the sheet in every
-// format. Returns 1 when it succeeded, else 0 with the German message.
+// NUL byte ("--degree\0003\0--all\0\0"), and makes the sheet. Returns 1
+// when it succeeded, else 0 with the German message.
 EMSCRIPTEN_KEEPALIVE int tangent_sheet_make(const char* fields, int length) {
   tangent::sheet::OptionValues values;
   std::vector<std::string> parts;
@@ -38,8 +41,8 @@ EMSCRIPTEN_KEEPALIVE int tangent_sheet_make(const char* fields, int length) {
     values.emplace_back(parts[i], parts[i + 1]);
   }
   message.clear();
-  code.clear();
-  rendered.clear();
+  made = false;
+  for (std::string& r : rendered) r.clear();
   tangent::sheet::SheetRequest request;
   if (!tangent::sheet::readRequest(values, &request, &message)) return 0;
   // The command draws a seed when none is given; the page draws its own
@@ -48,22 +51,25 @@ EMSCRIPTEN_KEEPALIVE int tangent_sheet_make(const char* fields, int length) {
     message = "--seed: der Wert ist leer";
     return 0;
   }
-  tangent::sheet::Sheet sheet;
   if (!tangent::sheet::makeSheet(request, request.seed, &sheet, &message)) {
     return 0;
   }
-  code = sheet.code;
-  for (const tangent::sheet::Format& format : tangent::sheet::formats()) {
-    rendered.push_back(format.render(sheet));
-  }
+  made = true;
   return 1;
+}
+
+// Renders the last sheet in format `i` for tangent_sheet_output.
+EMSCRIPTEN_KEEPALIVE void tangent_sheet_render(int i) {
+  if (made) rendered[i] = tangent::sheet::formats()[i].render(sheet);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* tangent_sheet_message() {
   return message.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE const char* tangent_sheet_code() { return code.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* tangent_sheet_code() {
+  return made ? sheet.code.c_str() : "";
+}
 
 EMSCRIPTEN_KEEPALIVE int tangent_sheet_format_count() {
   return static_cast<int>(tangent::sheet::formats().size());
@@ -78,9 +84,9 @@ EMSCRIPTEN_KEEPALIVE const char* tangent_sheet_format_extension(int i) {
   return tangent::sheet::formats()[i].extensions.front().data();
 }
 
-// The last sheet in format `i`: its bytes and, through the second
-// function, their number (a rendering may hold no NUL, but need not end
-// in one).
+// The last sheet as rendered in format `i`: its bytes and, through the
+// second function, their number (a rendering may hold no NUL, but need not
+// end in one).
 EMSCRIPTEN_KEEPALIVE const char* tangent_sheet_output(int i) {
   return rendered[i].data();
 }

@@ -1,7 +1,7 @@
 // The page: the form's settings become the command's long options, kept in
 // the address's fragment so that a link remakes the sheet; a worker makes
-// the sheet in every format, and the page shows the web page format, prints
-// it and hands out the bytes of each format for download.
+// the sheet, and the page shows its web page format, prints it and hands
+// out the bytes of the chosen format for download.
 'use strict';
 (function () {
   var form = document.getElementById('settings');
@@ -12,11 +12,14 @@
   var paper = document.getElementById('paper');
   var paperStyle = document.getElementById('paper-style');
   var codeOutput = document.getElementById('code');
+  var downloadButton = document.getElementById('download');
 
   // Options with a value: the field's name is the option's, and a field
-  // that holds its default is left out of the link.
+  // that holds its default is left out of the link. The page's format is
+  // the one it shows, the web page.
   var valued = {lower: '-5', upper: '5', degree: '', points: '', count: '10',
-    versions: '1', seed: '', code: '', title: '', key: 'separate', space: '0'};
+    versions: '1', seed: '', code: '', title: '', key: 'separate', space: '0',
+    format: 'html'};
   // Flags: set when the box is ticked; the "no-" ones when it is not.
   var flags = ['all', 'repeat-shapes', 'in-order'];
   var negated = {'no-graphs': 'graphs', 'no-name-line': 'name-line',
@@ -128,7 +131,9 @@
   var worker = null;
   var busy = false;
   var latest = 0;
+  // The last good sheet in every format the worker has sent so far.
   var formats = [];
+  var shownId = 0;
 
   function startWorker() {
     worker = new Worker(workerUrl);
@@ -170,6 +175,15 @@
   }
 
   function finished(result) {
+    // The other formats belong to the sheet on screen even when a newer
+    // request is at work, which may yet fail.
+    if (result.rest) {
+      if (result.id === shownId) {
+        formats = formats.concat(result.formats);
+        downloadButton.disabled = false;
+      }
+      return;
+    }
     if (result.id !== latest && result.id !== -1) return;
     busy = false;
     document.body.dataset.done = latest;
@@ -182,9 +196,10 @@
       return;
     }
     formats = result.formats;
+    shownId = result.id;
+    downloadButton.disabled = true;
     codeOutput.textContent = result.code;
-    show(new TextDecoder().decode(formatNamed('html').bytes));
-    offerDownloads();
+    show(new TextDecoder().decode(formatNamed('html').bytes), result.id);
     document.getElementById('print').disabled = false;
     document.getElementById('copy-code').disabled = false;
   }
@@ -202,17 +217,55 @@
   var paperDone = true;
 
   // The frame's document is written in place rather than loaded: no
-  // navigation, so the sheet is there as soon as it is laid out.
-  function show(html) {
+  // navigation, so the sheet is there as soon as it is laid out. Reading
+  // and laying out twenty answers with their graphs takes longer than
+  // making them, so the tasks come first, and the answers, further down,
+  // join them once the tasks are on screen. Then a graph, and a list of
+  // answers as a whole, is laid out only once it comes near the view (the
+  // frame is as tall as the sheet, so the page's own scrolling decides);
+  // the frame follows the sheet's height as they are. Their containment
+  // changes nothing that shows: a graph clips what it draws anyway; a list
+  // of answers is a grid already, which keeps its items' margins, and
+  // holds its numbers in its own padding and its counter. Print has its
+  // own copy.
+  var previewStyle =
+    'svg.graph { content-visibility: auto; contain-intrinsic-size: auto 360px auto 218px; }\n' +
+    'ol.key-list { content-visibility: auto; contain-intrinsic-height: auto 2000px; }\n';
+
+  function show(html, id) {
     sheetHtml = html;
     paperDone = false;
+    // The answers of all groups follow their tasks, to the end of <main>.
+    var keyAt = html.indexOf('<section class="key">');
+    var endAt = html.lastIndexOf('</main>');
+    var later = keyAt > 0 && endAt > keyAt;
     var doc = preview.contentDocument;
     doc.open();
-    doc.write(html);
+    doc.write(later ? html.slice(0, keyAt) + html.slice(endAt) : html);
     doc.close();
+    var style = doc.createElement('style');
+    style.textContent = previewStyle;
+    doc.head.appendChild(style);
+    new preview.contentWindow.ResizeObserver(fitPreview).observe(doc.documentElement);
     fitPreview();
-    setState('ready', 'Fertig.');
-    (window.requestIdleCallback || setTimeout)(fillPaper);
+    document.body.dataset.shown = id;
+    // Ready once the answers are in too, unless a newer request has taken
+    // over the state since.
+    var done = function () {
+      if (latest === id) setState('ready', 'Fertig.');
+      (window.requestIdleCallback || setTimeout)(fillPaper);
+    };
+    if (!later) {
+      done();
+      return;
+    }
+    requestAnimationFrame(function () {
+      setTimeout(function () {
+        if (shownId !== id) return;
+        doc.querySelector('main').insertAdjacentHTML('beforeend', html.slice(keyAt, endAt));
+        done();
+      });
+    });
   }
 
   function fillPaper() {
@@ -222,7 +275,8 @@
     var css = '';
     sheet.querySelectorAll('style').forEach(function (s) { css += s.textContent + '\n'; });
     paperStyle.textContent = '@media print {\n' + css + '}\n';
-    paper.innerHTML = sheet.body.innerHTML;
+    // Moved, not copied: parsed once, its nodes change documents.
+    paper.replaceChildren.apply(paper, Array.from(sheet.body.childNodes));
   }
 
   function fitPreview() {
@@ -232,25 +286,13 @@
     }
   }
 
-  var labels = {text: 'Text', csv: 'CSV', latex: 'LaTeX', html: 'Webseite', moodle: 'Moodle-XML'};
   var types = {text: 'text/plain', csv: 'text/csv', latex: 'application/x-tex',
     html: 'text/html', moodle: 'application/xml'};
 
-  function offerDownloads() {
-    var box = document.getElementById('downloads');
-    if (box.childElementCount) return;
-    formats.forEach(function (f) {
-      var button = document.createElement('button');
-      button.type = 'button';
-      button.dataset.format = f.name;
-      button.textContent = (labels[f.name] || f.name) + ' (' + f.extension + ')';
-      button.addEventListener('click', function () { download(f.name); });
-      box.appendChild(button);
-    });
-  }
-
-  function download(name) {
+  function download() {
+    var name = field('format').value;
     var f = formatNamed(name);
+    if (!f) return;
     var url = URL.createObjectURL(new Blob([f.bytes], {type: (types[name] || 'text/plain') + ';charset=utf-8'}));
     var a = document.createElement('a');
     a.href = url;
@@ -333,6 +375,12 @@
     field('seed').value = drawSeed();
     update();
   });
+  // The format changes only what is downloaded, and the link.
+  field('format').addEventListener('change', function () {
+    shownFragment = '#' + toFragment(fromForm());
+    history.replaceState(null, '', shownFragment);
+  });
+  downloadButton.addEventListener('click', download);
   cancelButton.addEventListener('click', cancel);
   document.getElementById('print').addEventListener('click', function () { window.print(); });
   document.getElementById('copy-code').addEventListener('click', copyCode);

@@ -1,8 +1,10 @@
 // The page's worker: runs the worksheet library, compiled to WebAssembly,
 // away from the page's main thread, so that counting at wide bounds never
 // freezes the page. It takes {id, fields: [[name, value], …]} with the
-// command's long option names and answers {id, ok, message} or
-// {id, ok, code, formats: [{name, extension, bytes}]}.
+// command's long option names and answers {id, ok: false, message}, or
+// twice: first {id, ok: true, code, formats: [the web page format]}, which
+// the page shows at once, then {id, ok: true, rest: true, formats: [the
+// others]}, each format as {name, extension, bytes}.
 'use strict';
 var pending = [];
 var ready = false;
@@ -16,6 +18,22 @@ var Module = {
     postMessage({id: -1, ok: false, message: 'Interner Fehler: ' + what});
   },
 };
+
+// The sheet in format `i`, copied out of the module's memory, which may
+// move when it grows.
+function rendered(i) {
+  Module._tangent_sheet_render(i);
+  var start = Module._tangent_sheet_output(i);
+  return {
+    name: Module.UTF8ToString(Module._tangent_sheet_format_name(i)),
+    extension: Module.UTF8ToString(Module._tangent_sheet_format_extension(i)),
+    bytes: Module.HEAPU8.slice(start, start + Module._tangent_sheet_output_size(i)),
+  };
+}
+
+function post(message) {
+  postMessage(message, message.formats.map(function (f) { return f.bytes.buffer; }));
+}
 
 function make(request) {
   var encoder = new TextEncoder();
@@ -45,25 +63,22 @@ function make(request) {
     });
     return;
   }
-  var formats = [];
-  var buffers = [];
-  for (var i = 0; i < Module._tangent_sheet_format_count(); ++i) {
-    var start = Module._tangent_sheet_output(i);
-    // A copy: the module's memory may move when it grows.
-    var bytes = Module.HEAPU8.slice(start, start + Module._tangent_sheet_output_size(i));
-    buffers.push(bytes.buffer);
-    formats.push({
-      name: Module.UTF8ToString(Module._tangent_sheet_format_name(i)),
-      extension: Module.UTF8ToString(Module._tangent_sheet_format_extension(i)),
-      bytes: bytes,
-    });
+  var count = Module._tangent_sheet_format_count();
+  var shown = 0;
+  for (var i = 0; i < count; ++i) {
+    if (Module.UTF8ToString(Module._tangent_sheet_format_name(i)) === 'html') shown = i;
   }
-  postMessage({
+  post({
     id: request.id,
     ok: true,
     code: Module.UTF8ToString(Module._tangent_sheet_code()),
-    formats: formats,
-  }, buffers);
+    formats: [rendered(shown)],
+  });
+  var rest = [];
+  for (var j = 0; j < count; ++j) {
+    if (j !== shown) rest.push(rendered(j));
+  }
+  post({id: request.id, ok: true, rest: true, formats: rest});
 }
 
 onmessage = function (event) {

@@ -82,9 +82,11 @@ async function open(fragment, viewport = { width: 1280, height: 900 }) {
   };
 }
 
+// The sheet's text in the preview, also of the parts not yet scrolled to
+// and so not yet laid out.
 async function previewText(page) {
   const frame = page.frameLocator('#preview');
-  return (await frame.locator('body').innerText()).replace(/\s+/g, ' ');
+  return (await frame.locator('body').textContent()).replace(/\s+/g, ' ');
 }
 
 // "f(x) = 3x³ − 4x − 2, m = 5" for every task of a text sheet.
@@ -93,9 +95,10 @@ function tasksOfText(text) {
 }
 
 async function download(page, format) {
+  await page.selectOption('#f-format', format);
   const [file] = await Promise.all([
     page.waitForEvent('download'),
-    page.click(`#downloads button[data-format=${format}]`),
+    page.click('#download'),
   ]);
   assert.equal(file.suggestedFilename(), 'blatt' + FORMATS[format]);
   return fs.readFileSync(await file.path());
@@ -125,6 +128,11 @@ test('for a table of settings the page shows the tasks of the command and downlo
     assert.ok(tasks.length > 0, fragment);
     const shown = await previewText(page);
     for (const task of tasks) assert.ok(shown.includes(task), `${fragment}: ${task}`);
+    // The answers, which join the tasks a moment later, are all there.
+    const html = command([...args, '-f', 'html']).out.toString();
+    const frame = page.frame({ url: /^about:/ }) ?? page.frames()[1];
+    assert.equal(await frame.locator('svg.graph').count(), html.split('<svg class="graph"').length - 1, fragment);
+    assert.equal(await frame.locator('h2').count(), html.split('<h2>').length - 1, fragment);
     for (const format of Object.keys(FORMATS)) {
       const expected = command([...args, '-f', format]);
       assert.equal(expected.status, 0);
@@ -189,6 +197,9 @@ test('a changed setting makes a new sheet and a new link; a wrong one keeps the 
 test('a link with a mistake shows its message and no sheet', async () => {
   const { page, close } = await open('degree=4&seed=1');
   assert.equal(await page.textContent('#e-degree'), messageOf(['--degree', '4']));
+  const format = await open('format=pdf&seed=1');
+  assert.equal(await format.page.textContent('#e-format'), messageOf(['--format', 'pdf']));
+  await format.close();
   const unknown = await open('output=blatt.pdf&seed=1');
   assert.equal(await unknown.page.isVisible('#general-error'), true);
   await unknown.close();
@@ -227,15 +238,18 @@ function pdfPages(file) {
   return r.stdout.toString().split('\f').filter((p) => p.trim() !== '');
 }
 
-test('print gives the paper of the command\'s web page: no form, the key on new pages', async () => {
-  const fragment = 'degree=3&count=8&versions=2&seed=418213';
-  const { page, close } = await open(fragment);
+test('a sheet chosen in the form prints as the command\'s web page, and its link remakes it', async () => {
+  // As a teacher would: the form, not a prepared link.
+  const { page, close } = await open('seed=418213');
+  await changed(page, () => page.selectOption('#f-degree', '3'));
+  await changed(page, async () => { await page.fill('#f-count', '8'); await page.press('#f-count', 'Enter'); });
+  await changed(page, async () => { await page.fill('#f-versions', '2'); await page.press('#f-versions', 'Enter'); });
+  const args = ['--degree', '3', '-n', '8', '--versions', '2', '--seed', '418213'];
   const fromPage = path.join(tmp, 'page.pdf');
   await page.pdf({ path: fromPage, preferCSSPageSize: true });
-  await close();
 
   const html = path.join(tmp, 'blatt.html');
-  fs.writeFileSync(html, command(['--degree', '3', '-n', '8', '--versions', '2', '--seed', '418213', '-f', 'html']).out);
+  fs.writeFileSync(html, command([...args, '-f', 'html']).out);
   const other = await browser.newPage();
   await other.goto('file://' + html);
   const fromCommand = path.join(tmp, 'command.pdf');
@@ -251,6 +265,18 @@ test('print gives the paper of the command\'s web page: no form, the key on new 
   const keyPages = pages.filter((p) => p.includes('Lösungen'));
   assert.ok(keyPages.length > 0);
   for (const p of keyPages) assert.ok(!p.includes('Bestimmen Sie'), 'the key starts a new page');
+
+  // The link in the address bar, opened in a new tab, with the format
+  // chosen for download kept in it.
+  await page.selectOption('#f-format', 'latex');
+  const link = page.url();
+  assert.match(link, /format=latex/);
+  const again = await open(link.split('#')[1]);
+  assert.equal(await again.page.inputValue('#f-format'), 'latex');
+  assert.equal(await previewText(again.page), await previewText(page));
+  assert.ok((await download(again.page, 'latex')).equals(command([...args, '-f', 'latex']).out));
+  await again.close();
+  await close();
 });
 
 async function violations(frame) {
@@ -276,12 +302,12 @@ test('every control is reached by the keyboard, and Enter on a button works', as
   const reached = new Set();
   await page.focus('#f-lower');
   for (let i = 0; i < 40; ++i) {
-    reached.add(await page.evaluate(() => document.activeElement.id || document.activeElement.dataset.format || ''));
+    reached.add(await page.evaluate(() => document.activeElement.id));
     await page.keyboard.press('Tab');
   }
   for (const id of ['f-lower', 'f-upper', 'f-degree', 'f-points', 'f-all', 'f-repeat-shapes', 'f-count',
     'f-versions', 'f-seed', 'new-seed', 'f-in-order', 'f-code', 'f-title', 'f-key', 'f-graphs',
-    'f-name-line', 'f-marks', 'f-space', 'print', 'copy-code', 'text', 'latex', 'moodle']) {
+    'f-name-line', 'f-marks', 'f-space', 'print', 'copy-code', 'f-format', 'download']) {
     assert.ok(reached.has(id), id);
   }
   await page.focus('#new-seed');
