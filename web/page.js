@@ -232,6 +232,13 @@
     'svg.graph { content-visibility: auto; contain-intrinsic-size: auto 360px auto 218px; }\n' +
     'ol.key-list { content-visibility: auto; contain-intrinsic-height: auto 2000px; }\n';
 
+  // Work that can wait for a moment with nothing else to do, though
+  // not for long.
+  function idle(work) {
+    if (window.requestIdleCallback) requestIdleCallback(work, {timeout: 200});
+    else setTimeout(work, 1);
+  }
+
   function show(html, id) {
     sheetHtml = html;
     paperDone = false;
@@ -253,14 +260,15 @@
     // over the state since.
     var done = function () {
       if (latest === id) setState('ready', 'Fertig.');
-      (window.requestIdleCallback || setTimeout)(fillPaper);
+      idle(fillPaper);
     };
     if (!later) {
       done();
       return;
     }
+    // After the frame with the tasks, when the browser is idle.
     requestAnimationFrame(function () {
-      setTimeout(function () {
+      idle(function () {
         if (shownId !== id) return;
         doc.querySelector('main').insertAdjacentHTML('beforeend', html.slice(keyAt, endAt));
         done();
