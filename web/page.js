@@ -80,6 +80,9 @@
     Object.keys(negated).forEach(function (name) { field(negated[name]).checked = true; });
     pairs.forEach(function (p) {
       if (p[0] in valued) field(p[0]).value = p[1];
+      // A format the page does not offer: the link's value still goes to
+      // the check, which names the mistake; the field offers the default.
+      if (p[0] === 'format' && field('format').value === '') field('format').value = valued.format;
       else if (flags.indexOf(p[0]) >= 0) field(p[0]).checked = true;
       else if (p[0] in negated) field(negated[p[0]]).checked = false;
     });
@@ -94,12 +97,13 @@
 
   // --- messages beside their setting ---------------------------------
 
+  // Page-wide: the format's field sits beside the sheet.
   function clearMessages() {
-    form.querySelectorAll('.error').forEach(function (p) {
+    document.querySelectorAll('.error').forEach(function (p) {
       p.hidden = true;
       p.textContent = '';
     });
-    form.querySelectorAll('[aria-invalid]').forEach(function (e) {
+    document.querySelectorAll('[aria-invalid]').forEach(function (e) {
       e.removeAttribute('aria-invalid');
     });
   }
@@ -131,9 +135,17 @@
   var worker = null;
   var busy = false;
   var latest = 0;
-  // The last good sheet in every format the worker has sent so far.
+  // The last good sheet in every format the worker has sent so far, the
+  // number of its request, and that request, asked again for the other
+  // formats if its worker is ended before they come.
   var formats = [];
   var shownId = 0;
+  var shownRequest = null;
+  var requests = {};  // the fields of each request since the last good sheet
+
+  function restMissing() {
+    return shownRequest !== null && downloadButton.disabled;
+  }
 
   function startWorker() {
     worker = new Worker(workerUrl);
@@ -149,26 +161,34 @@
     cancelButton.hidden = state !== 'working';
   }
 
-  // A new request cancels one still at work: its worker is ended, since
-  // a count at wide bounds cannot be interrupted from outside.
-  function make(pairs) {
-    if (busy) {
-      worker.terminate();
-      worker = null;
+  // A worker is ended, since a count at wide bounds cannot be interrupted
+  // from outside; the sheet on screen still gets its other formats.
+  function endWorker() {
+    worker.terminate();
+    worker = null;
+    if (restMissing()) {
+      startWorker();
+      worker.postMessage({id: shownId, fields: shownRequest, restOnly: true});
     }
+  }
+
+  // A new request cancels one still at work.
+  function make(pairs) {
+    if (busy) endWorker();
     if (!worker) startWorker();
     busy = true;
     latest += 1;
     setState('working', 'arbeitet …');
-    worker.postMessage({id: latest, fields: pairs.map(function (p) {
+    var request = {id: latest, fields: pairs.map(function (p) {
       return ['--' + p[0], p[1]];
-    })});
+    })};
+    requests[latest] = request.fields;
+    worker.postMessage(request);
   }
 
   function cancel() {
     if (!busy) return;
-    worker.terminate();
-    worker = null;
+    endWorker();
     busy = false;
     latest += 1;
     setState('cancelled', 'Abgebrochen; das letzte Blatt bleibt stehen.');
@@ -197,6 +217,8 @@
     }
     formats = result.formats;
     shownId = result.id;
+    shownRequest = requests[result.id];
+    requests = {};
     downloadButton.disabled = true;
     codeOutput.textContent = result.code;
     show(new TextDecoder().decode(formatNamed('html').bytes), result.id);
@@ -223,14 +245,15 @@
   // join them once the tasks are on screen. Then a graph, and a list of
   // answers as a whole, is laid out only once it comes near the view (the
   // frame is as tall as the sheet, so the page's own scrolling decides);
-  // the frame follows the sheet's height as they are. Their containment
-  // changes nothing that shows: a graph clips what it draws anyway; a list
-  // of answers is a grid already, which keeps its items' margins, and
-  // holds its numbers in its own padding and its counter. Print has its
-  // own copy.
+  // the frame follows the sheet's height as they are. Once laid out they
+  // look as without: a graph clips what it draws anyway; a list of
+  // answers is a grid already, which keeps its items' margins, and holds
+  // its numbers in its own padding and its counter. Until then they hold
+  // a guessed height. Print has its own copy.
   var previewStyle =
     'svg.graph { content-visibility: auto; contain-intrinsic-size: auto 360px auto 218px; }\n' +
     'ol.key-list { content-visibility: auto; contain-intrinsic-height: auto 2000px; }\n';
+  var resizeWatch = null;
 
   // Work that can wait for a moment with nothing else to do, though
   // not for long.
@@ -253,27 +276,34 @@
     var style = doc.createElement('style');
     style.textContent = previewStyle;
     doc.head.appendChild(style);
-    new preview.contentWindow.ResizeObserver(fitPreview).observe(doc.documentElement);
+    // The frame keeps its window, and so its observer, across sheets.
+    if (!resizeWatch) resizeWatch = new preview.contentWindow.ResizeObserver(fitPreview);
+    resizeWatch.disconnect();
+    resizeWatch.observe(doc.documentElement);
     fitPreview();
     document.body.dataset.shown = id;
-    // Ready once the answers are in too, unless a newer request has taken
-    // over the state since.
+    // Nothing left to cancel; "ready" once the answers are in too, unless
+    // a newer request has taken over the state since.
+    setState('showing', 'Fertig.');
     var done = function () {
-      if (latest === id) setState('ready', 'Fertig.');
+      if (latest === id && document.body.dataset.state === 'showing') setState('ready', 'Fertig.');
       idle(fillPaper);
     };
     if (!later) {
       done();
       return;
     }
-    // After the frame with the tasks, when the browser is idle.
-    requestAnimationFrame(function () {
-      idle(function () {
-        if (shownId !== id) return;
-        doc.querySelector('main').insertAdjacentHTML('beforeend', html.slice(keyAt, endAt));
-        done();
-      });
-    });
+    var added = false;
+    var addAnswers = function () {
+      if (added || shownId !== id) return;
+      added = true;
+      doc.querySelector('main').insertAdjacentHTML('beforeend', html.slice(keyAt, endAt));
+      done();
+    };
+    // After the frame with the tasks, when the browser is idle; a hidden
+    // tab draws no frames, so a timer makes sure.
+    requestAnimationFrame(function () { idle(addAnswers); });
+    setTimeout(addAnswers, 500);
   }
 
   function fillPaper() {
@@ -385,6 +415,12 @@
   });
   // The format changes only what is downloaded, and the link.
   field('format').addEventListener('change', function () {
+    // After a mistake, perhaps in the format itself, everything is
+    // checked again.
+    if (document.body.dataset.state === 'error') {
+      update();
+      return;
+    }
     shownFragment = '#' + toFragment(fromForm());
     history.replaceState(null, '', shownFragment);
   });

@@ -4,7 +4,8 @@
 // command's long option names and answers {id, ok: false, message}, or
 // twice: first {id, ok: true, code, formats: [the web page format]}, which
 // the page shows at once, then {id, ok: true, rest: true, formats: [the
-// others]}, each format as {name, extension, bytes}.
+// others]}, each format as {name, extension, bytes}. With restOnly it sends
+// only the second: the page asks so when a worker was ended before it.
 'use strict';
 var pending = [];
 var ready = false;
@@ -68,12 +69,14 @@ function make(request) {
   for (var i = 0; i < count; ++i) {
     if (Module.UTF8ToString(Module._tangent_sheet_format_name(i)) === 'html') shown = i;
   }
-  post({
-    id: request.id,
-    ok: true,
-    code: Module.UTF8ToString(Module._tangent_sheet_code()),
-    formats: [rendered(shown)],
-  });
+  if (!request.restOnly) {
+    post({
+      id: request.id,
+      ok: true,
+      code: Module.UTF8ToString(Module._tangent_sheet_code()),
+      formats: [rendered(shown)],
+    });
+  }
   var rest = [];
   for (var j = 0; j < count; ++j) {
     if (j !== shown) rest.push(rendered(j));

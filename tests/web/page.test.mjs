@@ -89,6 +89,12 @@ async function previewText(page) {
   return (await frame.locator('body').textContent()).replace(/\s+/g, ' ');
 }
 
+// The text of a web page, as the browser reads it.
+async function textOfPage(page, html) {
+  return page.evaluate((html) => new DOMParser().parseFromString(html, 'text/html').body.textContent
+    .replace(/\s+/g, ' '), html);
+}
+
 // "f(x) = 3x³ − 4x − 2, m = 5" for every task of a text sheet.
 function tasksOfText(text) {
   return [...text.matchAll(/^\s*\d+\. (f\(x\) = .*?, m = \S+)/gm)].map((m) => m[1]);
@@ -128,11 +134,8 @@ test('for a table of settings the page shows the tasks of the command and downlo
     assert.ok(tasks.length > 0, fragment);
     const shown = await previewText(page);
     for (const task of tasks) assert.ok(shown.includes(task), `${fragment}: ${task}`);
-    // The answers, which join the tasks a moment later, are all there.
-    const html = command([...args, '-f', 'html']).out.toString();
-    const frame = page.frame({ url: /^about:/ }) ?? page.frames()[1];
-    assert.equal(await frame.locator('svg.graph').count(), html.split('<svg class="graph"').length - 1, fragment);
-    assert.equal(await frame.locator('h2').count(), html.split('<h2>').length - 1, fragment);
+    // The whole sheet, with the answers that join the tasks a moment later.
+    assert.equal(shown, await textOfPage(page, command([...args, '-f', 'html']).out.toString()), fragment);
     for (const format of Object.keys(FORMATS)) {
       const expected = command([...args, '-f', format]);
       assert.equal(expected.status, 0);
@@ -158,6 +161,8 @@ test('a changed setting makes a new sheet and a new link; a wrong one keeps the 
   await changed(page, async () => { await page.fill('#f-count', '3'); await page.press('#f-count', 'Enter'); });
   assert.match(page.url(), /#degree=3&count=3&seed=77$/);
   const good = await previewText(page);
+  const goodLatex = command(['--degree', '3', '-n', '3', '--seed', '77', '-f', 'latex']).out;
+  assert.ok((await download(page, 'latex')).equals(goodLatex), 'a download after changes');
   assert.equal(tasksOfText(command(['--degree', '3', '-n', '3', '--seed', '77']).out.toString())
     .filter((t) => good.includes(t)).length, 3);
 
@@ -188,17 +193,25 @@ test('a changed setting makes a new sheet and a new link; a wrong one keeps the 
   assert.equal(await page.textContent('#e-code'), messageOf(['--code', swapped]));
   assert.equal(await previewText(page), good);
   assert.equal(await page.isDisabled('#f-count'), true, 'the code decides the tasks');
+  assert.ok((await download(page, 'latex')).equals(goodLatex), 'a download after a mistake');
   await changed(page, async () => { await page.fill('#f-code', code); await page.press('#f-code', 'Enter'); });
   assert.equal(await page.evaluate(() => document.body.dataset.state), 'ready');
   assert.equal(await previewText(page), good);
   await close();
 });
 
-test('a link with a mistake shows its message and no sheet', async () => {
+test('a link with a mistake shows its message and no sheet until it is mended', async () => {
   const { page, close } = await open('degree=4&seed=1');
   assert.equal(await page.textContent('#e-degree'), messageOf(['--degree', '4']));
+  // A format the page does not offer: its message, then a good choice
+  // makes the sheet and the message goes.
   const format = await open('format=pdf&seed=1');
   assert.equal(await format.page.textContent('#e-format'), messageOf(['--format', 'pdf']));
+  await changed(format.page, () => format.page.selectOption('#f-format', 'csv'));
+  assert.equal(await format.page.evaluate(() => document.body.dataset.state), 'ready');
+  assert.equal(await format.page.isHidden('#e-format'), true);
+  assert.equal(await format.page.getAttribute('#f-format', 'aria-invalid'), null);
+  assert.ok((await download(format.page, 'csv')).equals(command(['--seed', '1', '-f', 'csv']).out));
   await format.close();
   const unknown = await open('output=blatt.pdf&seed=1');
   assert.equal(await unknown.page.isVisible('#general-error'), true);
@@ -230,6 +243,18 @@ test('counting at wide bounds shows that it works and gives way to a new setting
   const shown = await previewText(page);
   for (const task of expected) assert.ok(shown.includes(task), task);
   await close();
+});
+
+test('in a tab that draws no frames, as a hidden one, the answers still join the tasks', async () => {
+  const context = await browser.newContext();
+  await context.addInitScript(() => { window.requestAnimationFrame = () => 0; });
+  const page = await context.newPage();
+  await page.goto(PAGE_URL + '#degree=3&count=4&seed=21');
+  // Polled by a timer: the test's own waiting would wait for a frame too.
+  await page.waitForFunction(() => document.body.dataset.state === 'ready', null, { polling: 100, timeout: 30000 });
+  assert.equal(await previewText(page),
+    await textOfPage(page, command(['--degree', '3', '-n', '4', '--seed', '21', '-f', 'html']).out.toString()));
+  await context.close();
 });
 
 function pdfPages(file) {
