@@ -80,12 +80,12 @@
     Object.keys(negated).forEach(function (name) { field(negated[name]).checked = true; });
     pairs.forEach(function (p) {
       if (p[0] in valued) field(p[0]).value = p[1];
-      // A format the page does not offer: the link's value still goes to
-      // the check, which names the mistake; the field offers the default.
-      if (p[0] === 'format' && field('format').value === '') field('format').value = valued.format;
       else if (flags.indexOf(p[0]) >= 0) field(p[0]).checked = true;
       else if (p[0] in negated) field(negated[p[0]]).checked = false;
     });
+    // A format the page does not offer: the link's value still goes to the
+    // check, which names the mistake; the field offers the default.
+    if (field('format').value === '') field('format').value = valued.format;
     tasks.disabled = field('code').value.trim() !== '';
   }
 
