@@ -2,6 +2,7 @@
 // address from outside. It prints on A4, each group and each key from a
 // new page, with the code and the page number in every page's footer.
 #include <string>
+#include <string_view>
 
 #include "io/utf8.h"
 #include "sheet/formats.h"
@@ -18,6 +19,23 @@ std::string span(const std::string& formula) {
 }
 
 const MathStyle kHtmlStyle{Notation::Text, span};
+
+// The working's chains of equations are longer than a column of the key is
+// wide: they may break after an equals sign, and nowhere else, so that no
+// term, point or equation of a tangent is split.
+std::string chainSpan(const std::string& formula) {
+  constexpr std::string_view kEquals = " = ";
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t at = formula.find(kEquals); at != std::string::npos;
+       at = formula.find(kEquals, from)) {
+    out += span(formula.substr(from, at - from) + " =") + " ";
+    from = at + kEquals.size();
+  }
+  return out + span(formula.substr(from));
+}
+
+const MathStyle kHtmlWorkingStyle{Notation::Text, chainSpan};
 
 constexpr const char* kStyle =
     R"(body { font-family: Georgia, "Times New Roman", serif; line-height: 1.45;
@@ -42,7 +60,6 @@ ol.key-list { display: grid; grid-template-columns: 1fr 1fr; gap: 0.4em 2em;
 ol.key-list li { break-inside: avoid; page-break-inside: avoid;
   font-size: 0.68em; line-height: 1.2; }
 ol.key-list svg.graph { max-width: 76%; margin: 0.2em 0 0; }
-ol.key-list .m { white-space: normal; }
 svg.graph { display: block; width: 100%; max-width: 26em; height: auto;
   break-inside: avoid; margin: 0.4em 0 0.8em; }
 svg.graph .grid { stroke: #ddd; stroke-width: 1; }
@@ -71,7 +88,7 @@ std::string pageStyle(const Sheet& sheet) {
 
 std::string working(const SheetExercise& e) {
   std::string out = "<div class=\"working\">\n";
-  for (const std::string& step : workingSteps(e, kHtmlStyle)) {
+  for (const std::string& step : workingSteps(e, kHtmlWorkingStyle)) {
     out += "<p>" + step + "</p>\n";
   }
   return out + "</div>\n";

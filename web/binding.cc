@@ -15,6 +15,7 @@ namespace {
 
 std::string message;
 tangent::sheet::Sheet sheet;
+std::string settings;
 bool made = false;
 std::vector<std::string> rendered(tangent::sheet::formats().size());
 
@@ -55,6 +56,22 @@ EMSCRIPTEN_KEEPALIVE int tangent_sheet_make(const char* fields, int length) {
     return 0;
   }
   made = true;
+  // What the tasks were made from, as the page's link writes it, so that
+  // the page can show what a code stands for.
+  const tangent::sheet::SheetSettings& s = request.settings;
+  settings = "lower=" + std::to_string(s.bounds.lower) +
+             "&upper=" + std::to_string(s.bounds.upper);
+  if (s.degree != 0) settings += "&degree=" + std::to_string(s.degree);
+  if (s.points != 0) settings += "&points=" + std::to_string(s.points);
+  if (s.all) settings += "&all";
+  if (s.repeatShapes) settings += "&repeat-shapes";
+  settings += "&count=" + std::to_string(s.count) +
+              "&versions=" + std::to_string(s.versions);
+  if (s.inOrder) {
+    settings += "&in-order";
+  } else {
+    settings += "&seed=" + std::to_string(request.seed);
+  }
   return 1;
 }
 
@@ -65,6 +82,11 @@ EMSCRIPTEN_KEEPALIVE void tangent_sheet_render(int i) {
 
 EMSCRIPTEN_KEEPALIVE const char* tangent_sheet_message() {
   return message.c_str();
+}
+
+// The settings of the last sheet's tasks, as "lower=-5&upper=5&count=10…".
+EMSCRIPTEN_KEEPALIVE const char* tangent_sheet_settings() {
+  return made ? settings.c_str() : "";
 }
 
 EMSCRIPTEN_KEEPALIVE const char* tangent_sheet_code() {

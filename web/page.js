@@ -89,6 +89,17 @@
     tasks.disabled = field('code').value.trim() !== '';
   }
 
+  function showTaskSettings(pairs) {
+    taskOptions.forEach(function (name) {
+      if (flags.indexOf(name) >= 0) field(name).checked = false;
+      else field(name).value = valued[name];
+    });
+    pairs.forEach(function (p) {
+      if (flags.indexOf(p[0]) >= 0) field(p[0]).checked = true;
+      else if (taskOptions.indexOf(p[0]) >= 0) field(p[0]).value = p[1];
+    });
+  }
+
   function drawSeed() {
     var n = new Uint32Array(1);
     crypto.getRandomValues(n);
@@ -221,6 +232,8 @@
     requests = {};
     downloadButton.disabled = true;
     codeOutput.textContent = result.code;
+    // The task fields, given over to the code, show what it stands for.
+    if (field('code').value.trim() !== '') showTaskSettings(fromFragment(result.settings));
     show(new TextDecoder().decode(formatNamed('html').bytes), result.id);
     document.getElementById('print').disabled = false;
     document.getElementById('copy-code').disabled = false;
@@ -298,6 +311,10 @@
       if (added || shownId !== id) return;
       added = true;
       doc.querySelector('main').insertAdjacentHTML('beforeend', html.slice(keyAt, endAt));
+      // Until laid out, each list of answers holds a guess: rows of two.
+      doc.querySelectorAll('ol.key-list').forEach(function (list) {
+        list.style.containIntrinsicHeight = 'auto ' + Math.ceil(list.childElementCount / 2) * 300 + 'px';
+      });
       done();
     };
     // After the frame with the tasks, when the browser is idle; a hidden
@@ -317,10 +334,12 @@
     paper.replaceChildren.apply(paper, Array.from(sheet.body.childNodes));
   }
 
+  // The sheet's own height: a scroll height is never less than the
+  // frame's, so the frame would never shrink again.
   function fitPreview() {
     var doc = preview.contentDocument;
     if (doc && doc.documentElement) {
-      preview.style.height = doc.documentElement.scrollHeight + 'px';
+      preview.style.height = Math.ceil(doc.documentElement.getBoundingClientRect().height) + 'px';
     }
   }
 
@@ -334,7 +353,8 @@
     var url = URL.createObjectURL(new Blob([f.bytes], {type: (types[name] || 'text/plain') + ';charset=utf-8'}));
     var a = document.createElement('a');
     a.href = url;
-    a.download = 'blatt' + f.extension;
+    // Named by its code, so that the files of several sheets stay apart.
+    a.download = 'blatt-' + codeOutput.textContent + f.extension;
     document.body.appendChild(a);
     a.click();
     a.remove();

@@ -2,10 +2,12 @@
 // away from the page's main thread, so that counting at wide bounds never
 // freezes the page. It takes {id, fields: [[name, value], …]} with the
 // command's long option names and answers {id, ok: false, message}, or
-// twice: first {id, ok: true, code, formats: [the web page format]}, which
-// the page shows at once, then {id, ok: true, rest: true, formats: [the
-// others]}, each format as {name, extension, bytes}. With restOnly it sends
-// only the second: the page asks so when a worker was ended before it.
+// twice: first {id, ok: true, code, settings, formats: [the web page
+// format]}, which the page shows at once, then {id, ok: true, rest: true,
+// formats: [the others]}, each format as {name, extension, bytes}; the
+// settings are the tasks', as the page's link writes them. With restOnly
+// it sends only the second: the page asks so when a worker was ended
+// before it.
 'use strict';
 var pending = [];
 var ready = false;
@@ -74,6 +76,7 @@ function make(request) {
       id: request.id,
       ok: true,
       code: Module.UTF8ToString(Module._tangent_sheet_code()),
+      settings: Module.UTF8ToString(Module._tangent_sheet_settings()),
       formats: [rendered(shown)],
     });
   }

@@ -106,7 +106,7 @@ async function download(page, format) {
     page.waitForEvent('download'),
     page.click('#download'),
   ]);
-  assert.equal(file.suggestedFilename(), 'blatt' + FORMATS[format]);
+  assert.equal(file.suggestedFilename(), 'blatt-' + await page.textContent('#code') + FORMATS[format]);
   return fs.readFileSync(await file.path());
 }
 
@@ -151,6 +151,16 @@ test('for a table of settings the page shows the tasks of the command and downlo
     await close();
     const again = await open('code=' + code.toLowerCase());
     assert.ok((await download(again.page, 'latex')).equals(command(['--code', code, '-f', 'latex']).out));
+    // The task fields, given over to the code, show what it stands for.
+    const taskFields = ['lower', 'upper', 'degree', 'points', 'count', 'versions', 'seed'];
+    const flagFields = ['all', 'repeat-shapes', 'in-order'];
+    const given = new URLSearchParams(fragment);
+    for (const name of taskFields.filter((n) => given.has(n))) {
+      assert.equal(await again.page.inputValue('#f-' + name), given.get(name), `${fragment}: ${name}`);
+    }
+    for (const name of flagFields) {
+      assert.equal(await again.page.isChecked('#f-' + name), given.has(name), `${fragment}: ${name}`);
+    }
     await again.close();
   }
 });
@@ -161,6 +171,13 @@ test('a changed setting makes a new sheet and a new link; a wrong one keeps the 
   await changed(page, async () => { await page.fill('#f-count', '3'); await page.press('#f-count', 'Enter'); });
   assert.match(page.url(), /#degree=3&count=3&seed=77$/);
   const good = await previewText(page);
+  // The frame is as tall as the shorter sheet now, not as the one before.
+  const heights = await page.evaluate(() => {
+    const frame = document.getElementById('preview');
+    return [frame.getBoundingClientRect().height,
+      frame.contentDocument.documentElement.getBoundingClientRect().height];
+  });
+  assert.ok(Math.abs(heights[0] - heights[1]) < 2, `frame ${heights[0]}, sheet ${heights[1]}`);
   const goodLatex = command(['--degree', '3', '-n', '3', '--seed', '77', '-f', 'latex']).out;
   assert.ok((await download(page, 'latex')).equals(goodLatex), 'a download after changes');
   assert.equal(tasksOfText(command(['--degree', '3', '-n', '3', '--seed', '77']).out.toString())
