@@ -311,9 +311,11 @@
       if (added || shownId !== id) return;
       added = true;
       doc.querySelector('main').insertAdjacentHTML('beforeend', html.slice(keyAt, endAt));
-      // Until laid out, each list of answers holds a guess: rows of two.
+      // Until laid out, each list of answers holds a guess: rows of two
+      // answers, or of one where the sheet's style gives one column.
+      var columns = preview.contentWindow.matchMedia('(max-width: 40em)').matches ? 1 : 2;
       doc.querySelectorAll('ol.key-list').forEach(function (list) {
-        list.style.containIntrinsicHeight = 'auto ' + Math.ceil(list.childElementCount / 2) * 300 + 'px';
+        list.style.containIntrinsicHeight = 'auto ' + Math.ceil(list.childElementCount / columns) * 300 + 'px';
       });
       done();
     };
