@@ -71,6 +71,8 @@ svg.graph .p { fill: #111; }
 svg.graph text { font: 11px sans-serif; fill: #222; }
 svg.graph .label { font-size: 12px; }
 @media (max-width: 40em) { ol.key-list { grid-template-columns: 1fr; } }
+/* Padding after a key that fills its last page would start a page of its own. */
+@media print { body { padding-bottom: 0; } }
 )";
 
 std::string pageStyle(const Sheet& sheet) {

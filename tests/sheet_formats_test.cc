@@ -443,6 +443,28 @@ TEST_F(PagesTest, EachGroupAndEachGroupsKeyStartsAPageWithTheCodeOnEvery) {
   expectGroupsOnTheirPages(pages(folder / "html.pdf"), code, 3, "html");
 }
 
+// A key whose last row of answers fills its page once left the padding
+// below it to a page of its own, which held only the footer.
+TEST_F(PagesTest, NoPrintedPageHoldsOnlyItsFooter) {
+  TempFolder folder;
+  const std::string html = folder / "blatt.html";
+  ASSERT_EQ(sheet({"--degree", "3", "--lower", "-100", "--upper", "100", "-n",
+                   "10", "--seed", "7", "-o", html})
+                .exitStatus,
+            0);
+  const RunResult print =
+      chromium(folder, "--print-to-pdf=" + (folder / "html.pdf"), html);
+  ASSERT_EQ(print.exitStatus, 0) << print.err;
+  const std::vector<std::string> printed = pages(folder / "html.pdf");
+  for (std::size_t p = 0; p < printed.size(); ++p) {
+    const std::string text = normalize(printed[p]);
+    // Each page holds tasks or answers.
+    EXPECT_TRUE(text.find("Bestimmen") != std::string::npos ||
+                text.find("Ableitung") != std::string::npos)
+        << "page " << p + 1 << " of " << printed.size() << ": " << text;
+  }
+}
+
 TEST_F(PagesTest, TenAnswersTakeTwoPagesAndAnInlineAnswerStaysWithItsTask) {
   for (const char* seed : {"1", "260958"}) {
     TempFolder folder;
