@@ -264,9 +264,11 @@ GraphLabel placeLabel(PlotPoint p, PlotPoint size, bool preferLeft,
   }
   // The places of a grid over the plot, nearest first (ties in the order
   // of the grid, row by row): the first free one is the nearest free one,
-  // found without testing the far ones.
+  // found without testing the far ones. A heap hands them out in that
+  // order without sorting the many that are never reached.
   struct Place {
     double distance;
+    std::size_t order;
     PlotBox box;
   };
   std::vector<Place> places;
@@ -275,17 +277,21 @@ GraphLabel placeLabel(PlotPoint p, PlotPoint size, bool preferLeft,
     for (double cx = size.x / 2; cx <= kW - size.x / 2; cx += kGrid) {
       const PlotBox box = boxAt({cx, cy}, size);
       const PlotPoint near = nearestOf(box, p);
-      places.push_back({std::hypot(near.x - p.x, near.y - p.y), box});
+      places.push_back(
+          {std::hypot(near.x - p.x, near.y - p.y), places.size(), box});
     }
   }
-  std::stable_sort(
-      places.begin(), places.end(),
-      [](const Place& a, const Place& b) { return a.distance < b.distance; });
+  const auto farther = [](const Place& a, const Place& b) {
+    return a.distance != b.distance ? a.distance > b.distance
+                                    : a.order > b.order;
+  };
+  std::make_heap(places.begin(), places.end(), farther);
   GraphLabel best;
   bool found = false;
-  for (const Place& place : places) {
-    if (isFree(place.box, o, false)) {
-      best.box = place.box;
+  for (auto end = places.end(); end != places.begin(); --end) {
+    std::pop_heap(places.begin(), end, farther);
+    if (isFree(end[-1].box, o, false)) {
+      best.box = end[-1].box;
       found = true;
       break;
     }
