@@ -327,6 +327,13 @@ MatchCount countMatching(const SheetSettings& settings) {
   return walk.count();
 }
 
+bool sameSearch(const SheetSettings& a, const SheetSettings& b) {
+  // The walk that counts reads only these: a shape weighs 1 and an
+  // exercise its a0 values, whatever repeatShapes says.
+  return a.bounds.lower == b.bounds.lower && a.bounds.upper == b.bounds.upper &&
+         a.all == b.all && a.points == b.points && a.degree == b.degree;
+}
+
 bool chooseSheet(const SheetSettings& settings, const MatchCount& counts,
                  std::uint64_t seed,
                  std::vector<std::vector<SheetExercise>>* versions,

@@ -67,6 +67,11 @@ struct MatchCount {
 
 MatchCount countMatching(const SheetSettings& settings);
 
+// Whether countMatching gives the same for both: they may differ in how
+// the choice takes from the matching exercises (how many, how many
+// versions, in order, shapes repeated), not in which exercises match.
+bool sameSearch(const SheetSettings& a, const SheetSettings& b);
+
 // The tasks of every version of the sheet numbered `seed`, as
 // versions[v][i], from `counts` (countMatching of the same settings).
 //

@@ -86,6 +86,45 @@ TEST(Choice, CountsMatchTheSearch) {
             156);
 }
 
+// A count is kept for the next sheet while only what the choice takes
+// changes; anything that changes what matches needs a new count.
+TEST(Choice, SameSearchOnlyWhereTheCountIsTheSame) {
+  const SheetSettings base = settings({-6, 6}, false, 0, 0, false, 10);
+  const MatchCount counted = countMatching(base);
+  auto with = [&](auto change) {
+    SheetSettings s = base;
+    change(s);
+    return s;
+  };
+  const SheetSettings sameSearches[] = {
+      with([](SheetSettings& s) { s.count = 3; }),
+      with([](SheetSettings& s) { s.versions = 4; }),
+      with([](SheetSettings& s) { s.inOrder = true; }),
+      with([](SheetSettings& s) { s.repeatShapes = true; }),
+  };
+  for (const SheetSettings& s : sameSearches) {
+    EXPECT_TRUE(sameSearch(base, s));
+    const MatchCount c = countMatching(s);
+    EXPECT_EQ(c.shapes, counted.shapes);
+    EXPECT_EQ(c.exercises, counted.exercises);
+    for (int k = 0; k < kKinds; ++k) {
+      EXPECT_EQ(c.kindShapes[k], counted.kindShapes[k]);
+      EXPECT_EQ(c.kindExercises[k], counted.kindExercises[k]);
+    }
+  }
+  const SheetSettings otherSearches[] = {
+      with([](SheetSettings& s) { s.bounds.lower = -5; }),
+      with([](SheetSettings& s) { s.bounds.upper = 5; }),
+      with([](SheetSettings& s) { s.all = true; }),
+      with([](SheetSettings& s) { s.points = 1; }),
+      with([](SheetSettings& s) { s.degree = 3; }),
+  };
+  for (const SheetSettings& s : otherSearches) {
+    EXPECT_FALSE(sameSearch(base, s));
+    EXPECT_NE(countMatching(s).exercises, counted.exercises);
+  }
+}
+
 TEST(Choice, EverySheetHoldsAcceptedMatchingExercisesOnce) {
   for (const SheetSettings& s : kTable) {
     const auto all = reference(s);

@@ -283,9 +283,20 @@ bool readRequest(const OptionValues& values, SheetRequest* request,
 
 bool makeSheet(const SheetRequest& request, std::uint64_t seed, Sheet* sheet,
                std::string* error) {
+  return SheetMaker().make(request, seed, sheet, error);
+}
+
+bool SheetMaker::make(const SheetRequest& request, std::uint64_t seed,
+                      Sheet* sheet, std::string* error) {
   const SheetSettings& s = request.settings;
-  // One count serves the check and the choice.
-  const MatchCount matches = countMatching(s);
+  // One count serves the check and the choice, and the next sheet of the
+  // same search.
+  if (!counted_ || !sameSearch(s, countedFor_)) {
+    matches_ = countMatching(s);
+    countedFor_ = s;
+    counted_ = true;
+  }
+  const MatchCount& matches = matches_;
   const std::int64_t available =
       s.repeatShapes ? matches.exercises : matches.shapes;
   const std::int64_t wanted = s.count * s.versions;

@@ -40,6 +40,22 @@ bool readRequest(const OptionValues& values, SheetRequest* request,
 bool makeSheet(const SheetRequest& request, std::uint64_t seed, Sheet* sheet,
                std::string* error);
 
+// Makes sheet after sheet, as the web page does while a teacher changes one
+// setting at a time. What matches is counted by a walk through the whole
+// search; the count is kept for the next sheet of the same search, so that
+// a new title, seed or number of tasks takes only the choice.
+class SheetMaker {
+ public:
+  // As makeSheet.
+  bool make(const SheetRequest& request, std::uint64_t seed, Sheet* sheet,
+            std::string* error);
+
+ private:
+  bool counted_ = false;
+  SheetSettings countedFor_;
+  MatchCount matches_;
+};
+
 }  // namespace tangent::sheet
 
 #endif  // TANGENT_SHEET_REQUEST_H_

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "sheet/code.h"
+#include "sheet/formats.h"
 
 namespace tangent::sheet {
 namespace {
@@ -122,6 +123,40 @@ TEST(Request, TooFewMatchingIsSaidWhenTheSheetIsMade) {
   EXPECT_EQ(sheet.versions.size(), 2u);
   EXPECT_EQ(sheet.versions[1].size(), 3u);
   EXPECT_EQ(sheet.code, encodeCode(ok.settings, 1));
+}
+
+// The web page changes one setting at a time; each sheet from the one
+// maker, which keeps its count, is the sheet made afresh, also after a
+// refusal and after a count of another search.
+TEST(Request, AMakerThatKeepsItsCountMakesTheSheetsOfAFreshOne) {
+  const OptionValues steps[] = {
+      {{"--seed", "7"}},
+      {{"--seed", "8"}, {"--count", "12"}},
+      {{"--seed", "8"}, {"--count", "12"}, {"--title", "Neu"}},
+      {{"--seed", "8"}, {"--count", "200"}},  // too many for this search
+      {{"--seed", "8"}, {"--count", "200"}, {"--repeat-shapes", ""}},
+      {{"--seed", "8"}, {"--degree", "3"}},
+      {{"--seed", "8"}, {"--degree", "3"}, {"--points", "2"}},
+      {{"--seed", "8"}, {"--degree", "3"}, {"--all", ""}},
+      {{"--seed", "8"}, {"--lower", "-6"}, {"--versions", "3"}},
+      {{"--seed", "8"}, {"--lower", "-6"}, {"--upper", "4"}},
+      {{"--count", "4"}, {"--in-order", ""}},
+      {{"--seed", "7"}},
+  };
+  SheetMaker maker;
+  for (const OptionValues& step : steps) {
+    const SheetRequest r = read(step);
+    Sheet kept, fresh;
+    std::string keptError, freshError;
+    const bool made = maker.make(r, r.seed, &kept, &keptError);
+    ASSERT_EQ(made, makeSheet(r, r.seed, &fresh, &freshError));
+    EXPECT_EQ(keptError, freshError);
+    if (made) {
+      EXPECT_EQ(formatNamed("text")->render(kept),
+                formatNamed("text")->render(fresh))
+          << step.back().first;
+    }
+  }
 }
 
 }  // namespace

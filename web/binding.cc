@@ -14,6 +14,8 @@
 namespace {
 
 std::string message;
+// Keeps the count of what matches while the teacher changes other settings.
+tangent::sheet::SheetMaker maker;
 tangent::sheet::Sheet sheet;
 std::string settings;
 bool made = false;
@@ -52,7 +54,7 @@ EMSCRIPTEN_KEEPALIVE int tangent_sheet_make(const char* fields, int length) {
     message = "--seed: der Wert ist leer";
     return 0;
   }
-  if (!tangent::sheet::makeSheet(request, request.seed, &sheet, &message)) {
+  if (!maker.make(request, request.seed, &sheet, &message)) {
     return 0;
   }
   made = true;
