@@ -35,8 +35,8 @@ std::string_view extensionOf(std::string_view path) {
 }
 
 const Format* formatOfPath(std::string_view path) {
-  if (extensionOf(path).empty()) return nullptr;
   std::string extension(extensionOf(path));
+  if (extension.empty()) return nullptr;
   for (char& c : extension) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }

@@ -74,30 +74,30 @@
     return pairs;
   }
 
-  function fillForm(pairs) {
-    Object.keys(valued).forEach(function (name) { field(name).value = valued[name]; });
-    flags.forEach(function (name) { field(name).checked = false; });
-    Object.keys(negated).forEach(function (name) { field(negated[name]).checked = true; });
+  // Sets the fields of these options from the pairs, and those of them
+  // that the pairs leave out to their defaults.
+  function setFields(names, pairs) {
+    names.forEach(function (name) {
+      if (name in valued) field(name).value = valued[name];
+      else if (flags.indexOf(name) >= 0) field(name).checked = false;
+      else field(negated[name]).checked = true;
+    });
     pairs.forEach(function (p) {
+      if (names.indexOf(p[0]) < 0) return;
       if (p[0] in valued) field(p[0]).value = p[1];
       else if (flags.indexOf(p[0]) >= 0) field(p[0]).checked = true;
-      else if (p[0] in negated) field(negated[p[0]]).checked = false;
+      else field(negated[p[0]]).checked = false;
     });
+  }
+
+  var allOptions = Object.keys(valued).concat(flags, Object.keys(negated));
+
+  function fillForm(pairs) {
+    setFields(allOptions, pairs);
     // A format the page does not offer: the link's value still goes to the
     // check, which names the mistake; the field offers the default.
     if (field('format').value === '') field('format').value = valued.format;
     tasks.disabled = field('code').value.trim() !== '';
-  }
-
-  function showTaskSettings(pairs) {
-    taskOptions.forEach(function (name) {
-      if (flags.indexOf(name) >= 0) field(name).checked = false;
-      else field(name).value = valued[name];
-    });
-    pairs.forEach(function (p) {
-      if (flags.indexOf(p[0]) >= 0) field(p[0]).checked = true;
-      else if (taskOptions.indexOf(p[0]) >= 0) field(p[0]).value = p[1];
-    });
   }
 
   function drawSeed() {
@@ -233,7 +233,7 @@
     downloadButton.disabled = true;
     codeOutput.textContent = result.code;
     // The task fields, given over to the code, show what it stands for.
-    if (field('code').value.trim() !== '') showTaskSettings(fromFragment(result.settings));
+    if (field('code').value.trim() !== '') setFields(taskOptions, fromFragment(result.settings));
     show(new TextDecoder().decode(formatNamed('html').bytes), result.id);
     document.getElementById('print').disabled = false;
     document.getElementById('copy-code').disabled = false;
@@ -387,11 +387,16 @@
 
   var shownFragment = null;
 
+  // The address shows these settings, without a new entry in the history.
+  function setLink(pairs) {
+    shownFragment = '#' + toFragment(pairs);
+    history.replaceState(null, '', shownFragment);
+  }
+
   function update() {
     tasks.disabled = field('code').value.trim() !== '';
     var pairs = fromForm();
-    shownFragment = '#' + toFragment(pairs);
-    history.replaceState(null, '', shownFragment);
+    setLink(pairs);
     make(pairs);
   }
 
@@ -404,8 +409,7 @@
       pairs.push(['seed', drawSeed()]);
     }
     fillForm(pairs);
-    shownFragment = '#' + toFragment(pairs);
-    history.replaceState(null, '', shownFragment);
+    setLink(pairs);
     make(pairs);
   }
 
@@ -443,8 +447,7 @@
       update();
       return;
     }
-    shownFragment = '#' + toFragment(fromForm());
-    history.replaceState(null, '', shownFragment);
+    setLink(fromForm());
   });
   downloadButton.addEventListener('click', download);
   cancelButton.addEventListener('click', cancel);
