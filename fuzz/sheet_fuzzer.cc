@@ -7,10 +7,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "formats/formats.h"
 #include "io/utf8.h"
 #include "sheet/choice.h"
 #include "sheet/code.h"
-#include "sheet/formats.h"
+#include "sheet/sheet.h"
 
 namespace {
 
@@ -135,7 +136,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   const MatchCount counts = countMatching(settings);
   Sheet sheet;
-  if (!chooseSheet(settings, counts, seed, &sheet.versions, &error)) return 0;
+  std::vector<std::vector<SheetExercise>> versions;
+  if (!chooseSheet(settings, counts, seed, &versions, &error)) return 0;
+  for (const auto& version : versions) {
+    sheet.versions.emplace_back();
+    for (const SheetExercise& e : version) {
+      sheet.versions.back().push_back(taskOf(e));
+    }
+  }
   if (settings.count * settings.versions >
       (settings.repeatShapes ? counts.exercises : counts.shapes)) {
     return 0;
@@ -149,8 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   sheet.page.marks = more & 32;
   sheet.page.spaceMm = (more >> 6) * 10;
 
-  for (const Format& format : formats()) {
-    const std::string out = format.render(sheet);
+  for (const FileFormat& format : fileFormats()) {
+    const std::string out = render(format, sheet);
     expectUtf8(out);
     const std::string name = format.name;
     if (name == "latex") expectLatexForm(out, escapeLatex(title));

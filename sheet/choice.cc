@@ -10,6 +10,7 @@
 #include "core/search.h"
 #include "core/shapes.h"
 #include "core/solver.h"
+#include "sheet/kinds/kinds.h"
 
 namespace tangent::sheet {
 namespace {
@@ -298,6 +299,26 @@ struct Draw {
 };
 
 }  // namespace
+
+Task taskOf(const SheetExercise& e) {
+  Task t;
+  t.kind = &slopeKind();
+  t.a0 = e.a0;
+  t.a1 = e.a1;
+  t.a2 = e.a2;
+  t.a3 = e.a3;
+  t.slope = e.slope;
+  for (int i = 0; i < e.points; ++i) {
+    t.touches.push_back({e.x[i], e.y[i], Rational(e.slope),
+                         Rational(e.y[i] - e.slope * e.x[i])});
+  }
+  t.method = e.a3 == 0       ? Method::Linear
+             : e.points == 0 ? Method::NoSolution
+             : e.points == 1 ? Method::DoubleRoot
+             : e.a2 == 0     ? Method::Square
+                             : Method::Formula;
+  return t;
+}
 
 Kind kindOf(const SheetExercise& e) {
   const TouchCount kind = e.points == 2   ? TouchCount::Two

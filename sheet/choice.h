@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/exercise.h"
+#include "sheet/task.h"
 
 namespace tangent::sheet {
 
@@ -40,6 +41,9 @@ struct SheetExercise {
     return {double(a0), double(a1), double(a2), double(a3), double(slope)};
   }
 };
+
+// The task of the slope kind that shows this exercise.
+Task taskOf(const SheetExercise& e);
 
 // What makes two tasks equally hard: the degree of f and the number of
 // touching points. Task i has the same kind in every version of a sheet.

@@ -90,7 +90,7 @@ struct Shape {
   bool any = false;
 };
 
-Shape shapeOf(const SheetExercise& s) {
+Shape shapeOf(const Task& s) {
   const Exercise e = s.exercise();
   Shape shape;
   auto hold = [&](std::int64_t low, std::int64_t high) {
@@ -98,9 +98,9 @@ Shape shapeOf(const SheetExercise& s) {
     shape.high = shape.any ? std::max(shape.high, high) : high;
     shape.any = true;
   };
-  for (int i = 0; i < s.points; ++i) {
-    shape.touching.push_back({double(s.x[i]), double(s.y[i]), double(s.slope)});
-    hold(s.x[i], s.x[i]);
+  for (const Touch& a : s.touches) {
+    shape.touching.push_back({double(a.x), double(a.y), a.m.toDouble()});
+    hold(a.x, a.x);
   }
   if (s.a3 != 0) {
     // f′(x) = 3·a3·x² + 2·a2·x + a1 = 0 at x = (−a2 ± √(a2² − 3·a1·a3)) /
@@ -368,55 +368,22 @@ double emWidth(char32_t c) {
   }
 }
 
-// The label font: 12 units in SVG, 7 pt in LaTeX, where a unit is
-// kLatexUnitPt; the larger of the two sets the conservative size.
-constexpr double kLabelEm = 12;
-// An em of both fonts as high as the SVG's text box (ascent plus descent
-// of DejaVu Sans: 1.164 em), with a little to spare.
-constexpr double kLabelHeightEm = 1.22;
-// SVG puts a text's baseline this far below the middle of its box: half
-// of DejaVu Sans's ascent (0.928 em) less its descent (0.236 em).
-constexpr double kBaselineBelowMiddleEm = 0.346;
-
-// LaTeX draws the plot area 6.4 cm wide: a plot unit is this many pt.
-constexpr double kLatexPlotWidthCm = 6.4;
-constexpr double kLatexUnitPt = kLatexPlotWidthCm / 2.54 * 72.27 / kW;
-
-// "12.34": two decimals are a hundredth of a plot unit.
-std::string px(double v) {
-  char buffer[40];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v,
-                                 std::chars_format::fixed, 2)
-                       .ptr;
-  std::string s(buffer, end);
-  if (s == "-0.00") s = "0.00";
-  return s;
-}
-
-// A value of the exercise for pgfplots, to a fiftieth of a plot unit for
-// a unit of `perUnit` plot units.
-std::string data(double v, double perUnit) {
-  int decimals = 0;
-  for (double resolution = 1; resolution * perUnit > 0.02 && decimals < 8;
-       resolution /= 10) {
-    ++decimals;
-  }
-  char buffer[64];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v,
-                                 std::chars_format::fixed, decimals)
-                       .ptr;
-  std::string s(buffer, end);
-  if (s.find_first_not_of("-0.") == std::string::npos) s = "0";
-  return s;
-}
-
-std::string labelText(const SheetExercise& s, int i, Notation n) {
-  return point(s.x[i], s.y[i], s.points == 2 ? i + 1 : 0, n);
-}
-
 }  // namespace
 
-double valueAt(const SheetExercise& s, double x) { return f(s.exercise(), x); }
+std::string labelText(const Task& t, int i, Notation n) {
+  const Touch& a = t.touches[static_cast<std::size_t>(i)];
+  return point(a.x, a.y, answerIndex(t, i), n);
+}
+
+double textEm(const std::string& text) {
+  double em = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    em += emWidth(io::nextCodePoint(text, i));
+  }
+  return em;
+}
+
+double valueAt(const Task& t, double x) { return f(t.exercise(), x); }
 
 double GraphLayout::plotX(double x) const {
   return (x - double(window.xMin)) * kW / double(window.xMax - window.xMin);
@@ -432,9 +399,7 @@ double GraphLayout::valueY(double y) const {
 }
 
 PlotPoint labelSize(const std::string& text) {
-  double em = 0;
-  for (std::size_t i = 0; i < text.size();)
-    em += emWidth(io::nextCodePoint(text, i));
+  const double em = textEm(text);
   const double unit = std::max(kLabelEm, 7 / kLatexUnitPt);
   return {em * unit + 2, kLabelHeightEm * unit};
 }
@@ -443,8 +408,8 @@ namespace {
 
 // The window with `room` units beside the points worth seeing, and how
 // clearly the curve parts from the tangents in it (see parting()).
-GraphWindow fitWindow(const SheetExercise& s, const Shape& shape,
-                      std::int64_t room, double& clearest) {
+GraphWindow fitWindow(const Task& s, const Shape& shape, std::int64_t room,
+                      double& clearest) {
   const Exercise e = s.exercise();
   GraphWindow w;
   w.xMin = (shape.any ? shape.low : 0) - room;
@@ -504,7 +469,7 @@ GraphWindow fitWindow(const SheetExercise& s, const Shape& shape,
 
 }  // namespace
 
-GraphWindow graphWindow(const SheetExercise& s) {
+GraphWindow graphWindow(const Task& s) {
   const Shape shape = shapeOf(s);
   // Room beside the points worth seeing: a sixth of their spread, at least
   // two units. Near a point of inflection the curve parts from its tangent
@@ -528,7 +493,7 @@ GraphWindow graphWindow(const SheetExercise& s) {
   return best;
 }
 
-GraphLayout graphLayout(const SheetExercise& s) {
+GraphLayout graphLayout(const Task& s) {
   const Exercise e = s.exercise();
   const Shape shape = shapeOf(s);
   GraphLayout g;
@@ -594,8 +559,8 @@ GraphLayout graphLayout(const SheetExercise& s) {
   }
 
   // Each tangent y = m·x + b where it runs within the band.
-  for (int i = 0; i < s.points; ++i) {
-    const double m = double(s.slope), b = double(tangentIntercept(s, i));
+  for (const Touch& a : s.touches) {
+    const double m = a.m.toDouble(), b = a.b.toDouble();
     double x1 = double(w.xMin), x2 = double(w.xMax);
     if (m != 0) {
       const double at1 = (g.bandLow - b) / m, at2 = (g.bandHigh - b) / m;
@@ -606,8 +571,8 @@ GraphLayout graphLayout(const SheetExercise& s) {
     g.tangents.push_back({{g.plotX(x1), g.plotY(m * x1 + b)},
                           {g.plotX(x2), g.plotY(m * x2 + b)}});
   }
-  for (int i = 0; i < s.points; ++i) {
-    g.marks.push_back({g.plotX(double(s.x[i])), g.plotY(double(s.y[i]))});
+  for (const Touch& a : s.touches) {
+    g.marks.push_back({g.plotX(double(a.x)), g.plotY(double(a.y))});
   }
 
   // The labels keep clear of the curve as drawn (each piece as a
@@ -634,196 +599,15 @@ GraphLayout graphLayout(const SheetExercise& s) {
     o.axes.push_back({{g.plotX(0), 0}, {g.plotX(0), kH}});
   for (const PlotPoint& m : g.marks)
     o.marks.push_back({m.x - 3.5, m.y - 3.5, m.x + 3.5, m.y + 3.5});
-  for (int i = 0; i < s.points; ++i) {
+  for (int i = 0; i < s.points(); ++i) {
     // Two labels start outward: left of the left point, right of the right.
-    const bool preferLeft = s.points == 2 ? i == 0 : g.marks[i].x > kW / 2;
+    const bool preferLeft = s.points() == 2 ? i == 0 : g.marks[i].x > kW / 2;
     const GraphLabel label = placeLabel(
         g.marks[i], labelSize(labelText(s, i, Notation::Text)), preferLeft, o);
     o.labels.push_back(label.box);
     g.labels.push_back(label);
   }
   return g;
-}
-
-std::string svgGraph(const SheetExercise& s, int id) {
-  const GraphLayout g = graphLayout(s);
-  const GraphWindow& w = g.window;
-  constexpr double kWidth = 360, kHeight = kPlotHeight + 38;
-  constexpr double kLeft = 44, kTop = 10;
-
-  std::string title = "Graph von f mit " + functionFormula(s, Notation::Text);
-  if (s.points == 0) {
-    title += ", keine Tangente der Steigung " + number(s.slope);
-  } else {
-    title += s.points == 1 ? ", Tangente" : ", Tangenten";
-    title += " der Steigung " + number(s.slope) + " in " +
-             labelText(s, 0, Notation::Text);
-    if (s.points == 2) title += " und " + labelText(s, 1, Notation::Text);
-  }
-  std::string out = "<svg class=\"graph\" id=\"g" + std::to_string(id) +
-                    "\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
-                    px(kWidth) + " " + px(kHeight) +
-                    "\" role=\"img\">\n<title>" + title + "</title>\n";
-  // Ticks and their numbers outside the plot area; long numbers are set
-  // smaller so that they keep within the margin.
-  auto tickFont = [](const std::string& text) {
-    double em = 0;
-    for (std::size_t i = 0; i < text.size();)
-      em += emWidth(io::nextCodePoint(text, i));
-    const double size = std::min(11.0, (kLeft - 6) / em);
-    return size < 11 ? " style=\"font-size:" + px(size) + "px\""
-                     : std::string();
-  };
-  const std::int64_t firstX = ceilDiv(w.xMin, w.xStep) * w.xStep;
-  for (std::int64_t x = firstX; x <= w.xMax; x += w.xStep) {
-    const std::string at = px(kLeft + g.plotX(double(x)));
-    out += "<line class=\"grid\" x1=\"" + at + "\" y1=\"" + px(kTop) +
-           "\" x2=\"" + at + "\" y2=\"" + px(kTop + kPlotHeight) +
-           "\" stroke=\"#ddd\"/>";
-    out += "<text class=\"tick\" x=\"" + at + "\" y=\"" +
-           px(kTop + kPlotHeight + 14) + "\" text-anchor=\"middle\"" +
-           tickFont(number(x)) + ">" + number(x) + "</text>\n";
-  }
-  const std::int64_t firstY = ceilDiv(w.yMin, w.yStep) * w.yStep;
-  for (std::int64_t y = firstY; y <= w.yMax; y += w.yStep) {
-    const std::string at = px(kTop + g.plotY(double(y)));
-    out += "<line class=\"grid\" x1=\"" + px(kLeft) + "\" y1=\"" + at +
-           "\" x2=\"" + px(kLeft + kPlotWidth) + "\" y2=\"" + at +
-           "\" stroke=\"#ddd\"/>";
-    out += "<text class=\"tick\" x=\"" + px(kLeft - 4) + "\" y=\"" + at +
-           "\" dy=\"0.35em\" text-anchor=\"end\"" + tickFont(number(y)) + ">" +
-           number(y) + "</text>\n";
-  }
-  out += "<rect class=\"frame\" x=\"" + px(kLeft) + "\" y=\"" + px(kTop) +
-         "\" width=\"" + px(kPlotWidth) + "\" height=\"" + px(kPlotHeight) +
-         "\" fill=\"none\" stroke=\"#888\"/>\n";
-
-  // The inner <svg> clips whatever leaves the plot.
-  out += "<svg class=\"plot\" x=\"" + px(kLeft) + "\" y=\"" + px(kTop) +
-         "\" width=\"" + px(kPlotWidth) + "\" height=\"" + px(kPlotHeight) +
-         "\" viewBox=\"0 0 " + px(kPlotWidth) + " " + px(kPlotHeight) +
-         "\" overflow=\"hidden\">\n";
-  if (w.yMin <= 0 && 0 <= w.yMax) {
-    out += "<line class=\"axis\" x1=\"0\" y1=\"" + px(g.plotY(0)) + "\" x2=\"" +
-           px(kPlotWidth) + "\" y2=\"" + px(g.plotY(0)) +
-           "\" stroke=\"#555\"/>\n";
-  }
-  if (w.xMin <= 0 && 0 <= w.xMax) {
-    out += "<line class=\"axis\" x1=\"" + px(g.plotX(0)) + "\" y1=\"0\" x2=\"" +
-           px(g.plotX(0)) + "\" y2=\"" + px(kPlotHeight) +
-           "\" stroke=\"#555\"/>\n";
-  }
-  out +=
-      "<path class=\"f\" fill=\"none\" stroke=\"#1f4fbf\" stroke-width=\"2\" "
-      "d=\"";
-  for (std::size_t i = 0; i < g.curve.size(); ++i) {
-    const CurvePiece& c = g.curve[i];
-    if (i == 0) out += "M" + px(c.from.x) + " " + px(c.from.y);
-    out += " C" + px(c.control1.x) + " " + px(c.control1.y) + " " +
-           px(c.control2.x) + " " + px(c.control2.y) + " " + px(c.to.x) + " " +
-           px(c.to.y);
-  }
-  out += "\"/>\n";
-  // Dashed, so that curve and tangents stay apart in black and white.
-  for (const auto& [a, b] : g.tangents) {
-    out += "<line class=\"t\" x1=\"" + px(a.x) + "\" y1=\"" + px(a.y) +
-           "\" x2=\"" + px(b.x) + "\" y2=\"" + px(b.y) +
-           "\" stroke=\"#c0392b\" stroke-width=\"1.5\" "
-           "stroke-dasharray=\"7 4\"/>\n";
-  }
-  for (const PlotPoint& m : g.marks) {
-    out += "<circle class=\"p\" cx=\"" + px(m.x) + "\" cy=\"" + px(m.y) +
-           "\" r=\"3.5\"/>\n";
-  }
-  for (std::size_t i = 0; i < g.labels.size(); ++i) {
-    const GraphLabel& l = g.labels[i];
-    if (l.leader) {
-      out += "<line class=\"leader\" x1=\"" + px(l.leaderFrom.x) + "\" y1=\"" +
-             px(l.leaderFrom.y) + "\" x2=\"" + px(l.leaderTo.x) + "\" y2=\"" +
-             px(l.leaderTo.y) + "\" stroke=\"#222\" stroke-width=\"0.8\"/>\n";
-    }
-    const double cx = (l.box.left + l.box.right) / 2;
-    const double cy = (l.box.top + l.box.bottom) / 2;
-    out += "<text class=\"label\" x=\"" + px(cx) + "\" y=\"" +
-           px(cy + kBaselineBelowMiddleEm * kLabelEm) +
-           "\" text-anchor=\"middle\" font-size=\"12\">" +
-           labelText(s, int(i), Notation::Text) + "</text>\n";
-  }
-  out += "</svg>\n</svg>\n";
-  return out;
-}
-
-std::string pgfplotsGraph(const SheetExercise& s) {
-  const GraphLayout g = graphLayout(s);
-  const GraphWindow& w = g.window;
-  const double perX = kW / double(w.xMax - w.xMin);
-  const double perY = kH / double(w.yMax - w.yMin);
-  auto n = [](std::int64_t v) { return std::to_string(v); };
-  auto X = [&](double v) { return data(v, perX); };
-  auto Y = [&](double v) { return data(v, perY); };
-  auto at = [&](PlotPoint p) {
-    return "(axis cs:" + X(g.valueX(p.x)) + "," + Y(g.valueY(p.y)) + ")";
-  };
-  char size[64];
-  std::snprintf(size, sizeof size, "width=%.2fcm, height=%.2fcm",
-                kLatexPlotWidthCm, kLatexPlotWidthCm * kH / kW);
-  // Beyond the band nothing is drawn; the restriction is wider than the
-  // band, so that no end of a piece is lost to rounding.
-  const double ySpan = double(w.yMax - w.yMin);
-  std::string out =
-      "\\begin{tikzpicture}\n\\begin{axis}[scale only axis, " +
-      std::string(size) + ",\n  xmin=" + n(w.xMin) + ", xmax=" + n(w.xMax) +
-      ", ymin=" + n(w.yMin) + ", ymax=" + n(w.yMax) +
-      ",\n  xtick distance=" + n(w.xStep) + ", ytick distance=" + n(w.yStep) +
-      ", grid=major, grid style={gray!25},\n"
-      "  axis lines=box, scaled ticks=false,\n"
-      "  tick label style={font=\\scriptsize, /pgf/number format/1000 "
-      "sep={\\,}},\n"
-      "  restrict y to domain=" +
-      Y(g.bandLow - 0.5 * ySpan) + ":" + Y(g.bandHigh + 0.5 * ySpan) +
-      ", clip=true]\n";
-  if (w.yMin <= 0 && 0 <= w.yMax) {
-    out += "\\draw[gray] (axis cs:" + n(w.xMin) +
-           ",0) -- (axis cs:" + n(w.xMax) + ",0);\n";
-  }
-  if (w.xMin <= 0 && 0 <= w.xMax) {
-    out += "\\draw[gray] (axis cs:0," + n(w.yMin) + ") -- (axis cs:0," +
-           n(w.yMax) + ");\n";
-  }
-  const std::string function = "(" + n(s.a0) + ") + (" + n(s.a1) + ")*x + (" +
-                               n(s.a2) + ")*x^2 + (" + n(s.a3) + ")*x^3";
-  for (const auto& [u, v] : g.curveIntervals) {
-    const int samples =
-        std::max(24, int(std::ceil(240 * (v - u) / double(w.xMax - w.xMin))));
-    out += "\\addplot[blue, thick, domain=" + X(u) + ":" + X(v) +
-           ", samples=" + std::to_string(samples) + "] {" + function + "};\n";
-  }
-  for (int i = 0; i < s.points; ++i) {
-    const auto [x1, x2] = g.tangentSpans[i];
-    out += "\\addplot[red, dashed, domain=" + X(x1) + ":" + X(x2) +
-           ", samples=2] {(" + n(s.slope) + ")*x + (" +
-           n(tangentIntercept(s, i)) + ")};\n";
-  }
-  for (int i = 0; i < s.points; ++i) {
-    out += "\\fill (axis cs:" + n(s.x[i]) + "," + n(s.y[i]) +
-           ") circle[radius=2pt];\n";
-  }
-  for (std::size_t i = 0; i < g.labels.size(); ++i) {
-    const GraphLabel& l = g.labels[i];
-    if (l.leader) {
-      out += "\\draw[very thin] " + at(l.leaderFrom) + " -- " + at(l.leaderTo) +
-             ";\n";
-    }
-    // Centred where the placement put it: the box is larger than the text.
-    const PlotPoint centre{(l.box.left + l.box.right) / 2,
-                           (l.box.top + l.box.bottom) / 2};
-    out +=
-        "\\node[anchor=center, inner sep=0pt, "
-        "font=\\fontsize{7}{8}\\selectfont] at " +
-        at(centre) + " {$" + labelText(s, int(i), Notation::Latex) + "$};\n";
-  }
-  out += "\\end{axis}\n\\end{tikzpicture}\n";
-  return out;
 }
 
 }  // namespace tangent::sheet

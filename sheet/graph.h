@@ -1,6 +1,6 @@
-// The graph of an exercise: f, its tangents and its touching points, laid
-// out once in plot coordinates and then written as inline SVG or as a
-// pgfplots picture. The window keeps every touching point, turning point
+// The graph of a task: f, its lines and their points, laid out once in plot
+// coordinates; the formats write it as inline SVG or as a pgfplots picture
+// (formats/graphs.h). The window keeps every touching point, turning point
 // and the point of inflection in view with the curve's shape around them;
 // nothing is drawn outside the plot, and each label sits where neither
 // the curve, a tangent, a point mark nor another label runs through it.
@@ -12,7 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "sheet/choice.h"
+#include "sheet/notation.h"
+#include "sheet/task.h"
 
 namespace tangent::sheet {
 
@@ -22,16 +23,30 @@ namespace tangent::sheet {
 constexpr double kPlotWidth = 306;
 constexpr double kPlotHeight = 180;
 
+// The label font: 12 units in SVG, 7 pt in LaTeX, where a unit is
+// kLatexUnitPt; the larger of the two sets the conservative size.
+constexpr double kLabelEm = 12;
+// An em of both fonts as high as the SVG's text box (ascent plus descent
+// of DejaVu Sans: 1.164 em), with a little to spare.
+constexpr double kLabelHeightEm = 1.22;
+// SVG puts a text's baseline this far below the middle of its box: half
+// of DejaVu Sans's ascent (0.928 em) less its descent (0.236 em).
+constexpr double kBaselineBelowMiddleEm = 0.346;
+
+// LaTeX draws the plot area 6.4 cm wide: a plot unit is this many pt.
+constexpr double kLatexPlotWidthCm = 6.4;
+constexpr double kLatexUnitPt = kLatexPlotWidthCm / 2.54 * 72.27 / kPlotWidth;
+
 // What the plot shows, in the units of the exercise.
 struct GraphWindow {
   std::int64_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;  // whole numbers
   std::int64_t xStep = 1, yStep = 1;                    // tick distances
 };
 
-GraphWindow graphWindow(const SheetExercise& e);
+GraphWindow graphWindow(const Task& t);
 
-// f(x) of the exercise, exactly for whole x of moderate size.
-double valueAt(const SheetExercise& e, double x);
+// f(x) of the task, exactly for whole x of moderate size.
+double valueAt(const Task& t, double x);
 
 struct PlotPoint {
   double x = 0, y = 0;
@@ -81,13 +96,13 @@ struct GraphLayout {
 // The conservative size in plot units of a label's text in either format.
 PlotPoint labelSize(const std::string& text);
 
-GraphLayout graphLayout(const SheetExercise& e);
+// The width in em of a text in the labels' and ticks' fonts, at least.
+double textEm(const std::string& text);
 
-// The graph as inline SVG. `id` makes its element ids unique on a page.
-std::string svgGraph(const SheetExercise& e, int id);
+// "B₁(−2 | −5)": the label of answer `i`.
+std::string labelText(const Task& t, int i, Notation n);
 
-// The graph as a pgfplots picture for a LaTeX document.
-std::string pgfplotsGraph(const SheetExercise& e);
+GraphLayout graphLayout(const Task& t);
 
 }  // namespace tangent::sheet
 

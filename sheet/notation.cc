@@ -98,8 +98,9 @@ std::string equationName(const std::string& name, int index, Notation n) {
   return name + subscript(index, n) + (n == Notation::Text ? ": " : "\\colon ");
 }
 
-std::string point(std::int64_t x, std::int64_t y, int index, Notation n) {
-  std::string out = "B";
+std::string point(std::int64_t x, std::int64_t y, int index, Notation n,
+                  const std::string& name) {
+  std::string out = name;
   out += subscript(index, n);
   out += '(';
   out += number(x, n);
@@ -128,6 +129,48 @@ std::string fraction(Wide num, Wide den, Notation n) {
   if (n == Notation::Text)
     return out + wideDigits(top) + "/" + wideDigits(bottom);
   return out + "\\frac{" + wideDigits(top) + "}{" + wideDigits(bottom) + "}";
+}
+
+std::string fraction(const Rational& r, Notation n) {
+  return fraction(r.num, r.den, n);
+}
+
+std::string asciiNumber(const Rational& r) {
+  std::string out;
+  if (r.num < 0) out.push_back('-');
+  out.append(wideDigits(wideMagnitude(r.num)));
+  if (r.den != 1) {
+    out.push_back('/');
+    out.append(wideDigits(wideMagnitude(r.den)));
+  }
+  return out;
+}
+
+std::string line(const Rational& m, const Rational& b, Notation n) {
+  if (m.isWhole() && b.isWhole()) {
+    return line(m.wholeValue(), b.wholeValue(), n);
+  }
+  std::string out;
+  if (!m.isZero()) {
+    if (m.negative()) out += minus(n);
+    const Rational size = m.negative() ? -m : m;
+    if (!(size.num == 1 && size.den == 1)) {
+      out += fraction(size, n);
+      if (!size.isWhole() && n == Notation::Text) out += times(n);
+    }
+    out += "x";
+  }
+  if (!b.isZero()) {
+    if (out.empty()) {
+      if (b.negative()) out += minus(n);
+    } else {
+      out += " ";
+      out += b.negative() ? minus(n) : std::string_view("+");
+      out += " ";
+    }
+    out += fraction(b.negative() ? -b : b, n);
+  }
+  return out.empty() ? "0" : out;
 }
 
 std::string squareRoot(const std::string& radicand, Notation n) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "sheet/rational.h"
+
 namespace tangent::sheet {
 
 // How the pieces are spelled: plain UTF-8 text, or LaTeX math mode.
@@ -31,17 +33,23 @@ std::string subscript(int index, Notation n = Notation::Text);
 std::string equationName(const std::string& name, int index,
                          Notation n = Notation::Text);
 
-// "B(−1 | −4)", or "B₁(…)" with `index` 1 or 2.
+// "B(−1 | −4)", or "B₁(…)" with `index` 1 or 2; another `name` for a
+// point that is no touching point, such as P.
 std::string point(std::int64_t x, std::int64_t y, int index = 0,
-                  Notation n = Notation::Text);
+                  Notation n = Notation::Text, const std::string& name = "B");
 
-// A whole number wider than 64 bits: a term a3·x³ of f(x) is at most B⁴ for
-// bounds ±B, which passes 2^63 from B = 55,109 on.
-__extension__ typedef __int128 Wide;
+// "−1/3x + 2", "x − 7/2": the line y = m·x + b with exact fractions; a
+// fraction before x takes the product dot in text ("1/3 · x").
+std::string line(const Rational& m, const Rational& b,
+                 Notation n = Notation::Text);
 
 // "3/2", "−3/2", "4" in text; "\frac{3}{2}", "-\frac{3}{2}", "4" in LaTeX:
 // num/den reduced, the sign in front. `den` is not 0.
 std::string fraction(Wide num, Wide den, Notation n = Notation::Text);
+std::string fraction(const Rational& r, Notation n = Notation::Text);
+
+// "-1/3", "4": a number in ASCII, as a spreadsheet or a quiz reads it.
+std::string asciiNumber(const Rational& r);
 
 // "√4", "√(1/16)", "√(−2)" in text, "\sqrt{…}" in LaTeX, around a radicand
 // already written in the notation.

@@ -94,7 +94,7 @@ int parseSpace(const std::string& text) {
 
 std::string formatList() {
   std::string names;
-  const auto& table = formats();
+  const auto& table = fileFormats();
   for (std::size_t i = 0; i < table.size(); ++i) {
     if (i > 0) names += i + 1 == table.size() ? " oder " : ", ";
     names += table[i].name;
@@ -138,10 +138,10 @@ class Given {
 // The format: --format, else the extension of --output; an extension that
 // names no format is a mistake, since a teacher would get a file that will
 // not open.
-const Format* chooseFormat(const Given& given) {
+const FileFormat* chooseFormat(const Given& given) {
   if (given.has("--format")) {
     const std::string name = given.get("--format", "");
-    const Format* f = formatNamed(name);
+    const FileFormat* f = fileFormatNamed(name);
     if (!f) {
       throw Mistake{"--format: " + quoted(name) + " ist nicht erlaubt (" +
                     formatList() + ")"};
@@ -150,8 +150,8 @@ const Format* chooseFormat(const Given& given) {
   }
   const std::string path = given.get("--output", "-");
   const std::string_view extension = extensionOf(path);
-  if (extension.empty()) return formats().data();
-  const Format* f = formatOfPath(path);
+  if (extension.empty()) return fileFormats().data();
+  const FileFormat* f = fileFormatOfPath(path);
   if (!f) {
     throw Mistake{
         "--output: die Endung " + quoted(std::string(extension)) +
@@ -262,9 +262,17 @@ bool readRequest(const OptionValues& values, SheetRequest* request,
     r.output = output == "-" ? "" : output;
     r.keyFile = given.get("--key-file", "");
     if (!r.keyFile.empty()) {
-      const std::string name = r.format->name;
-      if (name != "text" && name != "latex" && name != "html") {
-        throw Mistake{"--key-file gibt es nur für text, latex und html"};
+      if (!r.format->pages) {
+        std::vector<std::string> names;
+        for (const FileFormat& f : fileFormats()) {
+          if (f.pages) names.push_back(f.name);
+        }
+        std::string listed;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+          if (i > 0) listed += i + 1 == names.size() ? " und " : ", ";
+          listed += names[i];
+        }
+        throw Mistake{"--key-file gibt es nur für " + listed};
       }
       if (given.has("--key") && sheet.key != KeyMode::Separate) {
         throw Mistake{"--key-file geht nur mit --key separate zusammen"};
@@ -314,7 +322,14 @@ bool SheetMaker::make(const SheetRequest& request, std::uint64_t seed,
   Sheet made = request.sheet;
   made.settings = s;
   made.code = encodeCode(s, seed);
-  if (!chooseSheet(s, matches, seed, &made.versions, error)) return false;
+  std::vector<std::vector<SheetExercise>> versions;
+  if (!chooseSheet(s, matches, seed, &versions, error)) return false;
+  for (const auto& version : versions) {
+    made.versions.emplace_back();
+    for (const SheetExercise& e : version) {
+      made.versions.back().push_back(taskOf(e));
+    }
+  }
   *sheet = std::move(made);
   return true;
 }

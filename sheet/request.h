@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "sheet/choice.h"
-#include "sheet/formats.h"
+#include "sheet/file_formats.h"
+#include "sheet/sheet.h"
 
 namespace tangent::sheet {
 
@@ -23,7 +24,7 @@ struct SheetRequest {
   SheetSettings settings;
   std::uint64_t seed = 0;
   bool seedGiven = false;  // by --seed or --code
-  const Format* format = nullptr;
+  const FileFormat* format = nullptr;
   Sheet sheet;         // the presentation; no code and no tasks yet
   std::string output;  // empty: standard output
   std::string keyFile;

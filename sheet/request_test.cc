@@ -2,13 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "sheet/code.h"
-#include "sheet/formats.h"
 
 namespace tangent::sheet {
 namespace {
+
+// Every number of every task of the sheet, to compare two sheets by.
+std::string numbers(const Sheet& sheet) {
+  std::ostringstream out;
+  out << sheet.code << ":";
+  for (const auto& version : sheet.versions) {
+    for (const Task& t : version) {
+      out << " " << t.a0 << " " << t.a1 << " " << t.a2 << " " << t.a3 << " "
+          << t.slope;
+      for (const Touch& a : t.touches) out << " (" << a.x << "|" << a.y << ")";
+      out << ";";
+    }
+  }
+  return out.str();
+}
 
 SheetRequest read(const OptionValues& values) {
   SheetRequest request;
@@ -152,9 +167,7 @@ TEST(Request, AMakerThatKeepsItsCountMakesTheSheetsOfAFreshOne) {
     ASSERT_EQ(made, makeSheet(r, r.seed, &fresh, &freshError));
     EXPECT_EQ(keptError, freshError);
     if (made) {
-      EXPECT_EQ(formatNamed("text")->render(kept),
-                formatNamed("text")->render(fresh))
-          << step.back().first;
+      EXPECT_EQ(numbers(kept), numbers(fresh)) << step.back().first;
     }
   }
 }

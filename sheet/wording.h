@@ -1,12 +1,13 @@
-// The German sentences of a sheet, the same in every format: only how a
-// formula is written inside them differs from format to format.
+// The pieces of German that every kind of task and every format share:
+// how a formula sits in a sentence, f itself, the name of a line, the
+// marks, the labels of the name line.
 #ifndef TANGENT_SHEET_WORDING_H_
 #define TANGENT_SHEET_WORDING_H_
 
 #include <string>
 
-#include "sheet/choice.h"
 #include "sheet/notation.h"
+#include "sheet/task.h"
 
 namespace tangent::sheet {
 
@@ -18,26 +19,19 @@ struct MathStyle {
   std::string (*math)(const std::string& formula);
 };
 
-// The task of a sheet with one exercise: f, the slope m, and the question.
-std::string taskText(const SheetExercise& e, const MathStyle& style);
+// "2x³ − 2x − 5": f's terms in the notation, unwrapped.
+std::string polynomialOf(const Task& t, Notation n);
 
-// The task stated once for a list of exercises, each given by its f and m.
-std::string taskIntroduction(const MathStyle& style);
+// "f(x) = 2x³ − 2x − 5" in the notation, unwrapped.
+std::string functionFormula(const Task& t, Notation n);
 
-// One exercise of such a list: "f(x) = 2x³ − 2x − 5,  m = 4".
-std::string exerciseItem(const SheetExercise& e, const MathStyle& style);
+// Two answers are B₁ and B₂ (t₁ and t₂), one alone is B (t), in every
+// sentence of a sheet: the index of answer `i` for subscript().
+int answerIndex(const Task& t, int i);
 
-// The answer: each touching point with its tangent, or that there is none.
-std::string answerText(const SheetExercise& e, const MathStyle& style);
-
-// "f(x) = 2x³ − 2x − 5" in the style's notation, unwrapped.
-std::string functionFormula(const SheetExercise& e, Notation n);
-
-// "t: y = 4x − 9", "t₁: y = …" for the tangent at point `i` (0 or 1).
-std::string tangentFormula(const SheetExercise& e, int i, Notation n);
-
-// The ordinate axis intercept of the tangent at point `i`.
-std::int64_t tangentIntercept(const SheetExercise& e, int i);
+// "t: y = 4x − 9", "t₁: y = …": the line of answer `i`, named `name`.
+std::string lineFormula(const Task& t, int i, Notation n,
+                        const std::string& name = "t");
 
 // "3 P." / "1 P.": the marks of a task.
 std::string marksText(int marks);

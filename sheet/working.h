@@ -1,27 +1,81 @@
-// The worked solution of one exercise, as a German school book shows it in
-// an answer key: the derivative, the equation f′(x) = m in the form that is
-// solved, its solutions (or why there is none), each touching point with
-// f(x) worked out, and each tangent with its intercept. Every number is
-// exact: fractions where a step is not whole, never decimals.
+// The tools of a worked solution, as a German school book shows it in an
+// answer key: the derivative, an equation brought into the form that is
+// solved and solved step by step (or shown to have no solution), a point
+// with f(x) worked out, a line through it with its intercept. Every number
+// is exact: fractions where a step is not whole, never decimals. The kinds
+// of task put their working together from these.
 #ifndef TANGENT_SHEET_WORKING_H_
 #define TANGENT_SHEET_WORKING_H_
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "sheet/choice.h"
+#include "sheet/rational.h"
+#include "sheet/task.h"
 #include "sheet/wording.h"
 
 namespace tangent::sheet {
 
-// The steps in order, each a short sentence whose formulas are wrapped by
-// `style`. Everything is worked out from the coefficients and the slope;
-// the touching points stored in `e` are not read. A solution that is not a
-// whole number (never on a sheet) ends the working after the solutions.
-// Throws std::invalid_argument when a2 = a3 = 0: f is then a line, not an
-// exercise.
-std::vector<std::string> workingSteps(const SheetExercise& e,
-                                      const MathStyle& style);
+// Writes the pieces of the steps in one notation and wraps formulas in one
+// style.
+class StepWriter {
+ public:
+  explicit StepWriter(const MathStyle& style) : style_(style) {}
+
+  Notation notation() const { return style_.notation; }
+  std::string math(const std::string& formula) const {
+    return style_.math(formula);
+  }
+
+  std::string minus() const;
+  std::string num(const Rational& r) const;
+  std::string parens(const std::string& s) const;
+  // A number as a factor or the base of a power: in parentheses when it
+  // is negative, or a fraction (2/3² would mean something else).
+  std::string factor(const Rational& r) const;
+  // " − 3" or " − (−3)": a number subtracted.
+  std::string less(const Rational& r) const;
+  // Appends c·x^power as a term of a sum, as notation.h's polynomial
+  // writes it, with fractions: x² − 2/3 · x + 1/3 in text.
+  void term(std::string& out, const Rational& c, int power) const;
+  // "x₁", "t₂", or the bare name for index 0.
+  std::string indexed(const std::string& name, int index) const;
+  // "f′(x)".
+  std::string fPrime() const;
+  // " ± ".
+  std::string plusMinus() const;
+
+ private:
+  const MathStyle& style_;
+};
+
+// "Ableitung: f′(x) = 3x² − 4.": the first step of every tangent task.
+std::string derivativeStep(const Task& t, const StepWriter& w);
+
+// "f(−1) = 2 · (−1)³ − 4 · (−1) + 1 = −2 + 4 + 1 = 3": each term with x put
+// in, the value of each term, and their sum. Sets `*y` to f(x).
+std::string evaluation(const Task& t, std::int64_t x, Wide* y,
+                       const StepWriter& w);
+
+// The solutions of f′(x) = m, worked in steps appended to `steps`, in
+// increasing order. `exact` is set false when they are irrational and
+// stand only as formulas. `m` is the slope as the task writes it.
+std::vector<Rational> solveForSlope(const Task& t, std::int64_t m,
+                                    const StepWriter& w,
+                                    std::vector<std::string>* steps,
+                                    bool* exact);
+
+// The steps after a solution x of f′(x) = m: the point, with f(x) worked
+// out, and its tangent, with its intercept b = y − m·x. `index` is the
+// point's index as answerIndex() gives it.
+void pointAndTangentSteps(const Task& t, std::int64_t x, std::int64_t m,
+                          int index, const StepWriter& w,
+                          std::vector<std::string>* steps);
+
+// A 64-bit whole number from one of the working; throws
+// std::overflow_error when it does not fit, which no sheet's task reaches.
+std::int64_t narrow(Wide v);
 
 }  // namespace tangent::sheet
 

@@ -1,5 +1,9 @@
 #include "sheet/working.h"
 
+#include "sheet/choice.h"
+#include "sheet/kind.h"
+#include "sheet/kinds/kinds.h"
+
 // GCC 12 warns falsely inside <regex> when optimising with the sanitizers.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -111,6 +115,11 @@ std::vector<std::int64_t> touchingPoints(const SheetExercise& e) {
     if (3 * e.a3 * x * x + 2 * e.a2 * x + e.a1 == e.slope) out.push_back(x);
   }
   return out;
+}
+
+std::vector<std::string> workingSteps(const SheetExercise& e,
+                                      const MathStyle& style) {
+  return slopeKind().working(taskOf(e), style);
 }
 
 std::string identity(const std::string& s) { return s; }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "sheet/choice.h"
-#include "sheet/working.h"
+#include "sheet/kind.h"
 #include "tests/need_programs.h"
 #include "tests/run_program.h"
 
@@ -72,7 +72,8 @@ TEST(WorkingLatex, EveryStepCompilesWithinTheTextWidth) {
     tex += "\\subsection*{$f(x) = " +
            sheet::polynomial(e.a0, e.a1, e.a2, e.a3, sheet::Notation::Latex) +
            "$, $m = " + sheet::number(e.slope, sheet::Notation::Latex) + "$}\n";
-    for (const std::string& step : sheet::workingSteps(e, style)) {
+    const sheet::Task task = sheet::taskOf(e);
+    for (const std::string& step : task.kind->working(task, style)) {
       tex += step + "\n\n";
     }
   }

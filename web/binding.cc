@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sheet/formats.h"
+#include "formats/formats.h"
 #include "sheet/request.h"
 
 namespace {
@@ -19,7 +19,7 @@ tangent::sheet::SheetMaker maker;
 tangent::sheet::Sheet sheet;
 std::string settings;
 bool made = false;
-std::vector<std::string> rendered(tangent::sheet::formats().size());
+std::vector<std::string> rendered(tangent::sheet::fileFormats().size());
 
 }  // namespace
 
@@ -79,7 +79,10 @@ EMSCRIPTEN_KEEPALIVE int tangent_sheet_make(const char* fields, int length) {
 
 // Renders the last sheet in format `i` for tangent_sheet_output.
 EMSCRIPTEN_KEEPALIVE void tangent_sheet_render(int i) {
-  if (made) rendered[i] = tangent::sheet::formats()[i].render(sheet);
+  if (made) {
+    rendered[i] =
+        tangent::sheet::render(tangent::sheet::fileFormats()[i], sheet);
+  }
 }
 
 EMSCRIPTEN_KEEPALIVE const char* tangent_sheet_message() {
@@ -96,16 +99,16 @@ EMSCRIPTEN_KEEPALIVE const char* tangent_sheet_code() {
 }
 
 EMSCRIPTEN_KEEPALIVE int tangent_sheet_format_count() {
-  return static_cast<int>(tangent::sheet::formats().size());
+  return static_cast<int>(tangent::sheet::fileFormats().size());
 }
 
 // The format's name for -f, and the first extension that chooses it.
 EMSCRIPTEN_KEEPALIVE const char* tangent_sheet_format_name(int i) {
-  return tangent::sheet::formats()[i].name;
+  return tangent::sheet::fileFormats()[i].name;
 }
 
 EMSCRIPTEN_KEEPALIVE const char* tangent_sheet_format_extension(int i) {
-  return tangent::sheet::formats()[i].extensions.front().data();
+  return tangent::sheet::fileFormats()[i].extensions.front().data();
 }
 
 // The last sheet as rendered in format `i`: its bytes and, through the

@@ -5,11 +5,11 @@
 // grades itself.
 #include <string>
 
+#include "formats/formats.h"
 #include "io/utf8.h"
-#include "sheet/formats.h"
+#include "sheet/kind.h"
 #include "sheet/notation.h"
 #include "sheet/wording.h"
-#include "sheet/working.h"
 
 namespace tangent::sheet {
 namespace {
@@ -45,34 +45,53 @@ std::string cdata(const std::string& text) {
   return out + "]]></text>";
 }
 
-// Every question of a run offers as many rows as its most generous task
-// could need, so that no layout tells how many points there are.
-int rowsOf(const SheetSettings& s) {
-  return s.degree == 2 || s.points == 1 ? 1 : 2;
+// The value of field `f` of answer `i`, 0 for a row without an answer.
+Rational fieldValue(const Task& t, int i, Field f) {
+  if (i >= t.points()) return Rational(0);
+  const Touch& a = t.touches[static_cast<std::size_t>(i)];
+  switch (f) {
+    case Field::X:
+      return Rational(a.x);
+    case Field::Y:
+      return Rational(a.y);
+    case Field::M:
+      return a.m;
+    case Field::B:
+      break;
+  }
+  return a.b;
 }
 
-std::string questionText(const SheetExercise& e, int rows) {
-  std::string text = "<p>" + taskText(e, kMoodleStyle) + "</p>\n";
-  text += "<p>Anzahl dieser Punkte: " + numerical(e.points) + "</p>\n";
-  if (rows == 2) {
-    text +=
-        "<p>Tragen Sie die Punkte nach wachsendem \\(x\\) geordnet ein, "
-        "jeweils "
-        "mit dem Achsenabschnitt \\(b\\) ihrer Tangente \\(y = mx + b\\). Gibt "
-        "es weniger als zwei Punkte, so tragen Sie in jedes Feld einer Zeile "
-        "ohne Punkt \\(0\\) ein.</p>\n";
-  } else {
-    text +=
-        "<p>Tragen Sie den Punkt ein, mit dem Achsenabschnitt \\(b\\) seiner "
-        "Tangente \\(y = mx + b\\).</p>\n";
+const char* fieldName(Field f) {
+  switch (f) {
+    case Field::X:
+      return "x";
+    case Field::Y:
+      return "y";
+    case Field::M:
+      return "m";
+    case Field::B:
+      break;
   }
+  return "b";
+}
+
+std::string questionText(const Task& t, int rows) {
+  const TaskKind& kind = *t.kind;
+  std::string text = "<p>" + kind.statement(t, kMoodleStyle) + "</p>\n";
+  text += "<p>Anzahl dieser Punkte: " + numerical(t.points()) + "</p>\n";
+  text += "<p>" + kind.quizInstruction(rows, kMoodleStyle) + "</p>\n";
   for (int i = 0; i < rows; ++i) {
-    const bool given = i < e.points;
     // The rows are numbered, not named: B₁ would suggest a second point.
-    text += "<p>" + (rows == 2 ? std::to_string(i + 1) + ". Punkt" : "Punkt") +
-            ": \\(x =\\) " + numerical(given ? e.x[i] : 0) + ", \\(y =\\) " +
-            numerical(given ? e.y[i] : 0) + ", \\(b =\\) " +
-            numerical(given ? tangentIntercept(e, i) : 0) + "</p>\n";
+    text +=
+        "<p>" + (rows == 2 ? std::to_string(i + 1) + ". Punkt" : "Punkt") + ":";
+    bool first = true;
+    for (const Field f : kind.quizFields()) {
+      text += std::string(first ? " " : ", ") + "\\(" + fieldName(f) +
+              " =\\) " + numerical(fieldValue(t, i, f).wholeValue());
+      first = false;
+    }
+    text += "</p>\n";
   }
   text +=
       "<p>Jeder weitere Versuch kostet ein Drittel der Punkte dieser "
@@ -87,8 +106,6 @@ std::string renderMoodle(const Sheet& sheet) {
   // A slash separates categories in Moodle's path; doubled, it is text.
   std::string path;
   for (char c : title) path += c == '/' ? std::string("//") : std::string(1, c);
-  const int rows = rowsOf(sheet.settings);
-  const int fields = 1 + 3 * rows;
   const std::size_t tasks =
       sheet.versions.empty() ? 0 : sheet.versions[0].size();
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n";
@@ -98,18 +115,21 @@ std::string renderMoodle(const Sheet& sheet) {
            cdata("$course$/" + path + "/Aufgabe " + position) +
            "</category>\n</question>\n";
     for (std::size_t v = 0; v < sheet.versions.size(); ++v) {
-      const SheetExercise& e = sheet.versions[v][i];
+      const Task& t = sheet.versions[v][i];
+      const int rows = t.kind->quizRows(sheet.settings);
+      const int fields =
+          1 + static_cast<int>(t.kind->quizFields().size()) * rows;
       const std::string group =
           sheet.versions.size() > 1 ? groupName(v) : std::string("A");
       std::string feedback;
-      for (const std::string& step : workingSteps(e, kMoodleStyle)) {
+      for (const std::string& step : t.kind->working(t, kMoodleStyle)) {
         feedback += "<p>" + step + "</p>\n";
       }
       out += "<question type=\"cloze\">\n<name>" +
              cdata("Aufgabe " + position + " – Gruppe " + group + " – Code " +
                    sheet.code) +
              "</name>\n<questiontext format=\"html\">" +
-             cdata(questionText(e, rows)) +
+             cdata(questionText(t, rows)) +
              "</questiontext>\n<generalfeedback format=\"html\">" +
              cdata(feedback) + "</generalfeedback>\n<defaultgrade>" +
              std::to_string(fields) + "</defaultgrade>\n<penalty>" + kPenalty +

@@ -2,11 +2,11 @@
 // teacher can change a word and compile it again.
 #include <string>
 
+#include "formats/formats.h"
+#include "formats/graphs.h"
+#include "formats/page.h"
 #include "io/utf8.h"
-#include "sheet/formats.h"
-#include "sheet/graph.h"
 #include "sheet/wording.h"
-#include "sheet/working.h"
 
 namespace tangent::sheet {
 namespace {
@@ -62,79 +62,100 @@ std::string heading(const std::string& title, const std::string& group) {
          (group.empty() ? "" : "\\textbf{" + group + "}\n\n");
 }
 
-std::string nameLine() {
-  return "\\noindent " + std::string(kNameLabel) +
-         ": \\rule{6.5cm}{0.4pt}\\hfill " + kClassLabel +
-         ": \\rule{2cm}{0.4pt}\\hfill " + kDateLabel +
-         ": \\rule{3cm}{0.4pt}\n\n\\medskip\n";
-}
-
 // The steps of the working, one paragraph each.
-std::string working(const SheetExercise& e) {
+std::string working(const std::vector<std::string>& steps) {
   std::string out;
-  for (const std::string& step : workingSteps(e, kLatexStyle)) {
-    out += step + "\\par\n";
-  }
+  for (const std::string& step : steps) out += step + "\\par\n";
   return out;
 }
 
-// The working with the graph beneath, kept on one page.
-std::string keyEntry(const SheetExercise& e, std::size_t nr, bool graph) {
-  std::string out = "\\begin{minipage}{\\linewidth}\n\\scriptsize\n\\textbf{" +
-                    std::to_string(nr) + ".} " + working(e);
-  if (graph) out += "\\smallskip\n" + pgfplotsGraph(e);
-  return out + "\\end{minipage}";
-}
+class LatexWriter : public PageWriter {
+ public:
+  const MathStyle& style() const override { return kLatexStyle; }
 
-std::string tasksOf(const Sheet& sheet, std::size_t v,
-                    const std::string& title) {
-  const std::vector<SheetExercise>& tasks = sheet.versions[v];
-  std::string out = heading(title, groupTitle(sheet, v));
-  if (sheet.page.nameLine) out += nameLine();
-  if (sheet.page.marks) {
-    const int total = totalMarks(tasks);
-    out += "\\hfill Punkte: \\rule{1cm}{0.4pt} von " + std::to_string(total) +
+  void beginDocument(const Sheet& sheet) override {
+    title_ = escapeLatex(sheet.title);
+    key_ = sheet.key;
+    out = preamble(sheet);
+  }
+
+  void endDocument() override { out += "\n\\end{document}\n"; }
+
+  void beginTasks(const Part& part) override {
+    newPage(part);
+    out += heading(title_, part.group);
+  }
+
+  void nameLine() override {
+    out += "\\noindent " + std::string(kNameLabel) +
+           ": \\rule{6.5cm}{0.4pt}\\hfill " + kClassLabel +
+           ": \\rule{2cm}{0.4pt}\\hfill " + kDateLabel +
+           ": \\rule{3cm}{0.4pt}\n\n\\medskip\n";
+  }
+
+  void totalMarks(int marks) override {
+    out += "\\hfill Punkte: \\rule{1cm}{0.4pt} von " + std::to_string(marks) +
            "\n\n";
   }
-  const bool single = tasks.size() == 1;
-  if (!single) out += taskIntroduction(kLatexStyle) + "\n\n";
-  out += "\\begin{enumerate}\n";
-  for (const SheetExercise& e : tasks) {
+
+  void beginList(const std::string& instruction) override {
+    if (!instruction.empty()) out += instruction + "\n\n";
+    out += "\\begin{enumerate}\n";
+  }
+
+  void task(const TaskEntry& e) override {
     // A task, with its answer when inline, never breaks across pages.
     out += "\\item \\begin{minipage}[t]{\\linewidth}\n";
-    out += single ? taskText(e, kLatexStyle) : exerciseItem(e, kLatexStyle);
-    if (sheet.page.marks) {
-      out += "\\hfill(" + marksText(marksOf(e)) + ")";
-    }
+    out += e.text;
+    if (e.marks > 0) out += "\\hfill(" + marksText(e.marks) + ")";
     out += "\n";
-    if (sheet.key == KeyMode::Inline) {
-      out += "\n\\smallskip\n\\textbf{Lösung:} " + answerText(e, kLatexStyle) +
-             "\n\n{\\small " + working(e) + "}\n";
-      if (sheet.graphs) out += "\n\\smallskip\n" + pgfplotsGraph(e);
+    if (e.withAnswer) {
+      out += "\n\\smallskip\n\\textbf{Lösung:} " + e.answer + "\n\n{\\small " +
+             working(e.working) + "}\n";
+      if (e.graph) out += "\n\\smallskip\n" + pgfplotsGraph(*e.task);
     }
-    if (sheet.page.spaceMm > 0) {
-      out += "\n\\vspace*{" + std::to_string(sheet.page.spaceMm) + "mm}\n";
+    if (e.spaceMm > 0) {
+      out += "\n\\vspace*{" + std::to_string(e.spaceMm) + "mm}\n";
     }
     out += "\\end{minipage}\n\\medskip\n\n";
   }
-  return out + "\\end{enumerate}\n";
-}
 
-std::string keyOf(const Sheet& sheet, std::size_t v) {
-  const std::string group = groupTitle(sheet, v);
-  std::string out =
-      "\\section*{Lösungen" + (group.empty() ? "" : " -- " + group) + "}\n\n";
-  std::size_t nr = 1;
-  const std::vector<SheetExercise>& tasks = sheet.versions[v];
-  // Two columns, filled in task order: entries of unequal height pack
-  // closer than in rows, and none is split from its graph.
-  out += "\\begin{multicols}{2}\n\\raggedcolumns\n";
-  for (const SheetExercise& e : tasks) {
-    out += "\\noindent " + keyEntry(e, nr++, sheet.graphs) + "\\par\\medskip\n";
+  void endList() override { out += "\\end{enumerate}\n"; }
+  void endTasks(const Part&) override {}
+
+  void beginKey(const Part& part) override {
+    newPage(part);
+    // The key is for the teacher's desk: narrower margins hold more.
+    if (part.firstKey) out += "\\newgeometry{margin=1.5cm,footskip=0.8cm}\n";
+    if (key_ == KeyMode::Only && part.firstKey) out += heading(title_, "");
+    out += "\\section*{Lösungen" +
+           (part.group.empty() ? "" : " -- " + part.group) + "}\n\n";
+    // Two columns, filled in task order: entries of unequal height pack
+    // closer than in rows, and none is split from its graph.
+    out += "\\begin{multicols}{2}\n\\raggedcolumns\n";
   }
-  out += "\\end{multicols}\n";
-  return out;
-}
+
+  void keyEntry(const KeyEntry& e) override {
+    // The working with the graph beneath, kept on one page.
+    out +=
+        "\\noindent \\begin{minipage}{\\linewidth}\n\\scriptsize\n\\textbf{" +
+        std::to_string(e.number) + ".} " + working(e.working);
+    if (e.graph) out += "\\smallskip\n" + pgfplotsGraph(*e.task);
+    out += "\\end{minipage}\\par\\medskip\n";
+  }
+
+  void endKey(const Part&) override { out += "\\end{multicols}\n"; }
+
+  std::string out;
+
+ private:
+  void newPage(const Part& part) {
+    if (!part.first) out += "\n\\clearpage\n";
+  }
+
+  std::string title_;
+  KeyMode key_ = KeyMode::Separate;
+};
 
 }  // namespace
 
@@ -220,30 +241,9 @@ std::string escapeLatex(const std::string& raw) {
 }
 
 std::string renderLatex(const Sheet& sheet) {
-  const std::string title = escapeLatex(sheet.title);
-  std::string out = preamble(sheet);
-  bool first = true;
-  auto newPage = [&] {
-    if (!first) out += "\n\\clearpage\n";
-    first = false;
-  };
-  if (sheet.key != KeyMode::Only) {
-    for (std::size_t v = 0; v < sheet.versions.size(); ++v) {
-      newPage();
-      out += tasksOf(sheet, v, title);
-    }
-  }
-  if (sheet.key == KeyMode::Separate || sheet.key == KeyMode::Only) {
-    for (std::size_t v = 0; v < sheet.versions.size(); ++v) {
-      newPage();
-      // The key is for the teacher's desk: narrower margins hold more.
-      if (v == 0) out += "\\newgeometry{margin=1.5cm,footskip=0.8cm}\n";
-      if (sheet.key == KeyMode::Only && v == 0) out += heading(title, "");
-      out += keyOf(sheet, v);
-    }
-  }
-  out += "\n\\end{document}\n";
-  return out;
+  LatexWriter writer;
+  writePages(sheet, writer);
+  return writer.out;
 }
 
 }  // namespace tangent::sheet

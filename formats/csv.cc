@@ -1,9 +1,9 @@
-// The sheet as a table for a spreadsheet: one row per exercise, fields
-// separated by `;`, whole numbers only.
+// The sheet as a table for a spreadsheet: one row per task, fields
+// separated by `;`.
 #include <string>
 
-#include "sheet/formats.h"
-#include "sheet/wording.h"
+#include "formats/formats.h"
+#include "sheet/notation.h"
 
 namespace tangent::sheet {
 namespace {
@@ -11,6 +11,12 @@ namespace {
 void appendField(std::string& out, std::int64_t v) {
   out += ';';
   out += std::to_string(v);
+}
+
+// A number that is not whole as p/q in lowest terms.
+void appendField(std::string& out, const Rational& r) {
+  out += ';';
+  out += asciiNumber(r);
 }
 
 }  // namespace
@@ -23,23 +29,26 @@ std::string renderCsv(const Sheet& sheet) {
   out += groups ? ";version\n" : "\n";
   for (std::size_t v = 0; v < sheet.versions.size(); ++v) {
     std::size_t nr = 1;
-    for (const SheetExercise& e : sheet.versions[v]) {
+    for (const Task& t : sheet.versions[v]) {
       out += std::to_string(nr++);
-      for (std::int64_t x : {e.a0, e.a1, e.a2, e.a3, e.slope}) {
+      for (std::int64_t x : {t.a0, t.a1, t.a2, t.a3, t.slope}) {
         appendField(out, x);
       }
-      appendField(out, e.points);
-      for (int i = 0; i < 2; ++i) {
-        if (i < e.points) {
-          appendField(out, e.x[i]);
-          appendField(out, e.y[i]);
+      appendField(out, t.points());
+      for (std::size_t i = 0; i < 2; ++i) {
+        if (i < t.touches.size()) {
+          appendField(out, t.touches[i].x);
+          appendField(out, t.touches[i].y);
         } else {
           out += ";;";
         }
       }
-      for (int i = 0; i < 2; ++i) {
-        out += ';';
-        if (i < e.points) out += std::to_string(tangentIntercept(e, i));
+      for (std::size_t i = 0; i < 2; ++i) {
+        if (i < t.touches.size()) {
+          appendField(out, t.touches[i].b);
+        } else {
+          out += ';';
+        }
       }
       if (groups) (out += ';') += groupName(v);
       out += "\n";

@@ -1,4 +1,4 @@
-#include "sheet/graph.h"
+#include "formats/graphs.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sheet/choice.h"
+#include "sheet/graph.h"
 
 namespace tangent::sheet {
 namespace {
@@ -80,7 +81,7 @@ class Window : public ::testing::TestWithParam<WindowCase> {};
 
 TEST_P(Window, HoldsThePointsAndShowsTheShapeNearThem) {
   const SheetExercise& e = GetParam().e;
-  const GraphLayout g = graphLayout(e);
+  const GraphLayout g = graphLayout(taskOf(e));
   const GraphWindow& w = g.window;
   ASSERT_LT(w.xMin, w.xMax);
   ASSERT_LT(w.yMin, w.yMax);
@@ -129,7 +130,7 @@ TEST_P(Window, HoldsThePointsAndShowsTheShapeNearThem) {
 
 TEST_P(Window, DrawsNothingFarOutsideThePlot) {
   const SheetExercise& e = GetParam().e;
-  const GraphLayout g = graphLayout(e);
+  const GraphLayout g = graphLayout(taskOf(e));
   ASSERT_FALSE(g.curve.empty());
   // One connected path from the left edge to the right.
   EXPECT_NEAR(g.curve.front().from.x, 0, 1e-9);
@@ -168,13 +169,13 @@ TEST_P(Window, DrawsNothingFarOutsideThePlot) {
     EXPECT_LE(l.box.bottom, kPlotHeight);
   }
   // The written numbers stay small in both formats.
-  const std::string svg = svgGraph(e, 1);
+  const std::string svg = svgGraph(taskOf(e), 1);
   const std::regex number("-?[0-9]+\\.[0-9]+");
   for (auto it = std::sregex_iterator(svg.begin(), svg.end(), number);
        it != std::sregex_iterator(); ++it) {
     EXPECT_LT(std::abs(std::stod(it->str())), 1000) << it->str();
   }
-  const std::string tex = pgfplotsGraph(e);
+  const std::string tex = pgfplotsGraph(taskOf(e));
   EXPECT_NE(tex.find("restrict y to domain="), std::string::npos);
   EXPECT_NE(tex.find("clip=true"), std::string::npos);
 }
@@ -219,7 +220,7 @@ TEST(GraphLabels, KeepClearOfCurveTangentsMarksAndEachOther) {
         settings.points = points;
         settings.count = 40;
         for (const SheetExercise& e : chooseExercises(settings, 7)) {
-          const GraphLayout g = graphLayout(e);
+          const GraphLayout g = graphLayout(taskOf(e));
           const GraphWindow& w = g.window;
           const std::string what =
               std::to_string(e.a3) + "x³ + " + std::to_string(e.a2) + "x² + " +
@@ -278,7 +279,7 @@ TEST(GraphText, TitleNamesFunctionSlopeAndPoints) {
        "Graph von f mit f(x) = x³ − 3x, keine Tangente der Steigung −5"},
   };
   for (const auto& c : cases) {
-    const std::string svg = svgGraph(c.e, 3);
+    const std::string svg = svgGraph(taskOf(c.e), 3);
     EXPECT_NE(svg.find("role=\"img\""), std::string::npos);
     EXPECT_NE(svg.find(std::string("<title>") + c.title + "</title>"),
               std::string::npos)
@@ -289,7 +290,7 @@ TEST(GraphText, TitleNamesFunctionSlopeAndPoints) {
 // Curve and tangents differ in line style, not in colour alone.
 TEST(GraphText, TangentsAreDashedInBothFormats) {
   const SheetExercise e = exercise(0, -3, 0, 1, 9, {-2, 2});
-  const std::string svg = svgGraph(e, 1);
+  const std::string svg = svgGraph(taskOf(e), 1);
   const std::regex tangent("<line class=\"t\"[^>]*>");
   int tangents = 0;
   for (auto it = std::sregex_iterator(svg.begin(), svg.end(), tangent);
@@ -303,7 +304,7 @@ TEST(GraphText, TangentsAreDashedInBothFormats) {
       std::regex_search(svg, curve, std::regex("<path class=\"f\"[^>]*>")));
   EXPECT_EQ(curve.str().find("dasharray"), std::string::npos);
 
-  const std::string tex = pgfplotsGraph(e);
+  const std::string tex = pgfplotsGraph(taskOf(e));
   const std::regex plot("\\\\addplot\\[([^\\]]*)\\] \\{([^}]*)\\}");
   int dashed = 0, solid = 0;
   for (auto it = std::sregex_iterator(tex.begin(), tex.end(), plot);

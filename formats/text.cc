@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "formats/formats.h"
+#include "formats/page.h"
 #include "io/utf8.h"
-#include "sheet/formats.h"
 #include "sheet/notation.h"
 #include "sheet/wording.h"
-#include "sheet/working.h"
 
 namespace tangent::sheet {
 namespace {
@@ -92,44 +92,46 @@ std::string spread(const std::string& left, const std::string& right) {
 // A ruled line between versions and before a key, with its blank lines.
 std::string rule() { return "\n" + std::string(kWidth, '-') + "\n\n"; }
 
-// The working, each step a paragraph under the first one's `lead`.
-std::string working(const std::string& lead, const SheetExercise& e) {
-  std::string out;
-  const std::string indent(columns(lead), ' ');
-  bool first = true;
-  for (const std::string& step : workingSteps(e, kTextStyle)) {
-    out += wrap(first ? lead : indent, step);
-    first = false;
-  }
-  return out + "\n";
-}
+class TextWriter : public PageWriter {
+ public:
+  const MathStyle& style() const override { return kTextStyle; }
 
-std::string versionPage(const Sheet& sheet, std::size_t v,
-                        const std::string& title) {
-  const std::vector<SheetExercise>& tasks = sheet.versions[v];
-  std::string out = title + "\n";
-  const std::string group = groupTitle(sheet, v);
-  out += (group.empty() ? "" : group + " · ") + "Code: " + sheet.code + "\n\n";
-  if (sheet.page.nameLine) {
+  void beginDocument(const Sheet& sheet) override {
+    title_ = io::printableText(sheet.title);
+    code_ = sheet.code;
+    key_ = sheet.key;
+  }
+  void endDocument() override {}
+
+  void beginTasks(const Part& part) override {
+    if (!part.first) out += rule();
+    out += title_ + "\n";
+    out += (part.group.empty() ? "" : part.group + " · ") + "Code: " + code_ +
+           "\n\n";
+  }
+
+  void nameLine() override {
     out += std::string(kNameLabel) + ": " + std::string(30, '_') + "  " +
            kClassLabel + ": " + std::string(8, '_') + "  " + kDateLabel + ": " +
            std::string(12, '_') + "\n\n";
   }
-  if (sheet.page.marks) {
-    const int total = totalMarks(tasks);
-    out += "Punkte: ___ von " + std::to_string(total) + "\n\n";
+
+  void totalMarks(int marks) override {
+    out += "Punkte: ___ von " + std::to_string(marks) + "\n\n";
   }
-  const bool single = tasks.size() == 1;
-  if (!single) out += wrap("", taskIntroduction(kTextStyle)) + "\n";
-  std::size_t nr = 1;
-  for (const SheetExercise& e : tasks) {
-    const std::string lead = single ? "" : std::to_string(nr++) + ". ";
-    std::string item = wrap(
-        lead, single ? taskText(e, kTextStyle) : exerciseItem(e, kTextStyle));
-    if (sheet.page.marks) {
+
+  void beginList(const std::string& instruction) override {
+    if (!instruction.empty()) out += wrap("", instruction) + "\n";
+  }
+
+  void task(const TaskEntry& e) override {
+    const std::string lead =
+        e.number == 0 ? "" : std::to_string(e.number) + ". ";
+    std::string item = wrap(lead, e.text);
+    if (e.marks > 0) {
       // The marks at the right end of the item's last line.
-      const std::string marks = std::string("(") += marksText(marksOf(e)) +=
-          ")";
+      // (Appended, not concatenated: GCC 12 warns falsely on "(" + s.)
+      const std::string marks = std::string("(") += marksText(e.marks) += ")";
       item.pop_back();
       const std::size_t lastLine = item.rfind('\n') + 1;
       const std::string last = item.substr(lastLine);
@@ -139,47 +141,55 @@ std::string versionPage(const Sheet& sheet, std::size_t v,
                   : last + "\n" + spread("", marks);
     }
     out += item;
-    if (sheet.key == KeyMode::Inline) {
+    if (e.withAnswer) {
       const std::string indent(columns(lead), ' ');
-      out += wrap(indent, "Lösung: " + answerText(e, kTextStyle)) +
-             working(indent, e);
+      out += wrap(indent, "Lösung: " + e.answer) + working(indent, e.working);
     }
-    if (sheet.key != KeyMode::Inline && sheet.page.spaceMm > 0) out += "\n";
+    if (!e.withAnswer && e.spaceMm > 0) out += "\n";
   }
-  return out;
-}
 
-std::string keyOf(const Sheet& sheet, std::size_t v, const std::string& title) {
-  const std::string group = groupTitle(sheet, v);
-  std::string out = "Lösungen" + (group.empty() ? "" : " – " + group) +
-                    " – Code: " + sheet.code + "\n";
-  if (sheet.key == KeyMode::Only) out = title + "\n" + out;
-  out += "\n";
-  std::size_t nr = 1;
-  for (const SheetExercise& e : sheet.versions[v]) {
-    out += working(std::to_string(nr++) + ". ", e);
+  void endList() override {}
+  void endTasks(const Part&) override {}
+
+  void beginKey(const Part& part) override {
+    if (!part.first) out += rule();
+    if (key_ == KeyMode::Only) out += title_ + "\n";
+    out += "Lösungen" + (part.group.empty() ? "" : " – " + part.group) +
+           " – Code: " + code_ + "\n\n";
   }
-  return out;
-}
+
+  void keyEntry(const KeyEntry& e) override {
+    out += working(std::to_string(e.number) + ". ", e.working);
+  }
+
+  void endKey(const Part&) override {}
+
+  std::string out;
+
+ private:
+  // The working, each step a paragraph under the first one's `lead`.
+  static std::string working(const std::string& lead,
+                             const std::vector<std::string>& steps) {
+    std::string text;
+    const std::string indent(columns(lead), ' ');
+    bool first = true;
+    for (const std::string& step : steps) {
+      text += wrap(first ? lead : indent, step);
+      first = false;
+    }
+    return text + "\n";
+  }
+
+  std::string title_, code_;
+  KeyMode key_ = KeyMode::Separate;
+};
 
 }  // namespace
 
 std::string renderText(const Sheet& sheet) {
-  const std::string title = io::printableText(sheet.title);
-  std::string out;
-  if (sheet.key != KeyMode::Only) {
-    for (std::size_t v = 0; v < sheet.versions.size(); ++v) {
-      if (v > 0) out += rule();
-      out += versionPage(sheet, v, title);
-    }
-  }
-  if (sheet.key == KeyMode::Separate || sheet.key == KeyMode::Only) {
-    for (std::size_t v = 0; v < sheet.versions.size(); ++v) {
-      if (!out.empty()) out += rule();
-      out += keyOf(sheet, v, title);
-    }
-  }
-  return out;
+  TextWriter writer;
+  writePages(sheet, writer);
+  return writer.out;
 }
 
 }  // namespace tangent::sheet

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "formats/formats.h"
+#include "formats/graphs.h"
+#include "formats/page.h"
 #include "io/utf8.h"
-#include "sheet/formats.h"
-#include "sheet/graph.h"
 #include "sheet/wording.h"
-#include "sheet/working.h"
 
 namespace tangent::sheet {
 namespace {
@@ -88,70 +88,104 @@ std::string pageStyle(const Sheet& sheet) {
          ".key { page: key; }\n";
 }
 
-std::string working(const SheetExercise& e) {
+std::string working(const std::vector<std::string>& steps) {
   std::string out = "<div class=\"working\">\n";
-  for (const std::string& step : workingSteps(e, kHtmlWorkingStyle)) {
-    out += "<p>" + step + "</p>\n";
-  }
+  for (const std::string& step : steps) out += "<p>" + step + "</p>\n";
   return out + "</div>\n";
 }
 
-std::string nameLine() {
-  return std::string("<div class=\"name-line\">") + kNameLabel +
-         ": <span class=\"wide\"></span> " + kClassLabel + ": <span></span> " +
-         kDateLabel + ": <span></span></div>\n";
-}
+class HtmlWriter : public PageWriter {
+ public:
+  const MathStyle& style() const override { return kHtmlStyle; }
+  const MathStyle& workingStyle() const override { return kHtmlWorkingStyle; }
 
-std::string tasksOf(const Sheet& sheet, std::size_t v, const std::string& title,
-                    int& graph) {
-  const std::vector<SheetExercise>& tasks = sheet.versions[v];
-  const std::string group = groupTitle(sheet, v);
-  std::string out = "<section class=\"version\">\n<h1>" + title + "</h1>\n";
-  if (!group.empty()) out += "<p class=\"group\">" + group + "</p>\n";
-  out += "<p class=\"code\">Code: " + sheet.code + "</p>\n";
-  if (sheet.page.nameLine) out += nameLine();
-  if (sheet.page.marks) {
-    const int total = totalMarks(tasks);
-    out += "<p class=\"total\">Punkte: ____ von " + std::to_string(total) +
+  void beginDocument(const Sheet& sheet) override {
+    title_ = escapeHtml(sheet.title);
+    code_ = sheet.code;
+    key_ = sheet.key;
+    out =
+        "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta "
+        "charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, "
+        "initial-scale=1\">\n<title>" +
+        title_ + " – Code " + code_ + "</title>\n<style>\n" + pageStyle(sheet) +
+        kStyle + "</style>\n</head>\n<body>\n<main>\n";
+  }
+
+  void endDocument() override { out += "</main>\n</body>\n</html>\n"; }
+
+  void beginTasks(const Part& part) override {
+    out += "<section class=\"version\">\n<h1>" + title_ + "</h1>\n";
+    if (!part.group.empty()) {
+      out += "<p class=\"group\">" + part.group + "</p>\n";
+    }
+    out += "<p class=\"code\">Code: " + code_ + "</p>\n";
+  }
+
+  void nameLine() override {
+    out += std::string("<div class=\"name-line\">") + kNameLabel +
+           ": <span class=\"wide\"></span> " + kClassLabel +
+           ": <span></span> " + kDateLabel + ": <span></span></div>\n";
+  }
+
+  void totalMarks(int marks) override {
+    out += "<p class=\"total\">Punkte: ____ von " + std::to_string(marks) +
            "</p>\n";
   }
-  const bool single = tasks.size() == 1;
-  if (!single) out += "<p>" + taskIntroduction(kHtmlStyle) + "</p>\n";
-  out += "<ol class=\"tasks\">\n";
-  for (const SheetExercise& e : tasks) {
+
+  void beginList(const std::string& instruction) override {
+    if (!instruction.empty()) out += "<p>" + instruction + "</p>\n";
+    out += "<ol class=\"tasks\">\n";
+  }
+
+  void task(const TaskEntry& e) override {
     out += "<li><p>";
-    if (sheet.page.marks) {
-      out += "<span class=\"marks\">(" + marksText(marksOf(e)) + ")</span>";
+    if (e.marks > 0) {
+      out += "<span class=\"marks\">(" + marksText(e.marks) + ")</span>";
     }
-    out += (single ? taskText(e, kHtmlStyle) : exerciseItem(e, kHtmlStyle)) +
-           "</p>\n";
-    if (sheet.key == KeyMode::Inline) {
-      out += "<p class=\"answer\"><strong>Lösung:</strong> " +
-             answerText(e, kHtmlStyle) + "</p>\n" + working(e);
-      if (sheet.graphs) out += svgGraph(e, ++graph);
+    out += e.text + "</p>\n";
+    if (e.withAnswer) {
+      out += "<p class=\"answer\"><strong>Lösung:</strong> " + e.answer +
+             "</p>\n" + working(e.working);
+      if (e.graph) out += svgGraph(*e.task, ++graph_);
     }
-    if (sheet.page.spaceMm > 0) {
-      out += "<div class=\"space\" style=\"height: " +
-             std::to_string(sheet.page.spaceMm) + "mm\"></div>\n";
+    if (e.spaceMm > 0) {
+      out +=
+          "<div class=\"space\" style=\"height: " + std::to_string(e.spaceMm) +
+          "mm\"></div>\n";
     }
     out += "</li>\n";
   }
-  return out + "</ol>\n</section>\n";
-}
 
-std::string keyOf(const Sheet& sheet, std::size_t v, int& graph,
-                  const std::string& lead) {
-  const std::string group = groupTitle(sheet, v);
-  std::string out = "<section class=\"key\">\n" + lead + "<h2>Lösungen" +
-                    (group.empty() ? "" : " – " + group) +
-                    "</h2>\n<ol class=\"key-list\">\n";
-  for (const SheetExercise& e : sheet.versions[v]) {
-    out += "<li>" + working(e);
-    if (sheet.graphs) out += svgGraph(e, ++graph);
+  void endList() override { out += "</ol>\n"; }
+  void endTasks(const Part&) override { out += "</section>\n"; }
+
+  void beginKey(const Part& part) override {
+    out += "<section class=\"key\">\n";
+    // The key alone opens with the sheet's heading.
+    if (key_ == KeyMode::Only && part.firstKey) {
+      out += "<h1>" + title_ + "</h1>\n<p class=\"code\">Code: " + code_ +
+             "</p>\n";
+    }
+    out += "<h2>Lösungen" + (part.group.empty() ? "" : " – " + part.group) +
+           "</h2>\n<ol class=\"key-list\">\n";
+  }
+
+  void keyEntry(const KeyEntry& e) override {
+    out += "<li>" + working(e.working);
+    if (e.graph) out += svgGraph(*e.task, ++graph_);
     out += "</li>\n";
   }
-  return out + "</ol>\n</section>\n";
-}
+
+  void endKey(const Part&) override { out += "</ol>\n</section>\n"; }
+
+  std::string out;
+
+ private:
+  std::string title_, code_;
+  KeyMode key_ = KeyMode::Separate;
+  int graph_ = 0;
+};
 
 }  // namespace
 
@@ -184,31 +218,9 @@ std::string escapeHtml(const std::string& raw) {
 }
 
 std::string renderHtml(const Sheet& sheet) {
-  const std::string title = escapeHtml(sheet.title);
-  std::string out =
-      "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, "
-      "initial-scale=1\">\n<title>" +
-      title + " – Code " + sheet.code + "</title>\n<style>\n" +
-      pageStyle(sheet) + kStyle + "</style>\n</head>\n<body>\n<main>\n";
-  int graph = 0;
-  if (sheet.key != KeyMode::Only) {
-    for (std::size_t v = 0; v < sheet.versions.size(); ++v) {
-      out += tasksOf(sheet, v, title, graph);
-    }
-  }
-  if (sheet.key == KeyMode::Separate || sheet.key == KeyMode::Only) {
-    for (std::size_t v = 0; v < sheet.versions.size(); ++v) {
-      // The key alone opens with the sheet's heading.
-      const bool first = sheet.key == KeyMode::Only && v == 0;
-      out += keyOf(sheet, v, graph,
-                   first ? "<h1>" + title + "</h1>\n<p class=\"code\">Code: " +
-                               sheet.code + "</p>\n"
-                         : "");
-    }
-  }
-  out += "</main>\n</body>\n</html>\n";
-  return out;
+  HtmlWriter writer;
+  writePages(sheet, writer);
+  return writer.out;
 }
 
 }  // namespace tangent::sheet

@@ -1,4 +1,4 @@
-#include "sheet/formats.h"
+#include "formats/formats.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +50,15 @@ TEST(Escape, ALongLatexTitleIsBrokenIntoLinesThatAddNoSpace) {
 }
 
 TEST(Formats, TheTableNamesEachFormatAndItsExtensionsInAnyCase) {
-  EXPECT_STREQ(formatOfPath("blatt.TEX")->name, "latex");
-  EXPECT_STREQ(formatOfPath("dir.v2/blatt.Htm")->name, "html");
-  EXPECT_STREQ(formatOfPath("quiz.xml")->name, "moodle");
-  EXPECT_EQ(formatOfPath("blatt.pdf"), nullptr);
-  EXPECT_EQ(formatOfPath("dir.tex/blatt"), nullptr);
-  for (const Format& f : formats()) EXPECT_EQ(formatNamed(f.name), &f);
-  EXPECT_EQ(formatNamed("pdf"), nullptr);
+  EXPECT_STREQ(fileFormatOfPath("blatt.TEX")->name, "latex");
+  EXPECT_STREQ(fileFormatOfPath("dir.v2/blatt.Htm")->name, "html");
+  EXPECT_STREQ(fileFormatOfPath("quiz.xml")->name, "moodle");
+  EXPECT_EQ(fileFormatOfPath("blatt.pdf"), nullptr);
+  EXPECT_EQ(fileFormatOfPath("dir.tex/blatt"), nullptr);
+  for (const FileFormat& f : fileFormats()) {
+    EXPECT_EQ(fileFormatNamed(f.name), &f);
+  }
+  EXPECT_EQ(fileFormatNamed("pdf"), nullptr);
 }
 
 TEST(Formats, GroupsAreNamedLikeSpreadsheetColumns) {

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "formats/formats.h"
 #include "io/output_file.h"
 #include "io/write_all.h"
 #include "sheet/choice.h"
-#include "sheet/formats.h"
+#include "sheet/file_formats.h"
 #include "sheet/request.h"
 
 namespace {
@@ -58,7 +59,7 @@ struct Options {
 std::string formatHelp() {
   std::string help = "Format: ";
   bool first = true;
-  for (const auto& f : tangent::sheet::formats()) {
+  for (const auto& f : tangent::sheet::fileFormats()) {
     help += std::string(first ? "" : "; ") + f.name + " (";
     for (std::size_t i = 0; i < f.extensions.size(); ++i) {
       help += std::string(i ? ", " : "") + std::string(f.extensions[i]);
@@ -230,9 +231,9 @@ int main(int argc, char** argv) {
     tangent::sheet::Sheet key = sheet;
     key.key = KeyMode::Only;
     sheet.key = KeyMode::None;
-    files.push_back({job.keyFile, job.format->render(key)});
+    files.push_back({job.keyFile, tangent::sheet::render(*job.format, key)});
   }
-  const std::string text = job.format->render(sheet);
+  const std::string text = tangent::sheet::render(*job.format, sheet);
   if (!job.output.empty()) files.push_back({job.output, text});
   if (!tangent::io::writeOutputFiles(files, &error)) {
     return fail("Fehler beim Schreiben von " + error, kOutputError);

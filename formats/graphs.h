@@ -1,0 +1,20 @@
+// The graph of a task (sheet/graph.h) written for a format: inline SVG for
+// the web page, a pgfplots picture for LaTeX.
+#ifndef TANGENT_FORMATS_GRAPHS_H_
+#define TANGENT_FORMATS_GRAPHS_H_
+
+#include <string>
+
+#include "sheet/task.h"
+
+namespace tangent::sheet {
+
+// The graph as inline SVG. `id` makes its element ids unique on a page.
+std::string svgGraph(const Task& t, int id);
+
+// The graph as a pgfplots picture for a LaTeX document.
+std::string pgfplotsGraph(const Task& t);
+
+}  // namespace tangent::sheet
+
+#endif  // TANGENT_FORMATS_GRAPHS_H_

@@ -1,0 +1,67 @@
+// A kind of task (the tangents of a given slope, the tangent at a point,
+// the normal, …) as one unit: its name, how its tasks read, how they are
+// worked, what they are worth and what a quiz asks of them. The formats ask
+// the kind of each task and never tell kinds apart themselves, so that a
+// new kind is one new file in sheet/kinds/ and a line in the table there.
+#ifndef TANGENT_SHEET_KIND_H_
+#define TANGENT_SHEET_KIND_H_
+
+#include <string>
+#include <vector>
+
+#include "sheet/task.h"
+#include "sheet/wording.h"
+
+namespace tangent::sheet {
+
+struct SheetSettings;
+
+// What a quiz asks of one answer: which numbers of the point and its line.
+enum class Field : std::uint8_t { X, Y, M, B };
+
+class TaskKind {
+ public:
+  virtual ~TaskKind() = default;
+
+  // For --task, the code and the page: "slope".
+  virtual const char* name() const = 0;
+  // What the tasks ask, for --help, the page and messages: "Tangenten mit
+  // vorgegebener Steigung".
+  virtual const char* description() const = 0;
+
+  // A task set alone: the whole statement.
+  virtual std::string statement(const Task& t, const MathStyle& s) const = 0;
+  // The statement once for a list of tasks of this kind, and one item.
+  virtual std::string instruction(const MathStyle& s) const = 0;
+  virtual std::string item(const Task& t, const MathStyle& s) const = 0;
+  // The answers in a sentence.
+  virtual std::string answer(const Task& t, const MathStyle& s) const = 0;
+  // The worked solution, a short sentence per step.
+  virtual std::vector<std::string> working(const Task& t,
+                                           const MathStyle& s) const = 0;
+  // What the task is worth.
+  virtual int marks(const Task& t) const = 0;
+  // A short description of the graph for those who cannot see it.
+  virtual std::string graphTitle(const Task& t) const = 0;
+
+  // The quiz: how many answers every question of these settings offers
+  // room for (the most any of its tasks can have, so that no layout tells
+  // how many there are), the fields of each, and the sentence that says
+  // how to fill them in.
+  virtual int quizRows(const SheetSettings& s) const = 0;
+  virtual std::vector<Field> quizFields() const = 0;
+  virtual std::string quizInstruction(int rows, const MathStyle& s) const = 0;
+};
+
+// Every kind, in the order --help and the page list them.
+const std::vector<const TaskKind*>& taskKinds();
+
+// The kind of this name, or null.
+const TaskKind* kindNamed(const std::string& name);
+
+// Its place in taskKinds().
+int kindIndex(const TaskKind* kind);
+
+}  // namespace tangent::sheet
+
+#endif  // TANGENT_SHEET_KIND_H_

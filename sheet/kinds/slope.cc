@@ -1,0 +1,136 @@
+// The tangents of a given slope: every point of the graph of f in which
+// the tangent has the slope m, and the tangent there. f′(x) = m is linear
+// for a parabola and quadratic for a cubic, with none, one or two
+// solutions.
+#include "sheet/choice.h"
+#include "sheet/kind.h"
+#include "sheet/kinds/kinds.h"
+#include "sheet/working.h"
+
+namespace tangent::sheet {
+namespace {
+
+class SlopeKind : public TaskKind {
+ public:
+  const char* name() const override { return "slope"; }
+  const char* description() const override {
+    return "Tangenten mit vorgegebener Steigung";
+  }
+
+  std::string statement(const Task& t, const MathStyle& s) const override {
+    const Notation n = s.notation;
+    return "Gegeben ist die Funktion " + s.math("f") + " mit " +
+           s.math(functionFormula(t, n)) +
+           ". Bestimmen Sie alle Punkte des Graphen von " + s.math("f") +
+           ", in denen die Tangente parallel zu einer Geraden mit der "
+           "Steigung " +
+           s.math("m = " + number(t.slope, n)) +
+           " ist, und geben Sie die Gleichungen dieser Tangenten an.";
+  }
+
+  std::string instruction(const MathStyle& s) const override {
+    return "Bestimmen Sie jeweils alle Punkte des Graphen von " + s.math("f") +
+           ", in denen die Tangente parallel zu einer Geraden mit der "
+           "Steigung " +
+           s.math("m") +
+           " ist, und geben Sie die Gleichungen dieser Tangenten an.";
+  }
+
+  std::string item(const Task& t, const MathStyle& s) const override {
+    const Notation n = s.notation;
+    return s.math(functionFormula(t, n)) + ", " +
+           s.math("m = " + number(t.slope, n));
+  }
+
+  std::string answer(const Task& t, const MathStyle& s) const override {
+    const Notation n = s.notation;
+    if (t.points() == 0) {
+      return "Es gibt keinen Punkt, in dem die Tangente an den Graphen von " +
+             s.math("f") + " die Steigung " + s.math(number(t.slope, n)) +
+             " hat.";
+    }
+    std::string out;
+    for (int i = 0; i < t.points(); ++i) {
+      const Touch& a = t.touches[static_cast<std::size_t>(i)];
+      if (i > 0) out += "; ";
+      out += s.math(point(a.x, a.y, answerIndex(t, i), n)) + ", " +
+             s.math(lineFormula(t, i, n));
+    }
+    return out;
+  }
+
+  std::vector<std::string> working(const Task& t,
+                                   const MathStyle& s) const override {
+    const StepWriter w(s);
+    std::vector<std::string> steps{derivativeStep(t, w)};
+    bool exact = true;
+    const std::vector<Rational> roots =
+        solveForSlope(t, t.slope, w, &steps, &exact);
+    if (exact && roots.empty()) {
+      steps.push_back(
+          "Somit gibt es keinen Punkt, in dem die Tangente an den Graphen "
+          "von " +
+          w.math("f") + " die Steigung " + w.math(number(t.slope, s.notation)) +
+          " hat.");
+      return steps;
+    }
+    if (!exact) return steps;
+    for (const Rational& x : roots) {
+      if (!x.isWhole()) return steps;
+    }
+    const bool two = roots.size() == 2;
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+      pointAndTangentSteps(t, roots[i].wholeValue(), t.slope,
+                           two ? static_cast<int>(i) + 1 : 0, w, &steps);
+    }
+    return steps;
+  }
+
+  // One for each point and one for each tangent, or one for seeing that
+  // there is none.
+  int marks(const Task& t) const override {
+    return t.points() == 0 ? 1 : 2 * t.points();
+  }
+
+  std::string graphTitle(const Task& t) const override {
+    std::string title = "Graph von f mit " + functionFormula(t, Notation::Text);
+    if (t.points() == 0) {
+      return title + ", keine Tangente der Steigung " + number(t.slope);
+    }
+    title += t.points() == 1 ? ", Tangente" : ", Tangenten";
+    title += " der Steigung " + number(t.slope) + " in " +
+             point(t.touches[0].x, t.touches[0].y, answerIndex(t, 0));
+    if (t.points() == 2) {
+      title += " und " + point(t.touches[1].x, t.touches[1].y, 2);
+    }
+    return title;
+  }
+
+  int quizRows(const SheetSettings& s) const override {
+    return s.degree == 2 || s.points == 1 ? 1 : 2;
+  }
+
+  std::vector<Field> quizFields() const override {
+    return {Field::X, Field::Y, Field::B};
+  }
+
+  std::string quizInstruction(int rows, const MathStyle&) const override {
+    if (rows == 2) {
+      return "Tragen Sie die Punkte nach wachsendem \\(x\\) geordnet ein, "
+             "jeweils mit dem Achsenabschnitt \\(b\\) ihrer Tangente \\(y = "
+             "mx + b\\). Gibt es weniger als zwei Punkte, so tragen Sie in "
+             "jedes Feld einer Zeile ohne Punkt \\(0\\) ein.";
+    }
+    return "Tragen Sie den Punkt ein, mit dem Achsenabschnitt \\(b\\) seiner "
+           "Tangente \\(y = mx + b\\).";
+  }
+};
+
+}  // namespace
+
+const TaskKind& slopeKind() {
+  static const SlopeKind kind;
+  return kind;
+}
+
+}  // namespace tangent::sheet

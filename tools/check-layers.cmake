@@ -1,0 +1,46 @@
+# Checks that each folder includes only from the folders it may use, so that
+# the model never depends on a format, the libraries never on the programs
+# or on test support, and so on. Run by the build (the target `layers`):
+#   cmake -DROOT=<project> -P tools/check-layers.cmake
+# Tests (*_test.cc) may use what their folder uses and test support.
+cmake_minimum_required(VERSION 3.16)
+
+# folder: the folders of ours it may include from, besides itself.
+set(allowed_core "")
+set(allowed_io "")
+set(allowed_app "core;io")
+set(allowed_sheet "core;io")
+set(allowed_formats "sheet;core;io")
+set(allowed_cli "formats;sheet;core;io")
+set(allowed_web "formats;sheet;core;io")
+set(allowed_testing "app;core;io")
+set(allowed_fuzz "testing;formats;sheet;app;core;io")
+set(allowed_bench "formats;sheet;app;core;io")
+set(allowed_tests "tests;testing;formats;sheet;app;core;io")
+set(ours "core;io;app;sheet;formats;cli;web;testing;fuzz;bench;tests")
+
+set(faults "")
+foreach(folder IN LISTS ours)
+  file(GLOB_RECURSE sources "${ROOT}/${folder}/*.cc" "${ROOT}/${folder}/*.h")
+  foreach(source IN LISTS sources)
+    file(STRINGS "${source}" lines REGEX "^#include \"[a-z_]+/")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^#include \"([a-z_]+)/.*" "\\1" used "${line}")
+      if(NOT used IN_LIST ours OR used STREQUAL folder)
+        continue()
+      endif()
+      if(used IN_LIST allowed_${folder})
+        continue()
+      endif()
+      if(source MATCHES "_test\\.cc$" AND used STREQUAL "testing")
+        continue()
+      endif()
+      file(RELATIVE_PATH shown "${ROOT}" "${source}")
+      list(APPEND faults "${shown}: ${line} (${folder}/ may use: ${allowed_${folder}})")
+    endforeach()
+  endforeach()
+endforeach()
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "includes against the layering:\n  ${text}")
+endif()
