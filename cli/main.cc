@@ -20,7 +20,6 @@
 namespace {
 
 using tangent::sheet::KeyMode;
-using tangent::sheet::kSheetMagnitude;
 
 constexpr int kUsageError = 2;
 constexpr int kOutputError = 1;
@@ -41,21 +40,6 @@ std::string describe(const CLI::ParseError& e) {
   return "ungültige Befehlszeile: " + detail;
 }
 
-// What CLI11 fills in; the values are checked by readRequest, which
-// knows their defaults.
-struct Options {
-  std::string lower, upper;
-  bool all = false;
-  std::string points, degree;
-  bool repeatShapes = false;
-  std::string count, versions, seed, code;
-  bool inOrder = false;
-  std::string format, output, keyFile, key;
-  bool noGraphs = false, noNameLine = false, noMarks = false;
-  std::string space, title;
-  bool version = false;
-};
-
 std::string formatHelp() {
   std::string help = "Format: ";
   bool first = true;
@@ -70,88 +54,55 @@ std::string formatHelp() {
   return help + ". Vorgabe: nach der Endung von --output, sonst text";
 }
 
-void addOptions(CLI::App& app, Options& o) {
+// What --help says of an option: the table's sentence, and for a code the
+// options that may stand beside it.
+std::string helpOf(const tangent::sheet::Option& o) {
+  using tangent::sheet::OptionType;
+  if (o.type == OptionType::Format) return formatHelp();
+  std::string help = o.help;
+  if (std::string(o.name) == "code") {
+    std::string shown;
+    for (const auto& other : tangent::sheet::options()) {
+      if (other.codeId > 0 || other.type == OptionType::Seed || &other == &o) {
+        continue;
+      }
+      if (!shown.empty()) shown += ", ";
+      shown += other.shortName ? std::string("-") + other.shortName
+                               : tangent::sheet::dashed(other);
+    }
+    help += " (" + shown + ")";
+  }
+  return help;
+}
+
+// Every option of the table, to CLI11; the values are kept as typed, for
+// readRequest, which checks them.
+void addOptions(CLI::App& app, std::vector<std::string>& values,
+                std::vector<bool>& flags) {
+  using tangent::sheet::OptionType;
+  const auto& table = tangent::sheet::options();
+  values.assign(table.size(), std::string());
+  flags.assign(table.size(), false);
   app.option_defaults()->group("Optionen");
-  app.set_help_flag("-h,--help", "Diese Hilfe zeigen und beenden");
-  app.add_flag("--version", o.version, "Die Version zeigen und beenden");
-  app.add_option("--lower", o.lower,
-                 "Untere Grenze aller gegebenen und gesuchten Werte "
-                 "(Vorgabe -5, höchstens ±" +
-                     std::to_string(kSheetMagnitude) +
-                     "; dort braucht das Abzählen der passenden Aufgaben "
-                     "einige Sekunden, bei ±3000 Minuten)")
-      ->type_name("N");
-  app.add_option("--upper", o.upper, "Obere Grenze (Vorgabe 5)")
-      ->type_name("N");
-  app.add_flag("--all", o.all,
-               "Auch Aufgaben ohne Berührpunkt (sonst nur solche mit einem "
-               "oder zwei)");
-  app.add_option("--points", o.points,
-                 "Nur Aufgaben mit genau 1 oder genau 2 Berührpunkten")
-      ->type_name("1|2");
-  app.add_option("--degree", o.degree,
-                 "Nur Parabeln 2. Grades (a3 = 0) oder nur echte 3. Grades")
-      ->type_name("2|3");
-  app.add_flag("--repeat-shapes", o.repeatShapes,
-               "Aufgaben erlauben, die sich nur in a0 unterscheiden");
-  app.add_option("-n,--count", o.count,
-                 "Anzahl der Aufgaben je Fassung (Vorgabe 10)")
-      ->type_name("N");
-  app.add_option("--versions", o.versions,
-                 "Anzahl der Fassungen (Gruppe A, B, ...), 1 bis 100; "
-                 "Aufgabe i ist in jeder Fassung von derselben Art "
-                 "(Vorgabe 1)")
-      ->type_name("N");
-  app.add_option("--seed", o.seed,
-                 "Nummer der Serie, 0 bis 2^64-1; dieselbe Nummer ergibt "
-                 "dieselben Aufgaben (Vorgabe: zufällig, sechsstellig)")
-      ->type_name("S");
-  app.add_option("--code", o.code,
-                 "Die Aufgaben eines Blattes wieder erzeugen: der Code aus "
-                 "seiner Fußzeile. Nur mit Optionen der Darstellung "
-                 "(-f, -o, --key, --key-file, --title, --no-graphs, "
-                 "--no-name-line, --no-marks, --space)")
-      ->type_name("CODE");
-  app.add_flag("--in-order", o.inOrder,
-               "Die ersten Aufgaben in der Reihenfolge der Suche statt einer "
-               "zufälligen Auswahl");
-  app.add_option("-f,--format", o.format, formatHelp())->type_name("F");
-  app.add_option("-o,--output", o.output,
-                 "Das Blatt in diese Datei schreiben (- oder ohne: auf die "
-                 "Standardausgabe)")
-      ->type_name("DATEI");
-  app.add_option("--key", o.key,
-                 "Lösungen: separate (nach allen Aufgaben), inline (unter "
-                 "jeder Aufgabe) oder none")
-      ->type_name("K");
-  app.add_option("--key-file", o.keyFile,
-                 "Die Lösungen in diese Datei schreiben, im selben Format; "
-                 "das Blatt hat dann keine (text, latex, html)")
-      ->type_name("DATEI");
-  app.add_flag("--no-graphs", o.noGraphs,
-               "Keine Graphen in den Lösungen von latex und html");
-  app.add_flag("--no-name-line", o.noNameLine,
-               "Keine Zeile für Name, Klasse und Datum");
-  app.add_flag("--no-marks", o.noMarks, "Keine Punkte je Aufgabe und gesamt");
-  app.add_option("--space", o.space,
-                 "So viele Zentimeter Platz zum Rechnen nach jeder Aufgabe "
-                 "(latex, html; Vorgabe 0)")
-      ->type_name("CM");
-  app.add_option("--title", o.title, "Überschrift des Blattes")
-      ->type_name("TEXT");
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const tangent::sheet::Option& o = table[i];
+    std::string names = tangent::sheet::dashed(o);
+    if (o.shortName) names = std::string("-") + o.shortName + "," + names;
+    if (o.type == OptionType::Flag) {
+      // A vector<bool> element is no bool&: CLI11 sets a flag of its own.
+      app.add_flag_callback(
+          names, [&flags, i] { flags[i] = true; }, helpOf(o));
+    } else {
+      app.add_option(names, values[i], helpOf(o))->type_name(o.valueName);
+    }
+  }
 }
 
 // The options as the user gave them, by their long names, for
 // readRequest: the values as typed, each flag once when it is set.
 tangent::sheet::OptionValues givenValues(const CLI::App& app,
-                                         const Options& o) {
-  const std::pair<const char*, bool> flags[] = {
-      {"--all", o.all},
-      {"--repeat-shapes", o.repeatShapes},
-      {"--in-order", o.inOrder},
-      {"--no-graphs", o.noGraphs},
-      {"--no-name-line", o.noNameLine},
-      {"--no-marks", o.noMarks}};
+                                         const std::vector<bool>& flags) {
+  const auto& table = tangent::sheet::options();
   tangent::sheet::OptionValues values;
   for (const CLI::Option* option : app.get_options()) {
     // A flag counts when set, whatever CLI11 keeps as its result.
@@ -160,8 +111,8 @@ tangent::sheet::OptionValues givenValues(const CLI::App& app,
       values.emplace_back(option->get_name(), value);
     }
   }
-  for (const auto& [name, set] : flags) {
-    if (set) values.emplace_back(name, "");
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    if (flags[i]) values.emplace_back(tangent::sheet::dashed(table[i]), "");
   }
   return values;
 }
@@ -199,8 +150,12 @@ int main(int argc, char** argv) {
   app.get_formatter()->label("Usage", "Aufruf");
   app.get_formatter()->label("OPTIONS", "OPTIONEN");
   app.get_formatter()->column_width(24);
-  Options options;
-  addOptions(app, options);
+  app.set_help_flag("-h,--help", "Diese Hilfe zeigen und beenden");
+  std::vector<std::string> values;
+  std::vector<bool> flags;
+  addOptions(app, values, flags);
+  bool version = false;
+  app.add_flag("--version", version, "Die Version zeigen und beenden");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -208,13 +163,13 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return fail(describe(e), kUsageError);
   }
-  if (options.version) {
+  if (version) {
     return printOut(std::string("tangent-sheet ") + TANGENT_VERSION + "\n");
   }
 
   tangent::sheet::SheetRequest job;
   std::string error;
-  if (!tangent::sheet::readRequest(givenValues(app, options), &job, &error)) {
+  if (!tangent::sheet::readRequest(givenValues(app, flags), &job, &error)) {
     return fail(error, kUsageError);
   }
   // The search's order needs no seed: 0 keeps its code the same.

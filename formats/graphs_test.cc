@@ -214,7 +214,7 @@ TEST(GraphLabels, KeepClearOfCurveTangentsMarksAndEachOther) {
       if (degree == 2 && points == 2) continue;
       for (Bounds bounds :
            {Bounds{-5, 5}, Bounds{-30, 30}, Bounds{-1000, 1000}}) {
-        SheetSettings settings;
+        TaskSettings settings;
         settings.bounds = bounds;
         settings.degree = degree;
         settings.points = points;

@@ -9,8 +9,8 @@
 
 #include "formats/formats.h"
 #include "io/utf8.h"
-#include "sheet/choice.h"
 #include "sheet/code.h"
+#include "sheet/request.h"
 #include "sheet/sheet.h"
 
 namespace {
@@ -109,47 +109,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::string codeText =
       cut == std::string::npos ? std::string() : rest.substr(cut + 1);
 
-  SheetSettings settings;
-  std::uint64_t seed = static_cast<std::uint64_t>(data[2]) * 256 + data[3];
+  // A code is read as the command reads it: refused with a reason, or
+  // read into settings that the same checks pass and whose code it is.
+  SheetRequest request;
   std::string error;
-  if (!decodeCode(codeText, &settings, &seed, &error)) {
-    if (error.empty()) fail("a refused code without a reason", codeText);
-    settings = SheetSettings();
-    settings.all = flags & 1;
-    settings.degree = (flags >> 1) % 3 == 0 ? 0 : 1 + (flags >> 1) % 3;
-    settings.count = 1 + more % 4;
-    settings.versions = 1 + (more >> 2) % 3;
-    settings.repeatShapes = flags & 8;
-  } else {
-    SheetSettings again;
-    std::uint64_t seedAgain = 0;
-    if (!decodeCode(encodeCode(settings, seed), &again, &seedAgain, &error) ||
-        seedAgain != seed ||
-        encodeCode(again, seedAgain) != encodeCode(settings, seed)) {
+  std::uint64_t seed = static_cast<std::uint64_t>(data[2]) * 256 + data[3];
+  if (readRequest({{"--code", codeText}}, &request, &error)) {
+    SheetRequest again;
+    if (!readRequest({{"--code", encodeCode(request.settings, request.seed)}},
+                     &again, &error) ||
+        encodeCode(again.settings, again.seed) !=
+            encodeCode(request.settings, request.seed)) {
       fail("a code does not read back as itself", codeText);
     }
     // Only small sheets are made, so that each run stays quick.
-    if (settings.bounds.upper - std::int64_t(settings.bounds.lower) > 12 ||
-        settings.count * settings.versions > 12) {
+    const TaskSettings& s = request.settings;
+    if (s.bounds.upper - std::int64_t(s.bounds.lower) > 12 ||
+        s.count * s.versions > 12) {
       return 0;
     }
-  }
-  const MatchCount counts = countMatching(settings);
-  Sheet sheet;
-  std::vector<std::vector<SheetExercise>> versions;
-  if (!chooseSheet(settings, counts, seed, &versions, &error)) return 0;
-  for (const auto& version : versions) {
-    sheet.versions.emplace_back();
-    for (const SheetExercise& e : version) {
-      sheet.versions.back().push_back(taskOf(e));
+    seed = request.seed;
+  } else {
+    if (error.empty()) fail("a refused code without a reason", codeText);
+    OptionValues typed = {{"--count", std::to_string(1 + more % 4)},
+                          {"--versions", std::to_string(1 + (more >> 2) % 3)}};
+    if (flags & 1) typed.push_back({"--all", ""});
+    if (flags & 8) typed.push_back({"--repeat-shapes", ""});
+    if ((flags >> 1) % 3 != 0) {
+      typed.push_back({"--degree", std::to_string(1 + (flags >> 1) % 3)});
     }
+    if (!readRequest(typed, &request, &error)) fail("typed refused", error);
   }
-  if (settings.count * settings.versions >
-      (settings.repeatShapes ? counts.exercises : counts.shapes)) {
-    return 0;
-  }
-  sheet.settings = settings;
-  sheet.code = encodeCode(settings, seed);
+  Sheet sheet;
+  if (!makeSheet(request, seed, &sheet, &error)) return 0;
   sheet.title = title;
   sheet.key = static_cast<KeyMode>((flags >> 4) % 4);
   sheet.graphs = flags & 64;

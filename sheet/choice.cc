@@ -48,7 +48,7 @@ struct Item {
   }
 };
 
-bool matchesFilters(const SheetSettings& s, TouchCount kind, std::int64_t a3) {
+bool matchesFilters(const TaskSettings& s, TouchCount kind, std::int64_t a3) {
   if (s.points != 0 && static_cast<int>(kind) != s.points) return false;
   if (s.degree == 2 && a3 != 0) return false;
   if (s.degree == 3 && a3 == 0) return false;
@@ -73,7 +73,7 @@ int kindIndex(TouchCount kind, std::int64_t a3) {
 // slope has no root when 3*a3*(a1 - slope) > a2^2. For a3 > 0 that is
 // slope <= a1 - k, for a3 < 0 slope >= a1 + k, with k = a2^2 div 3|a3| + 1.
 // Every a0 of the range other than the four values matches.
-bool wantsShapesWithoutPoints(const SheetSettings& s) {
+bool wantsShapesWithoutPoints(const TaskSettings& s) {
   return s.all && s.points == 0 && s.degree != 2;
 }
 
@@ -86,7 +86,7 @@ class MatchWalk {
  public:
   using Targets = std::vector<std::int64_t>[kKinds];
 
-  MatchWalk(const SheetSettings& settings, bool byExercise)
+  MatchWalk(const TaskSettings& settings, bool byExercise)
       : s_(settings),
         byExercise_(byExercise),
         lower_(settings.bounds.lower),
@@ -214,7 +214,7 @@ class MatchWalk {
     }
   }
 
-  const SheetSettings& s_;
+  const TaskSettings& s_;
   const bool byExercise_;
   const std::int64_t lower_, upper_;
   const Targets* targets_ = nullptr;
@@ -272,7 +272,7 @@ SheetExercise makeSheetExercise(const Item& item, std::int64_t a0) {
   return out;
 }
 
-std::vector<SheetExercise> chooseInOrder(const SheetSettings& s) {
+std::vector<SheetExercise> chooseInOrder(const TaskSettings& s) {
   std::vector<SheetExercise> chosen;
   std::set<std::tuple<double, double, double, double>> shapes;
   SearchSettings search{s.bounds, !wantsShapesWithoutPoints(s)};
@@ -341,21 +341,21 @@ std::string describeKind(Kind kind) {
   return "Funktionen 3. Grades mit zwei Berührpunkten";
 }
 
-MatchCount countMatching(const SheetSettings& settings) {
+MatchCount countMatching(const TaskSettings& settings) {
   MatchWalk walk(settings, false);
   const MatchWalk::Targets none;
   walk.run(none, [](int, const Item&, std::int64_t) {});
   return walk.count();
 }
 
-bool sameSearch(const SheetSettings& a, const SheetSettings& b) {
+bool sameSearch(const TaskSettings& a, const TaskSettings& b) {
   // The walk that counts reads only these: a shape weighs 1 and an
   // exercise its a0 values, whatever repeatShapes says.
   return a.bounds.lower == b.bounds.lower && a.bounds.upper == b.bounds.upper &&
          a.all == b.all && a.points == b.points && a.degree == b.degree;
 }
 
-bool chooseSheet(const SheetSettings& settings, const MatchCount& counts,
+bool chooseSheet(const TaskSettings& settings, const MatchCount& counts,
                  std::uint64_t seed,
                  std::vector<std::vector<SheetExercise>>* versions,
                  std::string* error) {
@@ -445,9 +445,9 @@ bool chooseSheet(const SheetSettings& settings, const MatchCount& counts,
   return true;
 }
 
-std::vector<SheetExercise> chooseExercises(const SheetSettings& settings,
+std::vector<SheetExercise> chooseExercises(const TaskSettings& settings,
                                            std::uint64_t seed) {
-  SheetSettings one = settings;
+  TaskSettings one = settings;
   one.versions = 1;
   std::vector<std::vector<SheetExercise>> versions;
   std::string error;

@@ -9,24 +9,10 @@
 #include <vector>
 
 #include "core/exercise.h"
+#include "sheet/settings.h"
 #include "sheet/task.h"
 
 namespace tangent::sheet {
-
-// The widest bounds a sheet takes. Within them the whole-number shape
-// enumeration is exact, and every count fits 64 bits.
-constexpr std::int32_t kSheetMagnitude = 1000;
-
-struct SheetSettings {
-  Bounds bounds;
-  bool all = false;           // exercises without a touching point too
-  int points = 0;             // 1 or 2: exactly that many touching points
-  int degree = 0;             // 2: a3 = 0 only; 3: a3 != 0 only
-  bool repeatShapes = false;  // two exercises may differ only in a0
-  std::int64_t count = 10;
-  bool inOrder = false;  // the search's order instead of a random choice
-  int versions = 1;      // versions of the sheet, for groups
-};
 
 // One exercise of the sheet in whole numbers: f(x) = a0 + a1*x + a2*x^2 +
 // a3*x^3 and the slope, with its touching points in order of increasing x.
@@ -69,12 +55,12 @@ struct MatchCount {
   std::int64_t kindShapes[kKinds] = {};
 };
 
-MatchCount countMatching(const SheetSettings& settings);
+MatchCount countMatching(const TaskSettings& settings);
 
 // Whether countMatching gives the same for both: they may differ in how
 // the choice takes from the matching exercises (how many, how many
 // versions, in order, shapes repeated), not in which exercises match.
-bool sameSearch(const SheetSettings& a, const SheetSettings& b);
+bool sameSearch(const TaskSettings& a, const TaskSettings& b);
 
 // The tasks of every version of the sheet numbered `seed`, as
 // versions[v][i], from `counts` (countMatching of the same settings).
@@ -87,14 +73,14 @@ bool sameSearch(const SheetSettings& a, const SheetSettings& b);
 // further version takes one uniformly among the unused ones of that kind.
 // A shape's a0 is then uniform among its a0 values. Returns false with a
 // German message when the run needs more shapes of a kind than there are.
-bool chooseSheet(const SheetSettings& settings, const MatchCount& counts,
+bool chooseSheet(const TaskSettings& settings, const MatchCount& counts,
                  std::uint64_t seed,
                  std::vector<std::vector<SheetExercise>>* versions,
                  std::string* error);
 
 // The exercises of the one version numbered `seed`, in sheet order. The
 // caller has checked that enough match (countMatching).
-std::vector<SheetExercise> chooseExercises(const SheetSettings& settings,
+std::vector<SheetExercise> chooseExercises(const TaskSettings& settings,
                                            std::uint64_t seed);
 
 // A number in [0, n) from 64-bit draws, without the bias of a plain

@@ -22,7 +22,7 @@ using ShapeKey = std::tuple<double, double, double, double>;
 Key keyOf(const Exercise& e) { return {e.a0, e.a1, e.a2, e.a3, e.slope}; }
 ShapeKey shapeOf(const Exercise& e) { return {e.a1, e.a2, e.a3, e.slope}; }
 
-bool passesFilters(const SheetSettings& s, const TangentSolution& t,
+bool passesFilters(const TaskSettings& s, const TangentSolution& t,
                    const Exercise& e) {
   if (!s.all && s.points == 0 && t.kind == TouchCount::None) return false;
   if (s.points != 0 && static_cast<int>(t.kind) != s.points) return false;
@@ -33,7 +33,7 @@ bool passesFilters(const SheetSettings& s, const TangentSolution& t,
 
 // Every exercise the search accepts for these settings, in its order.
 std::vector<std::pair<Exercise, TangentSolution>> reference(
-    const SheetSettings& s) {
+    const TaskSettings& s) {
   std::vector<std::pair<Exercise, TangentSolution>> all;
   walkEveryCandidate({s.bounds, false},
                      [&](const Exercise& e, const TangentSolution& t) {
@@ -43,9 +43,9 @@ std::vector<std::pair<Exercise, TangentSolution>> reference(
   return all;
 }
 
-SheetSettings settings(Bounds b, bool all, int points, int degree, bool repeat,
-                       std::int64_t count) {
-  SheetSettings s;
+TaskSettings settings(Bounds b, bool all, int points, int degree, bool repeat,
+                      std::int64_t count) {
+  TaskSettings s;
   s.bounds = b;
   s.all = all;
   s.points = points;
@@ -55,7 +55,7 @@ SheetSettings settings(Bounds b, bool all, int points, int degree, bool repeat,
   return s;
 }
 
-const SheetSettings kTable[] = {
+const TaskSettings kTable[] = {
     settings({-5, 5}, false, 0, 0, false, 10),
     settings({-5, 5}, false, 0, 0, true, 30),
     settings({-5, 5}, true, 0, 0, false, 40),
@@ -70,7 +70,7 @@ const SheetSettings kTable[] = {
 };
 
 TEST(Choice, CountsMatchTheSearch) {
-  for (const SheetSettings& s : kTable) {
+  for (const TaskSettings& s : kTable) {
     const auto all = reference(s);
     std::set<ShapeKey> shapes;
     for (const auto& [e, t] : all) shapes.insert(shapeOf(e));
@@ -89,20 +89,20 @@ TEST(Choice, CountsMatchTheSearch) {
 // A count is kept for the next sheet while only what the choice takes
 // changes; anything that changes what matches needs a new count.
 TEST(Choice, SameSearchOnlyWhereTheCountIsTheSame) {
-  const SheetSettings base = settings({-6, 6}, false, 0, 0, false, 10);
+  const TaskSettings base = settings({-6, 6}, false, 0, 0, false, 10);
   const MatchCount counted = countMatching(base);
   auto with = [&](auto change) {
-    SheetSettings s = base;
+    TaskSettings s = base;
     change(s);
     return s;
   };
-  const SheetSettings sameSearches[] = {
-      with([](SheetSettings& s) { s.count = 3; }),
-      with([](SheetSettings& s) { s.versions = 4; }),
-      with([](SheetSettings& s) { s.inOrder = true; }),
-      with([](SheetSettings& s) { s.repeatShapes = true; }),
+  const TaskSettings sameSearches[] = {
+      with([](TaskSettings& s) { s.count = 3; }),
+      with([](TaskSettings& s) { s.versions = 4; }),
+      with([](TaskSettings& s) { s.inOrder = true; }),
+      with([](TaskSettings& s) { s.repeatShapes = true; }),
   };
-  for (const SheetSettings& s : sameSearches) {
+  for (const TaskSettings& s : sameSearches) {
     EXPECT_TRUE(sameSearch(base, s));
     const MatchCount c = countMatching(s);
     EXPECT_EQ(c.shapes, counted.shapes);
@@ -112,21 +112,21 @@ TEST(Choice, SameSearchOnlyWhereTheCountIsTheSame) {
       EXPECT_EQ(c.kindExercises[k], counted.kindExercises[k]);
     }
   }
-  const SheetSettings otherSearches[] = {
-      with([](SheetSettings& s) { s.bounds.lower = -5; }),
-      with([](SheetSettings& s) { s.bounds.upper = 5; }),
-      with([](SheetSettings& s) { s.all = true; }),
-      with([](SheetSettings& s) { s.points = 1; }),
-      with([](SheetSettings& s) { s.degree = 3; }),
+  const TaskSettings otherSearches[] = {
+      with([](TaskSettings& s) { s.bounds.lower = -5; }),
+      with([](TaskSettings& s) { s.bounds.upper = 5; }),
+      with([](TaskSettings& s) { s.all = true; }),
+      with([](TaskSettings& s) { s.points = 1; }),
+      with([](TaskSettings& s) { s.degree = 3; }),
   };
-  for (const SheetSettings& s : otherSearches) {
+  for (const TaskSettings& s : otherSearches) {
     EXPECT_FALSE(sameSearch(base, s));
     EXPECT_NE(countMatching(s).exercises, counted.exercises);
   }
 }
 
 TEST(Choice, EverySheetHoldsAcceptedMatchingExercisesOnce) {
-  for (const SheetSettings& s : kTable) {
+  for (const TaskSettings& s : kTable) {
     const auto all = reference(s);
     std::map<Key, TangentSolution> accepted;
     for (const auto& [e, t] : all) accepted[keyOf(e)] = t;
@@ -161,7 +161,7 @@ TEST(Choice, EverySheetHoldsAcceptedMatchingExercisesOnce) {
 }
 
 TEST(Choice, InOrderFollowsTheSearch) {
-  SheetSettings s = settings({-5, 5}, false, 0, 0, true, 5);
+  TaskSettings s = settings({-5, 5}, false, 0, 0, true, 5);
   s.inOrder = true;
   const auto sheet = chooseExercises(s, 1);
   const auto all = reference(s);
@@ -223,7 +223,7 @@ TEST(Choice, ShapesAndA0AreDrawnEvenly) {
   // With two touching points at -5..5 there are few shapes: one per sheet,
   // drawn many times, must hit each about equally often, and so must the
   // a0 values of one shape.
-  const SheetSettings s = settings({-5, 5}, false, 2, 0, false, 1);
+  const TaskSettings s = settings({-5, 5}, false, 2, 0, false, 1);
   const auto all = reference(s);
   std::map<ShapeKey, std::set<double>> a0s;
   for (const auto& [e, t] : all) a0s[shapeOf(e)].insert(e.a0);
@@ -248,7 +248,7 @@ TEST(Choice, ShapesAndA0AreDrawnEvenly) {
   }
 }
 
-std::vector<std::vector<SheetExercise>> chooseVersions(const SheetSettings& s,
+std::vector<std::vector<SheetExercise>> chooseVersions(const TaskSettings& s,
                                                        std::uint64_t seed) {
   std::vector<std::vector<SheetExercise>> versions;
   std::string error;
@@ -259,7 +259,7 @@ std::vector<std::vector<SheetExercise>> chooseVersions(const SheetSettings& s,
 
 TEST(Versions, EveryTaskIsAcceptedOnceWithTheSameKindInEveryVersion) {
   struct Case {
-    SheetSettings s;
+    TaskSettings s;
     int versions;
   };
   std::vector<Case> cases;
@@ -300,12 +300,12 @@ TEST(Versions, EveryTaskIsAcceptedOnceWithTheSameKindInEveryVersion) {
 }
 
 TEST(Versions, OneTaskMoreBeginsWithTheTasksOfTheShorterSheet) {
-  for (const SheetSettings& base : {settings({-5, 5}, false, 0, 0, false, 1),
-                                    settings({-5, 5}, true, 0, 0, true, 1),
-                                    settings({-8, 8}, false, 0, 3, false, 1)}) {
+  for (const TaskSettings& base : {settings({-5, 5}, false, 0, 0, false, 1),
+                                   settings({-5, 5}, true, 0, 0, true, 1),
+                                   settings({-8, 8}, false, 0, 3, false, 1)}) {
     for (int v : {1, 3}) {
       for (std::uint64_t seed : {7u, 418213u}) {
-        SheetSettings s = base;
+        TaskSettings s = base;
         s.versions = v;
         std::vector<std::vector<SheetExercise>> shorter;
         for (std::int64_t n = 1; n <= 6; ++n) {
@@ -328,7 +328,7 @@ TEST(Versions, OneTaskMoreBeginsWithTheTasksOfTheShorterSheet) {
 TEST(Versions, ALaterVersionDrawsEvenlyAmongTheUnusedShapesOfItsKind) {
   // One task in two versions, cubics with two points at -5..5: version B
   // takes any of that kind's shapes but A's, each about equally often.
-  SheetSettings s = settings({-5, 5}, false, 2, 3, false, 1);
+  TaskSettings s = settings({-5, 5}, false, 2, 3, false, 1);
   s.versions = 2;
   const auto all = reference(s);
   std::set<ShapeKey> kind;
@@ -347,7 +347,7 @@ TEST(Versions, ALaterVersionDrawsEvenlyAmongTheUnusedShapesOfItsKind) {
 }
 
 TEST(Versions, TooFewShapesOfAKindIsSaid) {
-  SheetSettings s = settings({-5, 5}, false, 2, 3, false, 3);
+  TaskSettings s = settings({-5, 5}, false, 2, 3, false, 3);
   s.versions = 40;
   std::vector<std::vector<SheetExercise>> versions;
   std::string error;

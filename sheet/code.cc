@@ -1,5 +1,6 @@
 #include "sheet/code.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstddef>
@@ -10,13 +11,10 @@
 #include <vector>
 
 #include "io/utf8.h"
+#include "sheet/options.h"
 
 namespace tangent::sheet {
 namespace {
-
-// The command line's limits; a code outside them is no sheet it would make.
-constexpr std::int64_t kMaxCount = 100000;
-constexpr int kMaxVersions = 100;
 
 // Crockford's base-32 digits: no I, L, O (read as 1, 1, 0) and no U.
 constexpr std::string_view kAlphabet = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
@@ -198,14 +196,24 @@ class BitReader {
 
 // The number of low bits always written for each field, chosen so that the
 // usual values fit in the fewest bits.
-constexpr int kFormatLow = 0;
-constexpr int kWidthLow = 3;   // upper − lower − 4: 6 for −5..5
-constexpr int kCentreLow = 0;  // usually 0: bounds symmetric about 0
-constexpr int kCountLow = 4;   // count − 1
-constexpr int kVersionsLow = 0;
-constexpr int kSeedLow = 19;
+constexpr int kIdLow = 3;     // an option's number: 1 to 7 in four bits
+constexpr int kWholeLow = 2;  // a whole number's distance from its fallback
+constexpr int kSeedLow = 19;  // a six-digit seed in 20 or 21 bits
 
-// Whole numbers of either sign as whole numbers ≥ 0: 0, −1, 1, −2, … as
+// The first symbol marks the layout and the code's length: it is at least
+// 16 (every older code began with a 0 bit, so with a symbol below 16) and
+// holds the number of symbols modulo 16. With the format symbol after it,
+// below 16, no single character put in or left out reads as a code:
+//
+// - one more or one less anywhere after the first symbol leaves the first
+//   symbol standing while the length changes by one, which modulo 16 it
+//   cannot hide;
+// - a character put in front makes the old first symbol, at least 16, the
+//   format symbol, which is below 16;
+// - the first symbol left out makes the format symbol the first, below 16.
+constexpr int kLengthMark = 16;
+
+// Whole numbers of either sign as whole numbers >= 0: 0, −1, 1, −2, … as
 // 0, 1, 2, 3, …
 std::uint64_t zigzag(std::int64_t v) {
   return v >= 0 ? std::uint64_t(v) * 2 : (std::uint64_t(-(v + 1)) * 2) + 1;
@@ -217,139 +225,176 @@ std::int64_t unzigzag(std::uint64_t z) {
 
 const char kMistyped[] =
     "der Code ist falsch abgeschrieben: die Prüfziffer stimmt nicht";
+const char kLength[] =
+    "der Code ist falsch abgeschrieben: ein Zeichen fehlt oder ist zu viel";
 const char kShort[] = "der Code ist unvollständig: es fehlen Zeichen";
 const char kLong[] = "der Code ist zu lang: er hat überzählige Zeichen";
-const char kImpossible[] = "der Code beschreibt kein mögliches Blatt: ";
-
-std::string otherFormat(const std::string& format) {
-  return "der Code stammt aus einer anderen Version von tangent-sheet "
-         "(Codeformat " +
-         format + ", diese Version liest Codeformat " +
-         std::to_string(kCodeFormat) + ") und lässt sich hier nicht lesen";
-}
+const char kImpossible[] = "der Code beschreibt kein mögliches Blatt";
+const char kOlder[] =
+    "der Code stammt aus einer älteren Version von tangent-sheet, deren "
+    "Aufgaben diese Version anders zieht, oder er ist falsch abgeschrieben; "
+    "mit den Einstellungen des Blattes (Grenzen, Anzahl, Serie) entsteht "
+    "ein neues Blatt mit neuem Code";
+const char kNewer[] =
+    "der Code stammt aus einer neueren Version von tangent-sheet und lässt "
+    "sich hier nicht lesen";
 
 std::string badCharacter(char32_t c) {
   const std::string rule =
       "ein Code besteht aus Ziffern und den Buchstaben A bis Z ohne U";
-  if (c < 0x20 || c == 0x7F || c == 0xFFFD || (c >= 0x80 && c < 0xA0)) {
+  if (c < 0x20 || c == 0x7F || c == 0xFFFD || (c >= 0x80 && c < 0xA0) ||
+      (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) {
     return "der Code enthält ein Zeichen, das in keinem Code vorkommt; " + rule;
   }
   return "der Code enthält \u201E" + io::utf8(c) +
          "\u201C, ein Zeichen, das in keinem Code vorkommt; " + rule;
 }
 
-// Reads the fields after the format mark into `s` and `seed`; on failure
-// says why in `error`.
-bool readFields(BitReader& in, SheetSettings* s, std::uint64_t* seed,
+const Option* optionOfId(std::uint64_t id) {
+  for (const Option& o : options()) {
+    if (o.codeId > 0 && std::uint64_t(o.codeId) == id) return &o;
+  }
+  return nullptr;
+}
+
+std::int64_t fallbackOf(const Option& o) {
+  return o.fallback[0] == '\0' ? 0 : std::stoll(o.fallback);
+}
+
+// What a whole number is written relative to: its fallback, or the value
+// of the option it mirrors, negated.
+std::int64_t baseOf(const Option& o, const OptionValues& earlier) {
+  if (!o.codeMirrors) return fallbackOf(o);
+  const Option& mirrored = *optionNamed(o.codeMirrors);
+  for (const auto& [name, text] : earlier) {
+    if (name == dashed(mirrored)) return -std::stoll(text);
+  }
+  return -fallbackOf(mirrored);
+}
+
+// The data bits of the values (task options as typed, valid) and seed.
+void writeFields(const OptionValues& values, std::uint64_t seed,
+                 BitWriter* out) {
+  std::vector<std::pair<const Option*, std::string>> byId;
+  for (const auto& [name, text] : values) {
+    byId.push_back({optionNamed(std::string_view(name).substr(2)), text});
+  }
+  std::sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) {
+    return a.first->codeId < b.first->codeId;
+  });
+  OptionValues written;
+  for (const auto& [o, text] : byId) {
+    out->whole(static_cast<std::uint64_t>(o->codeId), kIdLow);
+    switch (o->type) {
+      case OptionType::Whole:
+        out->whole(zigzag(std::stoll(text) - baseOf(*o, written)), kWholeLow);
+        break;
+      case OptionType::Choice:
+      case OptionType::List: {
+        std::vector<std::uint64_t> chosen;
+        std::size_t from = 0;
+        for (;;) {
+          const std::size_t comma = text.find(',', from);
+          const std::string part = text.substr(from, comma - from);
+          for (std::size_t i = 0; i < o->choices.size(); ++i) {
+            if (part == o->choices[i].value) chosen.push_back(i);
+          }
+          if (comma == std::string::npos) break;
+          from = comma + 1;
+        }
+        if (o->type == OptionType::List) out->whole(chosen.size() - 1, 0);
+        for (std::uint64_t i : chosen) out->whole(i, 0);
+        break;
+      }
+      default:  // a flag: its number says it is set
+        break;
+    }
+    written.emplace_back(dashed(*o), text);
+  }
+  out->whole(0, kIdLow);
+  out->whole(seed, kSeedLow);
+}
+
+// Reads the data bits into typed values; false with `error` set.
+bool readFields(BitReader& in, OptionValues* values, std::uint64_t* seed,
                 std::string* error) {
-  const auto fail = [&](Read r, const char* what) {
-    *error = r == Read::Short ? std::string(kShort)
-                              : std::string(kImpossible) + what;
+  const auto fail = [&](Read r) {
+    *error = r == Read::Short ? kShort : kImpossible;
     return false;
   };
-  std::uint64_t all = 0, repeat = 0, inOrder = 0, points = 0, degree = 0;
   Read r;
-  if ((r = in.bits(1, &all)) != Read::Ok ||
-      (r = in.bits(1, &repeat)) != Read::Ok ||
-      (r = in.bits(1, &inOrder)) != Read::Ok) {
-    return fail(r, "");
+  for (std::uint64_t last = 0;;) {
+    std::uint64_t id = 0;
+    if ((r = in.whole(kIdLow, &id)) != Read::Ok) return fail(r);
+    if (id == 0) break;
+    if (id <= last) return fail(Read::Range);
+    last = id;
+    const Option* o = optionOfId(id);
+    if (!o) {
+      *error = kNewer;
+      return false;
+    }
+    std::string text;
+    switch (o->type) {
+      case OptionType::Whole: {
+        std::uint64_t z = 0;
+        if ((r = in.whole(kWholeLow, &z)) != Read::Ok) return fail(r);
+        // Beyond any limit of the table; the checks of the request say
+        // which.
+        if (z > (std::uint64_t{1} << 40)) return fail(Read::Range);
+        text = std::to_string(baseOf(*o, *values) + unzigzag(z));
+        break;
+      }
+      case OptionType::Choice:
+      case OptionType::List: {
+        std::uint64_t n = 0;
+        if (o->type == OptionType::List && (r = in.whole(0, &n)) != Read::Ok) {
+          return fail(r);
+        }
+        if (n >= o->choices.size()) return fail(Read::Range);
+        for (std::uint64_t k = 0; k <= n; ++k) {
+          std::uint64_t i = 0;
+          if ((r = in.whole(0, &i)) != Read::Ok) return fail(r);
+          if (i >= o->choices.size()) return fail(Read::Range);
+          if (k > 0) text += ",";
+          text += o->choices[i].value;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    values->emplace_back(dashed(*o), text);
   }
-  if ((r = in.bits(2, &points)) != Read::Ok) return fail(r, "");
-  if (points > 2) return fail(Read::Range, "Berührpunkte nicht 0, 1 oder 2");
-  if ((r = in.bits(2, &degree)) != Read::Ok) return fail(r, "");
-  if (degree > 2) return fail(Read::Range, "Grad nicht 2 oder 3");
-
-  std::uint64_t width = 0, centre = 0, count = 0, versions = 0;
-  const char* boundsText = "Grenzen außerhalb der 32-Bit-Zahlen";
-  if ((r = in.whole(kWidthLow, &width)) != Read::Ok) return fail(r, boundsText);
-  if ((r = in.whole(kCentreLow, &centre)) != Read::Ok) {
-    return fail(r, boundsText);
-  }
-  // For 32-bit bounds both stay below 2^33; the limit keeps the arithmetic
-  // below from overflowing on any other value.
-  constexpr std::uint64_t k33 = std::uint64_t{1} << 33;
-  if (width > k33 || centre > k33) return fail(Read::Range, boundsText);
-  const std::int64_t d = std::int64_t(width) + 4;
-  const std::int64_t sum = 2 * unzigzag(centre) + (d & 1);
-  const std::int64_t lower = (sum - d) / 2, upper = (sum + d) / 2;
-  if (lower < std::numeric_limits<std::int32_t>::min() ||
-      upper > std::numeric_limits<std::int32_t>::max()) {
-    return fail(Read::Range, boundsText);
-  }
-
-  const std::string countText =
-      "Anzahl der Aufgaben nicht zwischen 1 und " + std::to_string(kMaxCount);
-  if ((r = in.whole(kCountLow, &count)) != Read::Ok) {
-    return fail(r, countText.c_str());
-  }
-  if (count >= std::uint64_t(kMaxCount)) {
-    return fail(Read::Range, countText.c_str());
-  }
-  const std::string versionsText =
-      "Anzahl der Gruppen nicht zwischen 1 und " + std::to_string(kMaxVersions);
-  if ((r = in.whole(kVersionsLow, &versions)) != Read::Ok) {
-    return fail(r, versionsText.c_str());
-  }
-  if (versions >= std::uint64_t(kMaxVersions)) {
-    return fail(Read::Range, versionsText.c_str());
-  }
-  std::uint64_t seedValue = 0;
-  if ((r = in.whole(kSeedLow, &seedValue)) != Read::Ok) {
-    return fail(r, "Serie größer als 64 Bit");
-  }
+  if ((r = in.whole(kSeedLow, seed)) != Read::Ok) return fail(r);
   if (!in.atFilledEnd()) {
     *error = kLong;
     return false;
   }
-
-  SheetSettings out;
-  out.bounds.lower = static_cast<std::int32_t>(lower);
-  out.bounds.upper = static_cast<std::int32_t>(upper);
-  out.all = all != 0;
-  out.repeatShapes = repeat != 0;
-  out.inOrder = inOrder != 0;
-  out.points = static_cast<int>(points);
-  out.degree = degree == 0 ? 0 : static_cast<int>(degree) + 1;
-  out.count = static_cast<std::int64_t>(count) + 1;
-  out.versions = static_cast<int>(versions) + 1;
-  *s = out;
-  *seed = seedValue;
   return true;
+}
+
+std::vector<int> symbolsOf(const OptionValues& values, std::uint64_t seed) {
+  BitWriter out;
+  writeFields(values, seed, &out);
+  std::vector<int> data = out.symbols();
+  std::vector<int> symbols;
+  const std::size_t n = data.size() + 3;
+  symbols.push_back(kLengthMark + static_cast<int>(n % 16));
+  symbols.push_back(static_cast<int>(kCodeFormat));
+  symbols.insert(symbols.end(), data.begin(), data.end());
+  symbols.push_back(timesTwo(residue(symbols)));
+  return symbols;
 }
 
 }  // namespace
 
-bool codeCanHold(const SheetSettings& s) {
-  return std::int64_t(s.bounds.upper) - s.bounds.lower >= 4 && s.count >= 1 &&
-         s.count <= kMaxCount && s.versions >= 1 &&
-         s.versions <= kMaxVersions && s.points >= 0 && s.points <= 2 &&
-         (s.degree == 0 || s.degree == 2 || s.degree == 3);
+std::string encodeCode(const TaskSettings& settings, std::uint64_t seed) {
+  return encodeValues(taskValues(settings), seed);
 }
 
-std::string encodeCode(const SheetSettings& s, std::uint64_t seed) {
-  assert(codeCanHold(s));
-  BitWriter out;
-  out.whole(kCodeFormat, kFormatLow);
-  out.bits(s.all, 1);
-  out.bits(s.repeatShapes, 1);
-  out.bits(s.inOrder, 1);
-  out.bits(static_cast<std::uint64_t>(s.points), 2);
-  out.bits(s.degree == 0 ? 0 : static_cast<std::uint64_t>(s.degree) - 1, 2);
-  // The bounds as their distance and their centre: the distance is at
-  // least 4, and lower + upper has the parity of the distance, so
-  // lower + upper = 2·c + (d mod 2) for a whole c, which is 0 for bounds
-  // symmetric about 0 (or one further up).
-  const std::int64_t d = std::int64_t(s.bounds.upper) - s.bounds.lower;
-  const std::int64_t sum = std::int64_t(s.bounds.upper) + s.bounds.lower;
-  out.whole(static_cast<std::uint64_t>(d - 4), kWidthLow);
-  out.whole(zigzag((sum - (d & 1)) / 2), kCentreLow);
-  out.whole(static_cast<std::uint64_t>(s.count - 1), kCountLow);
-  out.whole(static_cast<std::uint64_t>(s.versions - 1), kVersionsLow);
-  out.whole(seed, kSeedLow);
-
-  std::vector<int> symbols = out.symbols();
-  symbols.push_back(timesTwo(residue(symbols)));
-
+std::string encodeValues(const OptionValues& values, std::uint64_t seed) {
+  const std::vector<int> symbols = symbolsOf(values, seed);
   // Groups of three or four, as even as they come, the longer ones first:
   // no lone character at the end to be overlooked.
   const std::size_t n = symbols.size();
@@ -364,7 +409,7 @@ std::string encodeCode(const SheetSettings& s, std::uint64_t seed) {
   return text;
 }
 
-bool decodeCode(std::string_view text, SheetSettings* settings,
+bool decodeCode(std::string_view text, OptionValues* values,
                 std::uint64_t* seed, std::string* error) {
   const std::string whole(text);
   std::size_t i = 0;
@@ -387,7 +432,7 @@ bool decodeCode(std::string_view text, SheetSettings* settings,
     }
     symbols.push_back(s);
   }
-  if (symbols.size() < 2) {
+  if (symbols.size() < 4) {
     *error = kShort;
     return false;
   }
@@ -395,25 +440,33 @@ bool decodeCode(std::string_view text, SheetSettings* settings,
     *error = kMistyped;
     return false;
   }
-  symbols.pop_back();
-
-  BitReader in(symbols);
-  std::uint64_t format = 0;
-  switch (in.whole(kFormatLow, &format)) {
-    case Read::Ok:
-      break;
-    case Read::Short:
-      *error = kShort;
-      return false;
-    case Read::Range:
-      *error = otherFormat("über 2^64");
-      return false;
-  }
-  if (format != kCodeFormat) {
-    *error = otherFormat(std::to_string(format));
+  if (symbols[0] < kLengthMark) {
+    *error = kOlder;
     return false;
   }
-  return readFields(in, settings, seed, error);
+  if (symbols[0] != kLengthMark + static_cast<int>(symbols.size() % 16)) {
+    *error = kLength;
+    return false;
+  }
+  const int format = symbols[1];
+  if (format != static_cast<int>(kCodeFormat)) {
+    *error = format > static_cast<int>(kCodeFormat) ? kNewer : kOlder;
+    return false;
+  }
+  const std::vector<int> data(symbols.begin() + 2, symbols.end() - 1);
+  BitReader in(data);
+  OptionValues read;
+  std::uint64_t readSeed = 0;
+  if (!readFields(in, &read, &readSeed, error)) return false;
+  // Only the one way encodeCode writes these values is a code: a value at
+  // its fallback, or a number written longer than it needs, is not.
+  if (symbolsOf(read, readSeed) != symbols) {
+    *error = kImpossible;
+    return false;
+  }
+  *values = std::move(read);
+  *seed = readSeed;
+  return true;
 }
 
 }  // namespace tangent::sheet

@@ -2,9 +2,10 @@
 // sheet's tasks (the settings and the seed), printed on the sheet so that a
 // teacher can type it in again and get the same tasks. It is made for
 // copying by hand: Crockford's base-32 digits (no U; O reads as 0, I and L
-// as 1), any letter case, spaces and hyphens ignored, and a check character
+// as 1), any letter case, spaces and hyphens ignored, a check character
 // that refuses every code with one character changed or two neighbours
-// swapped.
+// swapped, and a mark of its length that refuses every code with one
+// character put in or left out.
 #ifndef TANGENT_SHEET_CODE_H_
 #define TANGENT_SHEET_CODE_H_
 
@@ -12,34 +13,34 @@
 #include <string>
 #include <string_view>
 
-#include "sheet/choice.h"
+#include "sheet/options.h"
+#include "sheet/settings.h"
 
 namespace tangent::sheet {
 
-// The format of the codes this program writes. The first field of every
-// code is its format, and every format keeps the alphabet and the check
-// character, so that any later program can tell a code whose meaning
-// changed and refuse it instead of reading another sheet.
-constexpr std::uint64_t kCodeFormat = 0;
-
-// Whether the settings are ones a code may hold: a whole count of 1 to
-// 100,000 tasks, 1 to 100 versions, points 0, 1 or 2, degree 0, 2 or 3 and
-// at least five whole numbers between the bounds. The bounds may be any
-// 32-bit values; how wide a sheet may be is the command's to say.
-bool codeCanHold(const SheetSettings& settings);
+// The format of the codes this program writes: it changes whenever the
+// same settings and seed would draw other tasks, so that a code of an
+// earlier program is refused with a line that says so, never read as
+// another sheet. Format 0 was the one layout before options had numbers.
+constexpr std::uint64_t kCodeFormat = 1;
 
 // The code of these settings and seed, in upper case, in groups of three or
-// four characters joined by hyphens ("7K2Q-M9X-H3D"). The settings satisfy
-// codeCanHold.
-std::string encodeCode(const SheetSettings& settings, std::uint64_t seed);
+// four characters joined by hyphens ("7K2Q-M9X-H3D"): the task options that
+// differ from their fallbacks (sheet/options.h), each under its number.
+std::string encodeCode(const TaskSettings& settings, std::uint64_t seed);
+
+// The code of task options as typed, each valid, and a seed.
+std::string encodeValues(const OptionValues& values, std::uint64_t seed);
 
 // Reads a code as encodeCode writes it, in any letter case, with or without
-// spaces, hyphens and a leading "Code:". On success sets `*settings` and
-// `*seed` and returns true. Otherwise returns false, leaves both as they
-// were and sets `*error` to one German line that says what is wrong (the
-// code mistyped, a character that no code has, a code cut short or too long
-// or with impossible values, or a code of another format).
-bool decodeCode(std::string_view text, SheetSettings* settings,
+// spaces, hyphens and a leading "Code:". On success sets `*values` to the
+// task options it holds, as typed ("--lower", "-10"), and `*seed`, and
+// returns true; the caller checks the values as it checks typed ones.
+// Otherwise returns false, leaves both as they were and sets `*error` to
+// one German line that says what is wrong (the code mistyped, a character
+// that no code has, a code cut short or too long, or a code of another
+// version).
+bool decodeCode(std::string_view text, OptionValues* values,
                 std::uint64_t* seed, std::string* error);
 
 }  // namespace tangent::sheet

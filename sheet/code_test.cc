@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -9,51 +10,41 @@
 #include <string>
 #include <vector>
 
+#include "sheet/request.h"
+
 namespace tangent::sheet {
 namespace {
 
 constexpr std::string_view kDigits = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 constexpr std::uint64_t kMaxSeed = std::numeric_limits<std::uint64_t>::max();
-constexpr std::int32_t kMin32 = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t kMax32 = std::numeric_limits<std::int32_t>::max();
 
-SheetSettings make(std::int32_t lower, std::int32_t upper, bool all, int points,
-                   int degree, bool repeat, std::int64_t count, bool inOrder,
-                   int versions) {
-  SheetSettings s;
-  s.bounds = {lower, upper};
-  s.all = all;
-  s.points = points;
-  s.degree = degree;
-  s.repeatShapes = repeat;
-  s.count = count;
-  s.inOrder = inOrder;
-  s.versions = versions;
-  return s;
-}
-
-SheetSettings defaults() { return SheetSettings{}; }
-
-void expectSame(const SheetSettings& a, const SheetSettings& b) {
-  EXPECT_EQ(a.bounds.lower, b.bounds.lower);
-  EXPECT_EQ(a.bounds.upper, b.bounds.upper);
-  EXPECT_EQ(a.all, b.all);
-  EXPECT_EQ(a.points, b.points);
-  EXPECT_EQ(a.degree, b.degree);
-  EXPECT_EQ(a.repeatShapes, b.repeatShapes);
-  EXPECT_EQ(a.count, b.count);
-  EXPECT_EQ(a.inOrder, b.inOrder);
-  EXPECT_EQ(a.versions, b.versions);
-}
-
-// Decodes `text`; the error, or "" when it was read.
-std::string errorOf(const std::string& text) {
-  SheetSettings s;
+// Reads a code as the command does: the task settings it makes, or the
+// command's message.
+struct Read {
+  bool ok = false;
+  TaskSettings settings;
   std::uint64_t seed = 0;
   std::string error;
-  if (decodeCode(text, &s, &seed, &error)) return "";
-  EXPECT_FALSE(error.empty()) << text;
-  return error;
+};
+
+Read readCode(const std::string& text) {
+  SheetRequest r;
+  Read out;
+  out.ok = readRequest({{"--code", text}}, &r, &out.error);
+  out.settings = r.settings;
+  out.seed = r.seed;
+  if (!out.ok) {
+    EXPECT_FALSE(out.error.empty()) << text;
+  }
+  return out;
+}
+
+// The settings of typed options, which must be valid.
+TaskSettings typed(const OptionValues& values) {
+  SheetRequest r;
+  std::string error;
+  EXPECT_TRUE(readRequest(values, &r, &error)) << error;
+  return r.settings;
 }
 
 bool isMistyped(const std::string& error) {
@@ -68,82 +59,93 @@ std::string withoutHyphens(const std::string& code) {
   return out;
 }
 
+void expectSame(const TaskSettings& a, const TaskSettings& b) {
+  EXPECT_EQ(taskValues(a), taskValues(b));
+}
+
+const OptionValues kSettings[] = {
+    {},
+    {{"--lower", "-20"},
+     {"--upper", "20"},
+     {"--all", ""},
+     {"--repeat-shapes", ""},
+     {"--count", "100"},
+     {"--versions", "30"}},
+    {{"--points", "2"},
+     {"--degree", "3"},
+     {"--count", "8"},
+     {"--versions", "2"}},
+    {{"--points", "1"},
+     {"--degree", "2"},
+     {"--count", "1"},
+     {"--in-order", ""}},
+    {{"--lower", "0"},
+     {"--upper", "4"},
+     {"--count", "1000"},
+     {"--versions", "100"}},
+    {{"--lower", "-1000"}, {"--upper", "1000"}, {"--count", "100000"}},
+    {{"--lower", "996"}, {"--upper", "1000"}},
+};
+
 TEST(SheetCode, RoundTripsEverySettingAndSeed) {
-  const SheetSettings table[] = {
-      defaults(),
-      make(-20, 20, true, 0, 0, true, 100, false, 30),
-      make(-5, 5, false, 2, 3, false, 8, false, 2),
-      make(-5, 5, false, 1, 2, false, 1, true, 1),
-      make(0, 4, false, 0, 0, false, 100000, false, 100),
-      make(-6, 5, false, 0, 0, false, 10, false, 1),
-      make(-5, 6, false, 0, 0, false, 10, false, 1),
-      make(-1000, 1000, false, 2, 2, true, 99999, true, 99),
-      make(kMin32, kMax32, true, 1, 3, true, 17, true, 5),
-      make(kMin32, kMin32 + 4, false, 0, 0, false, 1, false, 1),
-      make(kMax32 - 4, kMax32, false, 0, 0, false, 1, false, 1),
-      make(kMin32, 0, false, 0, 0, false, 1, false, 1),
-      make(-1, kMax32, false, 0, 0, false, 1, false, 1),
-  };
   const std::uint64_t seeds[] = {0,      1,        418213,     999999,
                                  524288, 1u << 31, 1ull << 63, kMaxSeed};
-  for (const SheetSettings& s : table) {
+  for (const OptionValues& values : kSettings) {
+    const TaskSettings s = typed(values);
     for (const std::uint64_t seed : seeds) {
       const std::string code = encodeCode(s, seed);
       SCOPED_TRACE(code);
-      SheetSettings back;
-      back.count = -1;
-      std::uint64_t backSeed = 12345;
-      std::string error;
-      ASSERT_TRUE(decodeCode(code, &back, &backSeed, &error)) << error;
-      expectSame(s, back);
-      EXPECT_EQ(seed, backSeed);
+      const Read back = readCode(code);
+      ASSERT_TRUE(back.ok) << back.error;
+      expectSame(s, back.settings);
+      EXPECT_EQ(seed, back.seed);
     }
   }
 }
 
-// Format 0, pinned: a change of what these codes mean must come with a new
-// format number, not silently turn old sheets' codes into other sheets.
-TEST(SheetCode, KeepsTheCodesOfFormatZero) {
-  SheetSettings cubic = defaults();
-  cubic.degree = 3;
-  cubic.count = 8;
-  cubic.versions = 2;
-  const SheetSettings wide = make(-20, 20, true, 0, 0, true, 100, false, 30);
-  const std::string a = encodeCode(defaults(), 418213);
-  const std::string b = encodeCode(cubic, 688405);
-  const std::string c = encodeCode(wide, kMaxSeed);
-  std::printf("defaults, seed 418213: %s\n", a.c_str());
-  std::printf("--degree 3 -n 8 --versions 2 --seed 688405: %s\n", b.c_str());
-  std::printf(
-      "--lower -20 --upper 20 --all --repeat-shapes -n 100 --versions 30 "
-      "--seed 18446744073709551615: %s\n",
-      c.c_str());
-  EXPECT_EQ(a, "01H-4SG-TAN");
-  EXPECT_EQ(b, "09GY-JG4-AGF");
-  EXPECT_EQ(c, "C3H3-MFXQ-ZZZZ-ZZZZ-XZZZ-ZZZZ-ZZZZ-ZR0");
+// Pinned: a change of what these codes mean must come with a new format
+// number, not silently turn old sheets' codes into other sheets.
+TEST(SheetCode, KeepsTheCodesOfItsFormat) {
+  const struct {
+    OptionValues values;
+    std::uint64_t seed;
+    const char* code;
+  } pinned[] = {
+      {{}, 418213, "R10S-GTAJ"},
+      {{{"--degree", "3"}, {"--count", "8"}, {"--versions", "2"}},
+       688405,
+       "X1B7-E10-JG4-AGY"},
+      {{{"--lower", "-10"}, {"--upper", "10"}, {"--all", ""}},
+       7,
+       "W13H-41G0-0073"},
+  };
+  for (const auto& p : pinned) {
+    EXPECT_EQ(encodeCode(typed(p.values), p.seed), p.code);
+    const Read back = readCode(p.code);
+    ASSERT_TRUE(back.ok) << back.error;
+    EXPECT_EQ(taskValues(back.settings), p.values);
+    EXPECT_EQ(back.seed, p.seed);
+  }
 }
 
 TEST(SheetCode, IsShortForTheUsualSettings) {
   std::size_t longest = 0;
   std::string longestCode;
-  for (const std::int32_t bound : {5, 10, 20}) {
-    for (const int points : {0, 1, 2}) {
-      for (const int degree : {0, 2, 3}) {
-        for (const bool flag : {false, true}) {
-          for (const std::int64_t count : {1, 10, 100}) {
-            for (const int versions : {1, 2, 6, 30}) {
-              for (const std::uint64_t seed : {100000, 418213, 999999}) {
-                const SheetSettings s =
-                    make(-bound, bound, flag, points, degree, flag, count, flag,
-                         versions);
-                const std::string code = encodeCode(s, seed);
-                EXPECT_LT(code.size(), 32u) << code;
-                if (code.size() > longest) {
-                  longest = code.size();
-                  longestCode = code;
-                }
-              }
-            }
+  for (const char* bound : {"5", "10", "20", "100", "1000"}) {
+    for (const char* count : {"1", "10", "20", "100"}) {
+      for (const char* versions : {"1", "2", "4", "30"}) {
+        for (std::uint64_t seed : {100000u, 999999u}) {
+          const std::string code =
+              encodeCode(typed({{"--lower", std::string("-") + bound},
+                                {"--upper", bound},
+                                {"--degree", "3"},
+                                {"--count", count},
+                                {"--versions", versions}}),
+                         seed);
+          EXPECT_LT(code.size(), 30u) << code;
+          if (code.size() > longest) {
+            longest = code.size();
+            longestCode = code;
           }
         }
       }
@@ -151,10 +153,16 @@ TEST(SheetCode, IsShortForTheUsualSettings) {
   }
   std::printf("longest code of the usual settings: %s (%zu characters)\n",
               longestCode.c_str(), longest);
+  EXPECT_LE(encodeCode(typed({}), 418213).size(), 11u);
 }
 
 TEST(SheetCode, ReadsWhatATeacherMightType) {
-  SheetSettings s = make(-20, 20, false, 2, 3, false, 12, false, 4);
+  const TaskSettings s = typed({{"--lower", "-20"},
+                                {"--upper", "20"},
+                                {"--points", "2"},
+                                {"--degree", "3"},
+                                {"--count", "12"},
+                                {"--versions", "4"}});
   const std::string code = encodeCode(s, 123456);
   const std::string plain = withoutHyphens(code);
   std::string lower, spaced, aliased;
@@ -178,31 +186,24 @@ TEST(SheetCode, ReadsWhatATeacherMightType) {
       aliased,
   };
   for (const std::string& text : variants) {
-    SheetSettings back;
-    std::uint64_t seed = 0;
-    std::string error;
-    ASSERT_TRUE(decodeCode(text, &back, &seed, &error))
-        << text << ": " << error;
-    expectSame(s, back);
-    EXPECT_EQ(seed, 123456u);
+    const Read back = readCode(text);
+    ASSERT_TRUE(back.ok) << text << ": " << back.error;
+    expectSame(s, back.settings);
+    EXPECT_EQ(back.seed, 123456u);
   }
 }
 
 std::vector<std::string> sampleCodes() {
-  SheetSettings cubic = defaults();
-  cubic.degree = 3;
-  cubic.count = 8;
-  cubic.versions = 2;
-  return {
-      withoutHyphens(encodeCode(defaults(), 418213)),
-      withoutHyphens(encodeCode(cubic, 688405)),
-      withoutHyphens(encodeCode(make(-20, 20, true, 0, 0, true, 100, false, 30),
-                                kMaxSeed)),
-      withoutHyphens(encodeCode(
-          make(kMin32, kMax32, true, 2, 2, true, 100000, true, 100), 0)),
-  };
+  std::vector<std::string> out;
+  for (const OptionValues& values : kSettings) {
+    out.push_back(withoutHyphens(encodeCode(typed(values), 418213)));
+  }
+  out.push_back(withoutHyphens(encodeCode(typed(kSettings[1]), kMaxSeed)));
+  return out;
 }
 
+// Every one of these is a slip of the pen: the code must be refused as
+// mistyped, whichever character and wherever.
 TEST(SheetCode, RefusesEveryChangedCharacterAndSwappedNeighbours) {
   for (const std::string& code : sampleCodes()) {
     SCOPED_TRACE(code);
@@ -211,43 +212,62 @@ TEST(SheetCode, RefusesEveryChangedCharacterAndSwappedNeighbours) {
         if (c == code[i]) continue;
         std::string changed = code;
         changed[i] = c;
-        EXPECT_TRUE(isMistyped(errorOf(changed))) << changed;
+        EXPECT_TRUE(isMistyped(readCode(changed).error)) << changed;
       }
       if (i + 1 < code.size() && code[i] != code[i + 1]) {
         std::string swapped = code;
         std::swap(swapped[i], swapped[i + 1]);
-        EXPECT_TRUE(isMistyped(errorOf(swapped))) << swapped;
+        EXPECT_TRUE(isMistyped(readCode(swapped).error)) << swapped;
       }
     }
   }
 }
 
-TEST(SheetCode, RefusesACodeCutShortOrWithACharacterAdded) {
+TEST(SheetCode, RefusesEveryCharacterPutInOrLeftOut) {
+  int tried = 0;
   for (const std::string& code : sampleCodes()) {
     SCOPED_TRACE(code);
-    for (std::size_t n = 0; n < code.size(); ++n) {
-      EXPECT_NE(errorOf(code.substr(0, n)), "") << code.substr(0, n);
+    for (std::size_t i = 0; i <= code.size(); ++i) {
+      for (const char c : kDigits) {
+        const std::string longer = code.substr(0, i) + c + code.substr(i);
+        EXPECT_FALSE(readCode(longer).ok) << longer;
+        ++tried;
+      }
+      if (i < code.size()) {
+        const std::string shorter = code.substr(0, i) + code.substr(i + 1);
+        EXPECT_FALSE(readCode(shorter).ok) << shorter;
+        ++tried;
+      }
     }
-    for (const char c : kDigits) {
-      EXPECT_NE(errorOf(code + c), "") << code + c;
+    for (std::size_t n = 0; n < code.size(); ++n) {
+      EXPECT_FALSE(readCode(code.substr(0, n)).ok) << code.substr(0, n);
     }
   }
+  std::printf("codes with a character put in or left out: %d, none read\n",
+              tried);
 }
 
-TEST(SheetCode, NamesACharacterThatNoCodeHas) {
-  const std::string code = encodeCode(defaults(), 418213);
-  for (const std::string bad : {"U", "u", "!", "ä", "_", "\x01", "\xFF"}) {
-    const std::string error = errorOf(code.substr(0, 3) + bad + code.substr(3));
+TEST(SheetCode, NamesACharacterThatNoCodeHasWithoutEchoingControls) {
+  const std::string code = encodeCode(typed({}), 418213);
+  for (const std::string bad :
+       {"U", "u", "!", "ä", "_", "\x01", "\xFF", "\x1B[2J", "\u202E"}) {
+    const std::string error =
+        readCode(code.substr(0, 3) + bad + code.substr(3)).error;
     EXPECT_NE(error.find("in keinem Code vor"), std::string::npos) << error;
     if (bad == "U" || bad == "ä") {
       EXPECT_NE(error.find("\u201E" + bad + "\u201C"), std::string::npos);
     }
+    for (const char c : error) {
+      EXPECT_FALSE(c == '\x1B' || c == '\x01') << error;
+    }
+    EXPECT_EQ(error.find("\u202E"), std::string::npos) << error;
   }
 }
 
-// Codes built bit by bit after the documented layout of format 0, to reach
-// what encodeCode never writes. The check character is found by trying all
-// 32: exactly one makes the residue vanish.
+// Codes built bit by bit after the layout, to reach what encodeCode never
+// writes: the length mark, the format, then (number, value) for each
+// option, 0, and the seed. The check character is found by trying all 32:
+// exactly one makes the residue vanish.
 class HandMadeCode {
  public:
   HandMadeCode& bits(std::uint64_t value, int width) {
@@ -269,13 +289,9 @@ class HandMadeCode {
     bits_ += bits;
     return *this;
   }
-  // The usual fields after the format mark, each replaceable.
-  static HandMadeCode usual(std::uint64_t format = 0) {
-    HandMadeCode c;
-    c.whole(format, 0).raw("000").raw("00").raw("00");
-    return c;
-  }
-  std::string text() const {
+  // The code with this format symbol and the length mark that fits, or
+  // `mark` in its place.
+  std::string text(int format = 1, int mark = -1) const {
     std::string data;
     for (std::size_t i = 0; i < bits_.size(); i += 5) {
       int v = 0;
@@ -284,8 +300,11 @@ class HandMadeCode {
       }
       data += kDigits[v];
     }
+    const std::size_t n = data.size() + 3;
+    data = std::string(1, kDigits[mark >= 0 ? mark : 16 + int(n % 16)]) +
+           kDigits[format] + data;
     for (const char check : kDigits) {
-      if (!isMistyped(errorOf(data + check))) return data + check;
+      if (!isMistyped(readCode(data + check).error)) return data + check;
     }
     ADD_FAILURE() << "no check character for " << data;
     return data;
@@ -295,77 +314,80 @@ class HandMadeCode {
   std::string bits_;
 };
 
-TEST(SheetCode, ReadsTheDocumentedLayout) {
-  // −3..7 (distance 10, sum 4 = 2·2), 12 tasks, 3 versions, seed 2^20 + 5,
-  // all, in order, 2 points, degree 2.
-  HandMadeCode c;
-  c.whole(0, 0).raw("101").raw("10").raw("01");
-  c.whole(10 - 4, 3).whole(4, 0).whole(12 - 1, 4).whole(3 - 1, 0);
-  c.whole((1u << 20) + 5, 19);
-  SheetSettings s;
-  std::uint64_t seed = 0;
-  std::string error;
-  ASSERT_TRUE(decodeCode(c.text(), &s, &seed, &error)) << error;
-  expectSame(make(-3, 7, true, 2, 2, false, 12, true, 3), s);
-  EXPECT_EQ(seed, (1u << 20) + 5);
-  EXPECT_EQ(
-      encodeCode(s, seed),
-      encodeCode(make(-3, 7, true, 2, 2, false, 12, true, 3), (1u << 20) + 5));
+// Each rule that the options enforce, broken once in a code that a
+// program could have written but this one never would: the same refusal
+// as for the typed options, and never a sheet.
+TEST(SheetCode, IsHeldToTheRulesOfTheTypedOptions) {
+  const struct {
+    OptionValues values;
+    const char* error;
+  } cases[] = {
+      {{{"--versions", "2"}, {"--in-order", ""}}, "--in-order geht nicht"},
+      {{{"--count", "100001"}}, "--count: 100001 liegt nicht zwischen"},
+      {{{"--count", "0"}}, "--count: 0 liegt nicht zwischen"},
+      {{{"--versions", "101"}}, "--versions: 101 liegt nicht"},
+      {{{"--count", "1000"}, {"--versions", "101"}}, "--versions: 101"},
+      {{{"--count", "1001"}, {"--versions", "100"}}, "mehr als 100000"},
+      {{{"--lower", "-1001"}}, "--lower: -1001 liegt nicht"},
+      {{{"--upper", "2000000"}}, "--upper: 2000000 liegt nicht"},
+      {{{"--lower", "2"}}, "keine fünf verschiedenen Zahlen"},
+      {{{"--lower", "9"}, {"--upper", "3"}}, "keine fünf verschiedenen"},
+  };
+  for (const auto& c : cases) {
+    const std::string code = encodeValues(c.values, 5);
+    const Read back = readCode(code);
+    EXPECT_FALSE(back.ok) << code;
+    EXPECT_NE(back.error.find("kein mögliches Blatt"), std::string::npos)
+        << back.error;
+    EXPECT_NE(back.error.find(c.error), std::string::npos) << back.error;
+  }
 }
 
-TEST(SheetCode, RefusesImpossibleValuesAndOtherFormats) {
-  const auto tail = [](HandMadeCode c) -> HandMadeCode {
-    return c.whole(6, 3).whole(0, 0).whole(9, 4).whole(0, 0).whole(418213, 19);
-  };
-  const auto fields = [](const std::string& flags, std::uint64_t width,
-                         std::uint64_t centre, std::uint64_t count,
-                         std::uint64_t versions) {
-    HandMadeCode c;
-    c.whole(0, 0).raw(flags);
-    c.whole(width, 3).whole(centre, 0).whole(count, 4).whole(versions, 0);
-    c.whole(418213, 19);
-    return c.text();
-  };
-  struct Case {
+TEST(SheetCode, RefusesWhatItNeverWritesAndOtherVersions) {
+  HandMadeCode seedOnly;
+  seedOnly.whole(0, 3).whole(418213, 19);
+  HandMadeCode degreeFour;  // degree is option 5, a choice of two
+  degreeFour.whole(5, 3).whole(2, 0).whole(0, 3).whole(7, 19);
+  HandMadeCode outOfOrder;  // count (7) before lower (1)
+  outOfOrder.whole(7, 3).whole(1, 2).whole(1, 3).whole(1, 2).whole(0, 3);
+  outOfOrder.whole(7, 19);
+  HandMadeCode atFallback;  // count written with its fallback 10
+  atFallback.whole(7, 3).whole(0, 2).whole(0, 3).whole(7, 19);
+  HandMadeCode unknown;  // an option number no option has
+  unknown.whole(1000, 3).whole(0, 3).whole(7, 19);
+  HandMadeCode cut;
+  cut.whole(0, 3).raw("0111");
+  HandMadeCode filled = seedOnly;
+  filled.raw("00001");
+  HandMadeCode longer = seedOnly;
+  longer.raw("00000");
+
+  const struct {
     std::string text;
     const char* error;
   } cases[] = {
-      {fields("0000000", 6, 0, 9, 0), ""},
-      {fields("0001100", 6, 0, 9, 0), "Berührpunkte"},
-      {fields("0000011", 6, 0, 9, 0), "Grad"},
-      {fields("0000000", 6, 0, 100000, 0), "Anzahl der Aufgaben"},
-      {fields("0000000", 6, 0, 99999, 99), ""},
-      {fields("0000000", 6, 0, 9, 100), "Anzahl der Gruppen"},
-      // The widest 32-bit bounds, then one further.
-      {fields("0000000", 0xFFFFFFFFull - 4, 1, 0, 0), ""},
-      {fields("0000000", 0xFFFFFFFFull - 3, 1, 0, 0), "Grenzen"},
-      {fields("0000000", 0, 2 * 0x7FFFFFFDull, 0, 0), ""},  // 2^31−5..2^31−1
-      {fields("0000000", 0, 2 * 0x7FFFFFFEull, 0, 0), "Grenzen"},
-      {fields("0000000", 0, 2 * 0x7FFFFFFEull - 1, 0, 0),
-       ""},  // −2^31..−2^31+4
-      {fields("0000000", 0, 2 * 0x7FFFFFFFull - 1, 0, 0), "Grenzen"},
-      {fields("0000000", 1ull << 40, 0, 0, 0), "Grenzen"},
-      {tail(HandMadeCode::usual(1)).text(), "anderen Version"},
-      {tail(HandMadeCode::usual(5)).text(), "anderen Version"},
-      // A seed field that runs out, and one bit set in the filling.
-      {HandMadeCode::usual()
-           .whole(6, 3)
-           .whole(0, 0)
-           .whole(9, 4)
-           .raw("01111")
-           .text(),
-       "unvollständig"},
-      {tail(HandMadeCode::usual()).raw("1").text(), "zu lang"},
-      {tail(HandMadeCode::usual()).raw("00000").text(), "zu lang"},
+      {seedOnly.text(), ""},
+      {degreeFour.text(), "kein mögliches Blatt"},
+      {outOfOrder.text(), "kein mögliches Blatt"},
+      {atFallback.text(), "kein mögliches Blatt"},
+      {unknown.text(), "neueren Version"},
+      {cut.text(), "unvollständig"},
+      {filled.text(), "zu lang"},
+      {longer.text(), "zu lang"},
+      {seedOnly.text(2), "neueren Version"},
+      {seedOnly.text(0), "älteren Version"},
+      {seedOnly.text(1, 3), "älteren Version"},
+      {seedOnly.text(1, 20), "ein Zeichen fehlt oder ist zu viel"},
+      // A code of the layout before this one, from an earlier README.
+      {"09GY-JG4-AGF", "älteren Version"},
   };
-  for (const Case& c : cases) {
-    EXPECT_NE(c.text, "");
-    const std::string error = errorOf(c.text);
+  for (const auto& c : cases) {
+    const Read back = readCode(c.text);
     if (*c.error == '\0') {
-      EXPECT_EQ(error, "") << c.text;
+      EXPECT_TRUE(back.ok) << c.text << ": " << back.error;
     } else {
-      EXPECT_NE(error.find(c.error), std::string::npos)
-          << c.text << ": " << error;
+      EXPECT_NE(back.error.find(c.error), std::string::npos)
+          << c.text << ": " << back.error;
     }
   }
 }
@@ -378,18 +400,16 @@ TEST(SheetCode, ReadsOnlySettingsItWouldWrite) {
   int read = 0;
   for (int trial = 0; trial < 20000; ++trial) {
     std::string data;
-    const int length = 1 + static_cast<int>(random() % 14);
-    for (int i = 0; i < length; ++i) data += kDigits[random() % 32];
+    const int length = 3 + static_cast<int>(random() % 14);
+    data += kDigits[16 + (length + 1) % 16];
+    data += kDigits[1];
+    for (int i = 2; i < length; ++i) data += kDigits[random() % 32];
     for (const char check : kDigits) {
-      SheetSettings s;
-      std::uint64_t seed = 0;
-      std::string error;
-      if (decodeCode(data + check, &s, &seed, &error)) {
+      const Read back = readCode(data + check);
+      if (back.ok) {
         ++read;
-        ASSERT_TRUE(codeCanHold(s)) << data + check;
-        EXPECT_EQ(withoutHyphens(encodeCode(s, seed)), data + check);
-      } else {
-        ASSERT_FALSE(error.empty());
+        EXPECT_EQ(withoutHyphens(encodeCode(back.settings, back.seed)),
+                  data + check);
       }
     }
   }
@@ -398,13 +418,13 @@ TEST(SheetCode, ReadsOnlySettingsItWouldWrite) {
 }
 
 TEST(SheetCode, LeavesTheOutputAloneWhenRefusing) {
-  SheetSettings s = make(-7, 7, true, 1, 2, true, 3, true, 4);
+  OptionValues values = {{"--all", ""}};
   std::uint64_t seed = 99;
   std::string error;
-  EXPECT_FALSE(decodeCode("7K2Q-M9XH-3D", &s, &seed, &error));
-  expectSame(make(-7, 7, true, 1, 2, true, 3, true, 4), s);
+  EXPECT_FALSE(decodeCode("7K2Q-M9XH-3D", &values, &seed, &error));
+  EXPECT_EQ(values, (OptionValues{{"--all", ""}}));
   EXPECT_EQ(seed, 99u);
-  EXPECT_FALSE(decodeCode("", &s, &seed, &error));
+  EXPECT_FALSE(decodeCode("", &values, &seed, &error));
   EXPECT_NE(error.find("unvollständig"), std::string::npos);
 }
 

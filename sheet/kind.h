@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "sheet/settings.h"
 #include "sheet/task.h"
 #include "sheet/wording.h"
 
 namespace tangent::sheet {
-
-struct SheetSettings;
 
 // What a quiz asks of one answer: which numbers of the point and its line.
 enum class Field : std::uint8_t { X, Y, M, B };
@@ -48,7 +47,7 @@ class TaskKind {
   // room for (the most any of its tasks can have, so that no layout tells
   // how many there are), the fields of each, and the sentence that says
   // how to fill them in.
-  virtual int quizRows(const SheetSettings& s) const = 0;
+  virtual int quizRows(const TaskSettings& s) const = 0;
   virtual std::vector<Field> quizFields() const = 0;
   virtual std::string quizInstruction(int rows, const MathStyle& s) const = 0;
 };

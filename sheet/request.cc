@@ -1,49 +1,38 @@
 #include "sheet/request.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <initializer_list>
 #include <limits>
 #include <map>
 #include <string>
 #include <system_error>
 
+#include "io/utf8.h"
 #include "sheet/code.h"
 
 namespace tangent::sheet {
 namespace {
-
-constexpr std::int64_t kMaxCount = 100000;
-constexpr std::int64_t kMaxVersions = 100;
-constexpr int kMaxSpaceMm = 200;
-
-// Every option a sheet takes, and whether it is a flag (takes no value).
-struct OptionName {
-  const char* name;
-  bool flag;
-};
-constexpr OptionName kOptions[] = {
-    {"--lower", false},    {"--upper", false},       {"--all", true},
-    {"--points", false},   {"--degree", false},      {"--repeat-shapes", true},
-    {"--count", false},    {"--versions", false},    {"--seed", false},
-    {"--code", false},     {"--in-order", true},     {"--format", false},
-    {"--output", false},   {"--key", false},         {"--key-file", false},
-    {"--no-graphs", true}, {"--no-name-line", true}, {"--no-marks", true},
-    {"--space", false},    {"--title", false},
-};
-
-// The options that decide which tasks are set: a code holds them all, so
-// none may stand beside --code.
-const char* const kTaskOptions[] = {
-    "--lower",         "--upper", "--all",      "--points", "--degree",
-    "--repeat-shapes", "--count", "--versions", "--seed",   "--in-order"};
 
 // A mistake in the options, said in one line; thrown only inside this file.
 struct Mistake {
   std::string message;
 };
 
-std::string quoted(const std::string& s) { return "\u201E" + s + "\u201C"; }
+std::string quoted(const std::string& s) {
+  return "\u201E" + io::printableText(s) + "\u201C";
+}
+
+// "a, b oder c".
+std::string listed(const std::vector<std::string>& names,
+                   const char* last = " oder ") {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out += i + 1 == names.size() ? last : ", ";
+    out += names[i];
+  }
+  return out;
+}
 
 template <typename T>
 T parseWhole(const std::string& option, const std::string& text, T low, T high,
@@ -53,7 +42,8 @@ T parseWhole(const std::string& option, const std::string& text, T low, T high,
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
   if (ec == std::errc::result_out_of_range ||
       (ec == std::errc() && ptr == end && (value < low || value > high))) {
-    throw Mistake{option + ": " + text + " liegt nicht zwischen " + range};
+    throw Mistake{option + ": " + io::printableText(text) +
+                  " liegt nicht zwischen " + range};
   }
   if (ec != std::errc() || ptr != end) {
     throw Mistake{option + ": " + quoted(text) + " ist keine ganze Zahl"};
@@ -61,45 +51,108 @@ T parseWhole(const std::string& option, const std::string& text, T low, T high,
   return value;
 }
 
-int parseChoice(const std::string& option, const std::string& text,
-                std::initializer_list<std::pair<const char*, int>> choices,
-                const std::string& allowed) {
-  for (const auto& [name, value] : choices) {
-    if (text == name) return value;
-  }
-  throw Mistake{option + ": " + quoted(text) + " ist nicht erlaubt (" +
-                allowed + ")"};
+std::string rangeText(const Option& o) {
+  std::string range = std::to_string(o.min) + " und " + std::to_string(o.max);
+  if (o.limitReason) range += std::string(" (") + o.limitReason + ")";
+  return range;
 }
 
-// Centimetres with at most one decimal ("3", "2.5", "2,5") as millimetres.
-int parseSpace(const std::string& text) {
+std::vector<std::string> choiceNames(const Option& o) {
+  std::vector<std::string> names;
+  for (const OptionChoice& c : o.choices) names.push_back(c.value);
+  return names;
+}
+
+int parseChoice(const Option& o, const std::string& text) {
+  for (std::size_t i = 0; i < o.choices.size(); ++i) {
+    if (text == o.choices[i].value) return static_cast<int>(i);
+  }
+  throw Mistake{dashed(o) + ": " + quoted(text) + " ist nicht erlaubt (" +
+                listed(choiceNames(o)) + ")"};
+}
+
+// Centimetres with at most one decimal ("3", "2.5", "2,5") as millimetres;
+// no sign, so that "-0.5" is not read as half a centimetre.
+std::int64_t parseCentimetres(const Option& o, const std::string& text) {
+  const std::string range =
+      std::to_string(o.min / 10) + " und " + std::to_string(o.max / 10);
   std::string digits = text;
-  int tenths = 0;
+  std::int64_t tenths = 0;
   const std::size_t comma = digits.find_first_of(".,");
-  if (comma != std::string::npos && comma + 2 == digits.size() &&
+  if (comma != std::string::npos && comma > 0 && comma + 2 == digits.size() &&
       digits[comma + 1] >= '0' && digits[comma + 1] <= '9') {
     tenths = digits[comma + 1] - '0';
     digits.resize(comma);
   }
-  const int cm = parseWhole<int>("--space", digits.empty() ? text : digits, 0,
-                                 kMaxSpaceMm / 10,
-                                 "0 und " + std::to_string(kMaxSpaceMm / 10));
-  const int mm = cm * 10 + tenths;
-  if (mm > kMaxSpaceMm) {
-    throw Mistake{"--space: " + text + " liegt nicht zwischen 0 und " +
-                  std::to_string(kMaxSpaceMm / 10)};
+  if (digits.empty() ||
+      digits.find_first_not_of("0123456789") != std::string::npos) {
+    if (!digits.empty() && digits[0] == '-') {
+      throw Mistake{dashed(o) + ": " + io::printableText(text) +
+                    " liegt nicht zwischen " + range};
+    }
+    throw Mistake{dashed(o) + ": " + quoted(text) +
+                  " ist keine Länge in Zentimetern (etwa 3 oder 2,5)"};
+  }
+  const std::int64_t cm =
+      parseWhole<std::int64_t>(dashed(o), digits, 0, o.max / 10, range);
+  const std::int64_t mm = cm * 10 + tenths;
+  if (mm > o.max) {
+    throw Mistake{dashed(o) + ": " + io::printableText(text) +
+                  " liegt nicht zwischen " + range};
   }
   return mm;
 }
 
 std::string formatList() {
-  std::string names;
-  const auto& table = fileFormats();
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    if (i > 0) names += i + 1 == table.size() ? " oder " : ", ";
-    names += table[i].name;
+  std::vector<std::string> names;
+  for (const FileFormat& f : fileFormats()) names.push_back(f.name);
+  return listed(names);
+}
+
+// The value of option `o` as typed, checked by its type and limits.
+OptionValue parse(const Option& o, const std::string& text) {
+  OptionValue v;
+  v.text = text;
+  switch (o.type) {
+    case OptionType::Flag:
+    case OptionType::Text:
+    case OptionType::File:
+    case OptionType::Format:
+      break;
+    case OptionType::Whole:
+      v.whole =
+          parseWhole<std::int64_t>(dashed(o), text, o.min, o.max, rangeText(o));
+      break;
+    case OptionType::Seed:
+      v.seed = parseWhole<std::uint64_t>(
+          dashed(o), text, 0, std::numeric_limits<std::uint64_t>::max(),
+          "0 und 18446744073709551615");
+      break;
+    case OptionType::Choice:
+      v.chosen.push_back(parseChoice(o, text));
+      break;
+    case OptionType::List: {
+      std::size_t from = 0;
+      for (;;) {
+        const std::size_t comma = text.find(',', from);
+        const int i = parseChoice(o, text.substr(from, comma - from));
+        for (int seen : v.chosen) {
+          if (seen == i) {
+            throw Mistake{dashed(o) + ": " + quoted(o.choices[i].value) +
+                          " steht zweimal in der Liste"};
+          }
+        }
+        v.chosen.push_back(i);
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+      }
+      break;
+    }
+    case OptionType::Centimetres:
+      v.whole = parseCentimetres(o, text);
+      break;
   }
-  return names;
+  return v;
 }
 
 // The options as given, each name once with its last value.
@@ -107,40 +160,43 @@ class Given {
  public:
   explicit Given(const OptionValues& values) {
     for (const auto& [name, value] : values) {
-      const OptionName* known = nullptr;
-      for (const OptionName& o : kOptions) {
-        if (name == o.name) known = &o;
+      const Option* known = name.rfind("--", 0) == 0
+                                ? optionNamed(std::string_view(name).substr(2))
+                                : nullptr;
+      if (!known) {
+        throw Mistake{"unbekannte Option: " + io::printableText(name)};
       }
-      if (!known) throw Mistake{"unbekannte Option: " + name};
+      const bool flag = known->type == OptionType::Flag;
       // An option given with an empty value is a mistake, not its
       // default: a script's --seed "$UNSET" must not pass unnoticed.
-      if (!known->flag && value.empty()) {
+      if (!flag && value.empty()) {
         throw Mistake{name + ": der Wert ist leer"};
       }
-      if (known->flag && !value.empty()) {
+      if (flag && !value.empty()) {
         throw Mistake{name + ": diese Option nimmt keinen Wert"};
       }
-      values_[name] = value;
+      values_[known->name] = value;
     }
   }
 
-  bool has(const std::string& name) const { return values_.count(name) > 0; }
+  bool has(const Option& o) const { return values_.count(o.name) > 0; }
+  bool has(const char* name) const { return values_.count(name) > 0; }
 
-  std::string get(const std::string& name, const std::string& fallback) const {
+  std::string get(const char* name) const {
     const auto it = values_.find(name);
-    return it == values_.end() ? fallback : it->second;
+    return it == values_.end() ? std::string() : it->second;
   }
 
  private:
-  std::map<std::string, std::string> values_;
+  std::map<std::string, std::string, std::less<>> values_;
 };
 
 // The format: --format, else the extension of --output; an extension that
 // names no format is a mistake, since a teacher would get a file that will
 // not open.
 const FileFormat* chooseFormat(const Given& given) {
-  if (given.has("--format")) {
-    const std::string name = given.get("--format", "");
+  if (given.has("format")) {
+    const std::string name = given.get("format");
     const FileFormat* f = fileFormatNamed(name);
     if (!f) {
       throw Mistake{"--format: " + quoted(name) + " ist nicht erlaubt (" +
@@ -148,7 +204,7 @@ const FileFormat* chooseFormat(const Given& given) {
     }
     return f;
   }
-  const std::string path = given.get("--output", "-");
+  const std::string path = given.has("output") ? given.get("output") : "-";
   const std::string_view extension = extensionOf(path);
   if (extension.empty()) return fileFormats().data();
   const FileFormat* f = fileFormatOfPath(path);
@@ -162,79 +218,59 @@ const FileFormat* chooseFormat(const Given& given) {
   return f;
 }
 
-void readTasks(const Given& given, SheetRequest& request) {
-  SheetSettings& s = request.settings;
-  if (given.has("--code")) {
-    for (const char* name : kTaskOptions) {
-      if (given.has(name)) {
-        throw Mistake{std::string(name) +
-                      " geht nicht zusammen mit --code: der Code legt die "
-                      "Aufgaben schon fest"};
-      }
-    }
-    std::string error;
-    if (!decodeCode(given.get("--code", ""), &s, &request.seed, &error)) {
-      throw Mistake{"--code: " + error};
-    }
-    for (std::int32_t bound : {s.bounds.lower, s.bounds.upper}) {
-      if (bound < -kSheetMagnitude || bound > kSheetMagnitude) {
-        throw Mistake{"--code: die Grenzen dieses Codes gehen über ±" +
-                      std::to_string(kSheetMagnitude) + " hinaus"};
-      }
-    }
-    request.seedGiven = true;
-    return;
-  }
-  // Past the limit, counting the matching exercises for a fair choice
-  // takes minutes.
-  const std::string range = std::to_string(-kSheetMagnitude) + " und " +
-                            std::to_string(kSheetMagnitude) +
-                            " (weiter hinaus dauert das Abzählen der "
-                            "passenden Aufgaben Minuten)";
-  const std::string lower = given.get("--lower", "-5");
-  const std::string upper = given.get("--upper", "5");
-  s.bounds.lower = parseWhole<std::int32_t>("--lower", lower, -kSheetMagnitude,
-                                            kSheetMagnitude, range);
-  s.bounds.upper = parseWhole<std::int32_t>("--upper", upper, -kSheetMagnitude,
-                                            kSheetMagnitude, range);
-  if (static_cast<std::int64_t>(s.bounds.upper) - s.bounds.lower < 4) {
-    throw Mistake{"die Grenzen " + lower + " und " + upper +
+// What no single option's limits can say: how the task options go
+// together. Typed options and a code's are held to the same rules.
+void checkTasks(const TaskSettings& s) {
+  if (std::int64_t{s.bounds.upper} - s.bounds.lower < 4) {
+    throw Mistake{"die Grenzen " + std::to_string(s.bounds.lower) + " und " +
+                  std::to_string(s.bounds.upper) +
                   " umfassen keine fünf verschiedenen Zahlen; --upper muss "
                   "mindestens um 4 größer sein als --lower"};
   }
-  s.all = given.has("--all");
-  if (given.has("--points")) {
-    s.points = parseChoice("--points", given.get("--points", ""),
-                           {{"1", 1}, {"2", 2}}, "1 oder 2");
-  }
-  if (given.has("--degree")) {
-    s.degree = parseChoice("--degree", given.get("--degree", ""),
-                           {{"2", 2}, {"3", 3}}, "2 oder 3");
-  }
-  s.repeatShapes = given.has("--repeat-shapes");
-  s.count =
-      parseWhole<std::int64_t>("--count", given.get("--count", "10"), 1,
-                               kMaxCount, "1 und " + std::to_string(kMaxCount));
-  s.versions = static_cast<int>(parseWhole<std::int64_t>(
-      "--versions", given.get("--versions", "1"), 1, kMaxVersions,
-      "1 und " + std::to_string(kMaxVersions)));
-  if (s.count * s.versions > kMaxCount) {
+  if (s.count * s.versions > kMaxTasks) {
     throw Mistake{"--count mal --versions ergibt mehr als " +
-                  std::to_string(kMaxCount) + " Aufgaben"};
+                  std::to_string(kMaxTasks) + " Aufgaben"};
   }
-  s.inOrder = given.has("--in-order");
   if (s.inOrder && s.versions > 1) {
     throw Mistake{
         "--in-order geht nicht zusammen mit --versions: Fassungen werden "
         "zufällig gezogen"};
   }
-  if (given.has("--seed")) {
-    request.seed =
-        parseWhole<std::uint64_t>("--seed", given.get("--seed", ""), 0,
-                                  std::numeric_limits<std::uint64_t>::max(),
-                                  "0 und 18446744073709551615");
-    request.seedGiven = true;
+}
+
+// Reads the task options of a code: the same parse and checks as typed.
+void readCode(const Given& given, SheetRequest& r) {
+  for (const Option& o : options()) {
+    if ((o.codeId > 0 || o.type == OptionType::Seed) && given.has(o)) {
+      throw Mistake{dashed(o) +
+                    " geht nicht zusammen mit --code: der Code legt die "
+                    "Aufgaben schon fest"};
+    }
   }
+  OptionValues values;
+  std::string error;
+  if (!decodeCode(given.get("code"), &values, &r.seed, &error)) {
+    throw Mistake{"--code: " + error};
+  }
+  try {
+    for (const auto& [name, text] : values) {
+      const Option& o = *optionNamed(std::string_view(name).substr(2));
+      o.apply(parse(o, text), &r);
+    }
+    checkTasks(r.settings);
+  } catch (const Mistake& m) {
+    throw Mistake{"--code: der Code beschreibt kein mögliches Blatt (" +
+                  m.message + ")"};
+  }
+  // Only the one code that these settings give is theirs: a value written
+  // at its fallback is no code this program writes.
+  OptionValues canonical = taskValues(r.settings);
+  std::sort(values.begin(), values.end());
+  std::sort(canonical.begin(), canonical.end());
+  if (values != canonical) {
+    throw Mistake{"--code: der Code beschreibt kein mögliches Blatt"};
+  }
+  r.seedGiven = true;
 }
 
 }  // namespace
@@ -244,37 +280,24 @@ bool readRequest(const OptionValues& values, SheetRequest* request,
   try {
     const Given given(values);
     SheetRequest r;
-    readTasks(given, r);
+    r.sheet.title = kDefaultTitle;
+    const bool coded = given.has("code");
+    if (coded) readCode(given, r);
+    for (const Option& o : options()) {
+      if (!o.apply || !given.has(o)) continue;
+      o.apply(parse(o, given.get(o.name)), &r);
+    }
+    if (!coded) checkTasks(r.settings);
     r.format = chooseFormat(given);
-    Sheet& sheet = r.sheet;
-    sheet.graphs = !given.has("--no-graphs");
-    sheet.key = static_cast<KeyMode>(
-        parseChoice("--key", given.get("--key", "separate"),
-                    {{"separate", int(KeyMode::Separate)},
-                     {"inline", int(KeyMode::Inline)},
-                     {"none", int(KeyMode::None)}},
-                    "separate, inline oder none"));
-    sheet.page.nameLine = !given.has("--no-name-line");
-    sheet.page.marks = !given.has("--no-marks");
-    sheet.page.spaceMm = parseSpace(given.get("--space", "0"));
-    sheet.title = given.get("--title", kDefaultTitle);
-    const std::string output = given.get("--output", "-");
-    r.output = output == "-" ? "" : output;
-    r.keyFile = given.get("--key-file", "");
     if (!r.keyFile.empty()) {
       if (!r.format->pages) {
         std::vector<std::string> names;
         for (const FileFormat& f : fileFormats()) {
           if (f.pages) names.push_back(f.name);
         }
-        std::string listed;
-        for (std::size_t i = 0; i < names.size(); ++i) {
-          if (i > 0) listed += i + 1 == names.size() ? " und " : ", ";
-          listed += names[i];
-        }
-        throw Mistake{"--key-file gibt es nur für " + listed};
+        throw Mistake{"--key-file gibt es nur für " + listed(names, " und ")};
       }
-      if (given.has("--key") && sheet.key != KeyMode::Separate) {
+      if (given.has("key") && r.sheet.key != KeyMode::Separate) {
         throw Mistake{"--key-file geht nur mit --key separate zusammen"};
       }
       if (r.keyFile == "-" || r.keyFile == r.output) {
@@ -296,7 +319,7 @@ bool makeSheet(const SheetRequest& request, std::uint64_t seed, Sheet* sheet,
 
 bool SheetMaker::make(const SheetRequest& request, std::uint64_t seed,
                       Sheet* sheet, std::string* error) {
-  const SheetSettings& s = request.settings;
+  const TaskSettings& s = request.settings;
   // One count serves the check and the choice, and the next sheet of the
   // same search.
   if (!counted_ || !sameSearch(s, countedFor_)) {

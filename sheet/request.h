@@ -1,27 +1,23 @@
-// What a user asks of a worksheet, given as the command's long option names
-// with their values as typed, checked once for every front end: the command
-// line and the web page read the same options with the same German messages.
+// What a user asks of a worksheet, given as the long options of the table
+// in sheet/options.h with their values as typed, checked once for every
+// front end: the command line, a code and the web page read the same
+// options by the same rules, with the same German messages.
 #ifndef TANGENT_SHEET_REQUEST_H_
 #define TANGENT_SHEET_REQUEST_H_
 
 #include <cstdint>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "sheet/choice.h"
 #include "sheet/file_formats.h"
+#include "sheet/options.h"
+#include "sheet/settings.h"
 #include "sheet/sheet.h"
 
 namespace tangent::sheet {
 
-// ("--degree", "3"), ("--all", ""): long names with their leading dashes, in
-// the order given; a flag's value is empty. A name given twice takes its
-// last value.
-using OptionValues = std::vector<std::pair<std::string, std::string>>;
-
 struct SheetRequest {
-  SheetSettings settings;
+  TaskSettings settings;
   std::uint64_t seed = 0;
   bool seedGiven = false;  // by --seed or --code
   const FileFormat* format = nullptr;
@@ -53,7 +49,7 @@ class SheetMaker {
 
  private:
   bool counted_ = false;
-  SheetSettings countedFor_;
+  TaskSettings countedFor_;
   MatchCount matches_;
 };
 

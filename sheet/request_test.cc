@@ -79,7 +79,7 @@ TEST(Request, ValuesAndFlagsAreRead) {
 }
 
 TEST(Request, ACodeGivesItsSettingsAndSeed) {
-  SheetSettings s;
+  TaskSettings s;
   s.degree = 3;
   s.count = 8;
   s.versions = 2;

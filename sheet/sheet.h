@@ -33,7 +33,7 @@ struct Sheet {
   KeyMode key = KeyMode::Separate;
   bool graphs = true;  // in the key of the formats that can draw
   PageOptions page;
-  SheetSettings settings;
+  TaskSettings settings;
   // versions[v][i]: task i of version v; every version has the same kinds.
   std::vector<std::vector<Task>> versions;
 };

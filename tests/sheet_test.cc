@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "sheet/code.h"
 #include "tests/run_program.h"
 
 namespace tangent::testing {
@@ -110,6 +111,30 @@ TEST(Sheet, AMistypedCodeOrACodeWithTaskOptionsIsRefused) {
                    "latex", "--key", "inline", "--space", "2.5"})
                 .exitStatus,
             0);
+}
+
+// Codes that a program could write but this one never would, each breaking
+// one rule that the typed options keep (the first was a crash once): the
+// same refusal at once, in every format, and nothing written.
+TEST(Sheet, ACodeOutsideTheOptionsRulesIsRefusedInEveryFormat) {
+  const std::vector<std::vector<std::pair<std::string, std::string>>> cases = {
+      {{"--versions", "2"}, {"--in-order", ""}},
+      {{"--count", "100000"}, {"--versions", "100"}},
+      {{"--lower", "-100000"}, {"--upper", "100000"}},
+      {{"--count", "0"}},
+      {{"--lower", "3"}, {"--upper", "5"}},
+  };
+  TempFolder folder;
+  for (const auto& values : cases) {
+    const std::string code = sheet::encodeValues(values, 418213);
+    for (const char* format : {"text", "csv", "latex", "html", "moodle"}) {
+      const std::string out = folder / (std::string("blatt.") + format);
+      const RunResult r = sheet({"--code", code, "-f", format, "-o", out});
+      EXPECT_EQ(r.exitStatus, 2) << code << " " << format << ": " << r.err;
+      EXPECT_NE(r.err.find("kein mögliches Blatt"), std::string::npos) << r.err;
+      EXPECT_FALSE(std::filesystem::exists(out)) << out;
+    }
+  }
 }
 
 TEST(Sheet, WithoutASeedACodeIsDrawnAndMakesTheSheetAgain) {

@@ -19,7 +19,7 @@ namespace tangent::testing {
 namespace {
 
 using sheet::SheetExercise;
-using sheet::SheetSettings;
+using sheet::TaskSettings;
 
 std::string inlineMath(const std::string& formula) {
   return "$" + formula + "$";
@@ -38,7 +38,7 @@ std::vector<SheetExercise> chosen() {
       {2, 20, true, 4},  {3, 100, false, 5}, {2, 100, false, 6},
   };
   for (const Choice& c : choices) {
-    SheetSettings s;
+    TaskSettings s;
     s.bounds = {-c.bound, c.bound};
     s.degree = c.degree;
     s.all = c.all;

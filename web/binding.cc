@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/formats.h"
+#include "sheet/options.h"
 #include "sheet/request.h"
 
 namespace {
@@ -60,19 +61,16 @@ EMSCRIPTEN_KEEPALIVE int tangent_sheet_make(const char* fields, int length) {
   made = true;
   // What the tasks were made from, as the page's link writes it, so that
   // the page can show what a code stands for.
-  const tangent::sheet::SheetSettings& s = request.settings;
-  settings = "lower=" + std::to_string(s.bounds.lower) +
-             "&upper=" + std::to_string(s.bounds.upper);
-  if (s.degree != 0) settings += "&degree=" + std::to_string(s.degree);
-  if (s.points != 0) settings += "&points=" + std::to_string(s.points);
-  if (s.all) settings += "&all";
-  if (s.repeatShapes) settings += "&repeat-shapes";
-  settings += "&count=" + std::to_string(s.count) +
-              "&versions=" + std::to_string(s.versions);
-  if (s.inOrder) {
-    settings += "&in-order";
-  } else {
-    settings += "&seed=" + std::to_string(request.seed);
+  settings.clear();
+  for (const auto& [name, value] :
+       tangent::sheet::taskValues(request.settings)) {
+    if (!settings.empty()) settings += "&";
+    settings += name.substr(2);
+    if (!value.empty()) settings += "=" + value;
+  }
+  if (!request.settings.inOrder) {
+    if (!settings.empty()) settings += "&";
+    settings += "seed=" + std::to_string(request.seed);
   }
   return 1;
 }

@@ -106,7 +106,7 @@ class SlopeKind : public TaskKind {
     return title;
   }
 
-  int quizRows(const SheetSettings& s) const override {
+  int quizRows(const TaskSettings& s) const override {
     return s.degree == 2 || s.points == 1 ? 1 : 2;
   }
 

@@ -1,0 +1,96 @@
+// The one table of a sheet's options: their names, what they take, their
+// limits, their German labels and help, and what each sets. The command
+// line (cli/), the reading of a request and its checks (request.h), the
+// code (code.h) and the web page's form and messages (web/) all walk it,
+// so that an option, and each of its limits, is written once.
+#ifndef TANGENT_SHEET_OPTIONS_H_
+#define TANGENT_SHEET_OPTIONS_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "sheet/settings.h"
+
+namespace tangent::sheet {
+
+struct SheetRequest;
+
+enum class OptionType {
+  Flag,         // given or not, no value
+  Whole,        // a whole number within [min, max]
+  Seed,         // a whole number from 0 to 2^64 − 1
+  Choice,       // one of `choices`
+  List,         // one or more of `choices`, separated by commas
+  Centimetres,  // a length in cm with at most one decimal, kept in mm
+  Text,         // any text
+  File,         // a file name; "-" is standard output
+  Format,       // a name of sheet/file_formats.h
+};
+
+struct OptionChoice {
+  const char* value;        // as typed: "2", "inline"
+  const char* description;  // for help and the page: "nur Parabeln"
+};
+
+// A value as read: the whole number, the text, or the chosen indices.
+struct OptionValue {
+  std::int64_t whole = 0;
+  std::uint64_t seed = 0;
+  std::string text;
+  std::vector<int> chosen;  // Choice: one; List: in the order given
+};
+
+struct Option {
+  const char* name = "";  // the long name without its dashes: "lower"
+  char shortName = 0;     // 'n' for -n, or 0
+  OptionType type = OptionType::Flag;
+  // Greater than 0 for an option that decides the tasks: its number in a
+  // code. A number is never given to another option, so that a code keeps
+  // its meaning when options are added.
+  int codeId = 0;
+  const char* label = "";         // the page's label for it: "Untere Grenze"
+  const char* valueName = "";     // in --help: "N"
+  const char* help = "";          // the sentence --help shows
+  const char* fallback = "";      // the value when it is not given, as typed
+  std::int64_t min = 0, max = 0;  // Whole, and Centimetres in mm
+  // Said after a refused value beyond min and max: why the limit is there.
+  const char* limitReason = nullptr;
+  std::vector<OptionChoice> choices = {};
+  // A code writes a whole number as its distance from its fallback, or,
+  // where this names an earlier option, from that option's value negated:
+  // bounds symmetric about 0 then cost almost nothing.
+  const char* codeMirrors = nullptr;
+  // Sets what the option decides.
+  void (*apply)(const OptionValue& value, SheetRequest* request) = nullptr;
+  // For an option that decides the tasks: its value in these settings as
+  // typed, or empty where it has its fallback.
+  std::string (*current)(const TaskSettings& s) = nullptr;
+  // The page shows a flag named "no-…" as a box that is ticked when the
+  // option is not given.
+  bool negated() const { return std::string_view(name).rfind("no-", 0) == 0; }
+};
+
+// Every option, in the order --help and the page list them.
+const std::vector<Option>& options();
+
+// The option of this long name (without dashes), or null.
+const Option* optionNamed(std::string_view name);
+
+// "--lower".
+std::string dashed(const Option& option);
+
+// ("--degree", "3"), ("--all", ""): long names with their leading dashes, in
+// the order given; a flag's value is empty. A name given twice takes its
+// last value.
+using OptionValues = std::vector<std::pair<std::string, std::string>>;
+
+// The task options of these settings that differ from their fallbacks, as
+// typed values in the table's order: what a code and a link hold.
+OptionValues taskValues(const TaskSettings& settings);
+
+}  // namespace tangent::sheet
+
+#endif  // TANGENT_SHEET_OPTIONS_H_
