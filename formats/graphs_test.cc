@@ -11,13 +11,25 @@
 
 #include "sheet/choice.h"
 #include "sheet/graph.h"
+#include "sheet/request.h"
 
 namespace tangent::sheet {
 namespace {
 
-double fAt(const SheetExercise& e, double x) {
+template <typename T>
+double fAt(const T& e, double x) {
   return double(e.a0) + double(e.a1) * x + double(e.a2) * x * x +
          double(e.a3) * x * x * x;
+}
+
+// The tasks of one version as the command chooses them.
+std::vector<Task> chosen(OptionValues values, std::uint64_t seed) {
+  SheetRequest request;
+  Sheet made;
+  std::string error;
+  EXPECT_TRUE(readRequest(values, &request, &error)) << error;
+  EXPECT_TRUE(makeSheet(request, seed, &made, &error)) << error;
+  return made.versions.at(0);
 }
 
 // The x where the graph turns or bends: f′(x) = 0 and f″(x) = 0.
@@ -212,21 +224,20 @@ TEST(GraphLabels, KeepClearOfCurveTangentsMarksAndEachOther) {
   for (int degree : {2, 3}) {
     for (int points : {1, 2}) {
       if (degree == 2 && points == 2) continue;
-      for (Bounds bounds :
-           {Bounds{-5, 5}, Bounds{-30, 30}, Bounds{-1000, 1000}}) {
-        TaskSettings settings;
-        settings.bounds = bounds;
-        settings.degree = degree;
-        settings.points = points;
-        settings.count = 40;
-        for (const SheetExercise& e : chooseExercises(settings, 7)) {
-          const GraphLayout g = graphLayout(taskOf(e));
+      for (const char* bound : {"5", "30", "1000"}) {
+        for (const Task& e : chosen({{"--lower", std::string("-") + bound},
+                                     {"--upper", bound},
+                                     {"--degree", std::to_string(degree)},
+                                     {"--points", std::to_string(points)},
+                                     {"--count", "40"}},
+                                    7)) {
+          const GraphLayout g = graphLayout(e);
           const GraphWindow& w = g.window;
           const std::string what =
               std::to_string(e.a3) + "x³ + " + std::to_string(e.a2) + "x² + " +
               std::to_string(e.a1) + "x + " + std::to_string(e.a0) +
               ", m = " + std::to_string(e.slope);
-          ASSERT_EQ(g.labels.size(), std::size_t(e.points)) << what;
+          ASSERT_EQ(g.labels.size(), std::size_t(e.points())) << what;
           for (std::size_t i = 0; i < g.labels.size(); ++i) {
             ++labels;
             leaders += g.labels[i].leader;

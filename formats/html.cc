@@ -56,7 +56,8 @@ ol.tasks li { margin-bottom: 0.7em; break-inside: avoid; }
 .version + .version, .key { break-before: page; page-break-before: always; }
 main > .key:first-child { break-before: auto; page-break-before: auto; }
 ol.key-list { display: grid; grid-template-columns: 1fr 1fr; gap: 0.4em 2em;
-  padding-left: 1.6em; margin: 0; }
+  list-style: none; padding-left: 0; margin: 0; }
+ol.key-list h3.nr { font-size: 1.1em; margin: 0.2em 0 0.1em; }
 ol.key-list li { break-inside: avoid; page-break-inside: avoid;
   font-size: 0.68em; line-height: 1.2; }
 ol.key-list svg.graph { max-width: 76%; margin: 0.2em 0 0; }
@@ -172,7 +173,8 @@ class HtmlWriter : public PageWriter {
   }
 
   void keyEntry(const KeyEntry& e) override {
-    out += "<li>" + working(e.working);
+    out += "<li><h3 class=\"nr\">Aufgabe " + std::to_string(e.number) +
+           "</h3>\n" + working(e.working);
     if (e.graph) out += svgGraph(*e.task, ++graph_);
     out += "</li>\n";
   }

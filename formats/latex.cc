@@ -37,6 +37,8 @@ std::string preamble(const Sheet& sheet) {
          "\\usepackage{pgfplots}\n"
          "\\pgfplotsset{compat=1.18}\n"
          "\\setlength{\\parindent}{0pt}\n"
+         "% A formula breaks after an equals sign, never inside a term.\n"
+         "\\binoppenalty=10000\n"
          "\\newcommand{\\sheetcode}{" +
          sheet.code +
          "}\n"

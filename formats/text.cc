@@ -82,6 +82,20 @@ std::string keepTogether(const std::string& s) {
 
 const MathStyle kTextStyle{Notation::Text, keepTogether};
 
+// In the working, long chains of equations may break after an equals
+// sign, and nowhere else, so that every line keeps to the width.
+std::string breakAfterEquals(const std::string& s) {
+  std::string out = keepTogether(s);
+  const std::string glued = "\u00A0=\u00A0";
+  for (std::size_t at = 0; (at = out.find(glued, at)) != std::string::npos;) {
+    out.replace(at, glued.size(), "\u00A0= ");
+    at += glued.size();
+  }
+  return out;
+}
+
+const MathStyle kTextWorkingStyle{Notation::Text, breakAfterEquals};
+
 // `left` and `right` on one line of kWidth columns.
 std::string spread(const std::string& left, const std::string& right) {
   const std::size_t used = columns(left) + columns(right);
@@ -95,6 +109,7 @@ std::string rule() { return "\n" + std::string(kWidth, '-') + "\n\n"; }
 class TextWriter : public PageWriter {
  public:
   const MathStyle& style() const override { return kTextStyle; }
+  const MathStyle& workingStyle() const override { return kTextWorkingStyle; }
 
   void beginDocument(const Sheet& sheet) override {
     title_ = io::printableText(sheet.title);
@@ -159,7 +174,8 @@ class TextWriter : public PageWriter {
   }
 
   void keyEntry(const KeyEntry& e) override {
-    out += working(std::to_string(e.number) + ". ", e.working);
+    out +=
+        "Aufgabe " + std::to_string(e.number) + "\n" + working("  ", e.working);
   }
 
   void endKey(const Part&) override {}

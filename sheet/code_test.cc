@@ -328,7 +328,7 @@ TEST(SheetCode, IsHeldToTheRulesOfTheTypedOptions) {
       {{{"--versions", "101"}}, "--versions: 101 liegt nicht"},
       {{{"--count", "1000"}, {"--versions", "101"}}, "--versions: 101"},
       {{{"--count", "1001"}, {"--versions", "100"}}, "mehr als 100000"},
-      {{{"--lower", "-1001"}}, "--lower: -1001 liegt nicht"},
+      {{{"--lower", "-100001"}}, "--lower: -100001 liegt nicht"},
       {{{"--upper", "2000000"}}, "--upper: 2000000 liegt nicht"},
       {{{"--lower", "2"}}, "keine fünf verschiedenen Zahlen"},
       {{{"--lower", "9"}, {"--upper", "3"}}, "keine fünf verschiedenen"},

@@ -6,10 +6,12 @@
 #ifndef TANGENT_SHEET_KIND_H_
 #define TANGENT_SHEET_KIND_H_
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "sheet/settings.h"
+#include "sheet/space.h"
 #include "sheet/task.h"
 #include "sheet/wording.h"
 
@@ -27,6 +29,15 @@ class TaskKind {
   // What the tasks ask, for --help, the page and messages: "Tangenten mit
   // vorgegebener Steigung".
   virtual const char* description() const = 0;
+
+  // Why these settings make no sense for this kind ("--points geht nicht
+  // mit --task point: …"), or empty.
+  virtual std::string refuse(const TaskSettings& s) const {
+    (void)s;
+    return "";
+  }
+  // The tasks of this kind under these settings.
+  virtual std::unique_ptr<TaskSpace> space(const TaskSettings& s) const = 0;
 
   // A task set alone: the whole statement.
   virtual std::string statement(const Task& t, const MathStyle& s) const = 0;

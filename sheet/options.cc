@@ -11,7 +11,7 @@ std::string whole(std::int64_t v) { return std::to_string(v); }
 
 // The width of the bounds is what makes counting slow, not where they lie.
 constexpr const char* kBoundsReason =
-    "weiter hinaus dauert das Abzählen der passenden Aufgaben Minuten";
+    "weiter hinaus dauert das Abzählen der passenden Aufgaben zu lange";
 
 std::vector<Option> makeTable() {
   std::vector<Option> t;
@@ -22,9 +22,9 @@ std::vector<Option> makeTable() {
        .codeId = 1,
        .label = "Untere Grenze",
        .valueName = "N",
-       .help = "Untere Grenze aller gegebenen und gesuchten Werte (Vorgabe "
-               "-5, höchstens ±1000; dort braucht das Abzählen der passenden "
-               "Aufgaben einige Sekunden)",
+       .help = "Untere Grenze aller gegebenen Zahlen und, wenn nicht "
+               "anders angegeben, der Berührpunkte (Vorgabe -5, höchstens "
+               "±100000)",
        .fallback = "-5",
        .min = -kSheetMagnitude,
        .max = kSheetMagnitude,
@@ -58,6 +58,77 @@ std::vector<Option> makeTable() {
            [](const TaskSettings& s) {
              return s.bounds.upper == 5 ? std::string() : whole(s.bounds.upper);
            }});
+  // The ranges of the touching points, each side following the bounds
+  // unless given.
+  struct Side {
+    const char* name;
+    const char* label;
+    const char* help;
+    int codeId;
+    std::int64_t limit;
+    void (*apply)(const OptionValue&, SheetRequest*);
+    std::string (*current)(const TaskSettings&);
+  };
+  const Side sides[] = {
+      {"x-lower", "Berührpunkte: kleinstes x",
+       "Kleinstes x eines Berührpunkts (Vorgabe: --lower)", 11, kSheetMagnitude,
+       [](const OptionValue& v, SheetRequest* r) {
+         Bounds b = r->settings.x.value_or(r->settings.bounds);
+         b.lower = static_cast<std::int32_t>(v.whole);
+         r->settings.x = b;
+       },
+       [](const TaskSettings& s) {
+         return s.x && s.x->lower != s.bounds.lower ? whole(s.x->lower)
+                                                    : std::string();
+       }},
+      {"x-upper", "Berührpunkte: größtes x",
+       "Größtes x eines Berührpunkts (Vorgabe: --upper)", 12, kSheetMagnitude,
+       [](const OptionValue& v, SheetRequest* r) {
+         Bounds b = r->settings.x.value_or(r->settings.bounds);
+         b.upper = static_cast<std::int32_t>(v.whole);
+         r->settings.x = b;
+       },
+       [](const TaskSettings& s) {
+         return s.x && s.x->upper != s.bounds.upper ? whole(s.x->upper)
+                                                    : std::string();
+       }},
+      {"y-lower", "Berührpunkte: kleinstes y",
+       "Kleinstes y eines Berührpunkts (Vorgabe: --lower)", 13,
+       kOrdinateMagnitude,
+       [](const OptionValue& v, SheetRequest* r) {
+         Bounds b = r->settings.y.value_or(r->settings.bounds);
+         b.lower = static_cast<std::int32_t>(v.whole);
+         r->settings.y = b;
+       },
+       [](const TaskSettings& s) {
+         return s.y && s.y->lower != s.bounds.lower ? whole(s.y->lower)
+                                                    : std::string();
+       }},
+      {"y-upper", "Berührpunkte: größtes y",
+       "Größtes y eines Berührpunkts (Vorgabe: --upper)", 14,
+       kOrdinateMagnitude,
+       [](const OptionValue& v, SheetRequest* r) {
+         Bounds b = r->settings.y.value_or(r->settings.bounds);
+         b.upper = static_cast<std::int32_t>(v.whole);
+         r->settings.y = b;
+       },
+       [](const TaskSettings& s) {
+         return s.y && s.y->upper != s.bounds.upper ? whole(s.y->upper)
+                                                    : std::string();
+       }},
+  };
+  for (const Side& side : sides) {
+    t.push_back({.name = side.name,
+                 .type = OptionType::Whole,
+                 .codeId = side.codeId,
+                 .label = side.label,
+                 .valueName = "N",
+                 .help = side.help,
+                 .min = -side.limit,
+                 .max = side.limit,
+                 .apply = side.apply,
+                 .current = side.current});
+  }
   t.push_back(
       {.name = "degree",
        .type = OptionType::Choice,
@@ -149,6 +220,26 @@ std::vector<Option> makeTable() {
            [](const TaskSettings& s) {
              return s.versions == 1 ? std::string() : whole(s.versions);
            }});
+  t.push_back({.name = "formula",
+               .type = OptionType::Choice,
+               .codeId = 15,
+               .label = "Lösungsformel",
+               .valueName = "pq|abc",
+               .help =
+                   "Quadratische Gleichungen in der Lösung mit der p-q-Formel "
+                   "(Vorgabe) oder der abc-Formel (Mitternachtsformel) lösen",
+               .fallback = "pq",
+               .choices = {{"pq", "p-q-Formel"}, {"abc", "abc-Formel"}},
+               .apply =
+                   [](const OptionValue& v, SheetRequest* r) {
+                     r->settings.formula =
+                         v.chosen[0] == 0 ? Formula::PQ : Formula::ABC;
+                   },
+               .current =
+                   [](const TaskSettings& s) {
+                     return s.formula == Formula::ABC ? std::string("abc")
+                                                      : std::string();
+                   }});
   t.push_back({.name = "seed",
                .type = OptionType::Seed,
                .label = "Nummer der Serie",

@@ -10,6 +10,7 @@
 
 #include "io/utf8.h"
 #include "sheet/code.h"
+#include "sheet/kind.h"
 
 namespace tangent::sheet {
 namespace {
@@ -227,6 +228,17 @@ void checkTasks(const TaskSettings& s) {
                   " umfassen keine fünf verschiedenen Zahlen; --upper muss "
                   "mindestens um 4 größer sein als --lower"};
   }
+  const auto range = [](const char* axis, const Bounds& b) {
+    if (b.lower > b.upper) {
+      throw Mistake{std::string("--") + axis +
+                    "-upper muss mindestens so "
+                    "groß sein wie --" +
+                    axis + "-lower (" + std::to_string(b.lower) + " und " +
+                    std::to_string(b.upper) + ")"};
+    }
+  };
+  range("x", s.xRange());
+  range("y", s.yRange());
   if (s.count * s.versions > kMaxTasks) {
     throw Mistake{"--count mal --versions ergibt mehr als " +
                   std::to_string(kMaxTasks) + " Aufgaben"};
@@ -320,39 +332,37 @@ bool makeSheet(const SheetRequest& request, std::uint64_t seed, Sheet* sheet,
 bool SheetMaker::make(const SheetRequest& request, std::uint64_t seed,
                       Sheet* sheet, std::string* error) {
   const TaskSettings& s = request.settings;
-  // One count serves the check and the choice, and the next sheet of the
-  // same search.
-  if (!counted_ || !sameSearch(s, countedFor_)) {
-    matches_ = countMatching(s);
-    countedFor_ = s;
-    counted_ = true;
-  }
-  const MatchCount& matches = matches_;
-  const std::int64_t available =
-      s.repeatShapes ? matches.exercises : matches.shapes;
-  const std::int64_t wanted = s.count * s.versions;
-  if (wanted > available) {
-    *error = "zu diesen Einstellungen passen nur " + std::to_string(available) +
-             (s.repeatShapes ? " Aufgaben"
-                             : " Aufgaben verschiedener Form (mit "
-                               "--repeat-shapes: " +
-                                   std::to_string(matches.exercises) + ")") +
-             ", verlangt sind " + std::to_string(wanted) +
-             "; weitere Grenzen, weniger Aufgaben oder weniger Fassungen "
-             "ergeben genug";
-    return false;
-  }
   Sheet made = request.sheet;
   made.settings = s;
   made.code = encodeCode(s, seed);
-  std::vector<std::vector<SheetExercise>> versions;
-  if (!chooseSheet(s, matches, seed, &versions, error)) return false;
-  for (const auto& version : versions) {
-    made.versions.emplace_back();
-    for (const SheetExercise& e : version) {
-      made.versions.back().push_back(taskOf(e));
+  if (!s.inOrder) {
+    // Enough of each kind for every version, said at once with the count.
+    const std::vector<const TaskKind*> kinds = kindsOf(s);
+    const std::vector<std::int64_t> shares = sharesOf(s);
+    std::vector<std::unique_ptr<TaskSpace>>& spaces = spaces_.of(s);
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+      const std::int64_t wanted = shares[k] * s.versions;
+      std::int64_t available = 0;
+      for (int c = 0; c < spaces[k]->classCount(); ++c) {
+        available += spaces[k]->unitCountUpTo(c, wanted - available);
+        if (available >= wanted) break;
+      }
+      if (available < wanted) {
+        *error = (kinds.size() > 1 ? std::string(kinds[k]->name()) + ": "
+                                   : std::string()) +
+                 "zu diesen Einstellungen passen nur " +
+                 std::to_string(available) +
+                 (s.repeatShapes ? " Aufgaben"
+                                 : " Aufgaben verschiedener Form (mehr mit "
+                                   "--repeat-shapes)") +
+                 ", verlangt sind " + std::to_string(wanted) +
+                 "; weitere Grenzen, weniger Aufgaben oder weniger Fassungen "
+                 "ergeben genug";
+        return false;
+      }
     }
   }
+  if (!chooseTasks(s, seed, spaces_, &made.versions, error)) return false;
   *sheet = std::move(made);
   return true;
 }

@@ -31,16 +31,15 @@ struct SheetRequest {
 bool readRequest(const OptionValues& values, SheetRequest* request,
                  std::string* error);
 
-// Counts what matches, draws the tasks of `seed` and fills in the sheet's
-// code and versions. Returns false with a German line when too few match.
-// Counting takes seconds at the widest bounds.
+// Draws the tasks of `seed` and fills in the sheet's code and versions.
+// Returns false with a German line when too few match.
 bool makeSheet(const SheetRequest& request, std::uint64_t seed, Sheet* sheet,
                std::string* error);
 
 // Makes sheet after sheet, as the web page does while a teacher changes one
-// setting at a time. What matches is counted by a walk through the whole
-// search; the count is kept for the next sheet of the same search, so that
-// a new title, seed or number of tasks takes only the choice.
+// setting at a time: the spaces of the tasks, with what they have counted,
+// are kept for the next sheet of the same spaces, so that a new title,
+// seed or number of tasks takes only the choice.
 class SheetMaker {
  public:
   // As makeSheet.
@@ -48,9 +47,7 @@ class SheetMaker {
             std::string* error);
 
  private:
-  bool counted_ = false;
-  TaskSettings countedFor_;
-  MatchCount matches_;
+  SheetSpaces spaces_;
 };
 
 }  // namespace tangent::sheet

@@ -100,10 +100,14 @@ TEST(Request, MistakesNameTheirOption) {
     std::string message;
   } cases[] = {
       {{{"--lower", "abc"}}, "--lower: „abc“ ist keine ganze Zahl"},
-      {{{"--upper", "5000"}},
-       "--upper: 5000 liegt nicht zwischen -1000 und 1000 (weiter hinaus "
-       "dauert "
-       "das Abzählen der passenden Aufgaben Minuten)"},
+      {{{"--upper", "200000"}},
+       "--upper: 200000 liegt nicht zwischen -100000 und 100000 (weiter "
+       "hinaus dauert das Abzählen der passenden Aufgaben zu lange)"},
+      {{{"--space", "-0.5"}}, "--space: -0.5 liegt nicht zwischen 0 und 20"},
+      {{{"--x-lower", "3"}, {"--x-upper", "1"}},
+       "--x-upper muss mindestens so groß sein wie --x-lower (3 und 1)"},
+      {{{"--formula", "pqr"}},
+       "--formula: „pqr“ ist nicht erlaubt (pq oder abc)"},
       {{{"--count", "0"}}, "--count: 0 liegt nicht zwischen 1 und 100000"},
       {{{"--degree", "4"}}, "--degree: „4“ ist nicht erlaubt (2 oder 3)"},
       {{{"--seed", ""}}, "--seed: der Wert ist leer"},
@@ -130,7 +134,7 @@ TEST(Request, TooFewMatchingIsSaidWhenTheSheetIsMade) {
   Sheet sheet;
   std::string error;
   EXPECT_FALSE(makeSheet(r, 1, &sheet, &error));
-  EXPECT_NE(error.find("nur 156 Aufgaben verschiedener Form"),
+  EXPECT_NE(error.find("nur 538 Aufgaben verschiedener Form"),
             std::string::npos)
       << error;
   const SheetRequest ok = read({{"--count", "3"}, {"--versions", "2"}});

@@ -5,9 +5,11 @@
 #define TANGENT_SHEET_SETTINGS_H_
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "core/exercise.h"
+#include "sheet/task.h"
 
 namespace tangent::sheet {
 
@@ -15,21 +17,22 @@ class TaskKind;
 
 // The widest bounds a sheet takes. Within them the whole-number shape
 // enumeration is exact, and every count fits 64 bits.
-constexpr std::int32_t kSheetMagnitude = 1000;
+constexpr std::int32_t kSheetMagnitude = 100000;
+
+// The widest range of the touching points' ordinates.
+constexpr std::int32_t kOrdinateMagnitude = 10000000;
 
 // The most tasks a run makes, over all its versions, and the most versions.
 constexpr std::int64_t kMaxTasks = 100000;
 constexpr int kMaxVersions = 100;
 
-// How the working solves a quadratic equation: the p-q formula, or the abc
-// formula ("Mitternachtsformel"), as schools teach one or the other.
-enum class Formula { PQ, ABC };
-
 struct TaskSettings {
   // The kinds of task in the order the sheet groups them; empty means the
   // tangents of a given slope alone.
   std::vector<const TaskKind*> kinds;
-  Bounds bounds;              // every given number
+  Bounds bounds;  // every given number
+  // Where touching points may lie, and their ordinates; unset, the bounds.
+  std::optional<Bounds> x, y;
   bool all = false;           // tasks without a touching point too
   int points = 0;             // 1 or 2: exactly that many touching points
   int degree = 0;             // 2: a3 = 0 only; 3: a3 != 0 only
@@ -38,7 +41,14 @@ struct TaskSettings {
   bool inOrder = false;       // the search's order instead of a random choice
   int versions = 1;           // versions of the sheet, for groups
   Formula formula = Formula::PQ;
+
+  Bounds xRange() const { return x.value_or(bounds); }
+  Bounds yRange() const { return y.value_or(bounds); }
 };
+
+// Whether the tasks' spaces of both are the same: they may differ in how
+// many tasks are drawn from them and how, not in which tasks there are.
+bool sameSpaces(const TaskSettings& a, const TaskSettings& b);
 
 }  // namespace tangent::sheet
 

@@ -30,6 +30,10 @@ enum class Method : std::uint8_t {
 };
 constexpr int kMethods = 7;
 
+// How the working solves a quadratic equation: the p-q formula, or the abc
+// formula ("Mitternachtsformel"), as schools teach one or the other.
+enum class Formula { PQ, ABC };
+
 // An answer: a point of the graph and the line through it, y = m·x + b
 // (the tangent there, or the normal).
 struct Touch {
@@ -46,6 +50,7 @@ struct Task {
   Rational k, c;              // a line g: y = k·x + c
   std::int64_t u = 0, v = 0;  // a point P(u | v) off the graph
   Method method = Method::Formula;
+  Formula formula = Formula::PQ;  // as the sheet's working solves
   // The answers in order of increasing x.
   std::vector<Touch> touches;
 

@@ -121,87 +121,26 @@ std::string evaluation(const Task& t, std::int64_t x, Wide* y,
   return out + " = " + fraction(sum, 1, n);
 }
 
-std::vector<Rational> solveForSlope(const Task& t, std::int64_t slope,
-                                    const StepWriter& w,
-                                    std::vector<std::string>* steps,
-                                    bool* exact) {
+namespace {
+
+// The solutions of a·x² + b·x + c = 0 with b != 0 by the p-q formula, in
+// steps; a, b, c whole, a != 0.
+std::vector<Rational> pqFormula(Wide a, Wide b, Wide c, const StepWriter& w,
+                                std::vector<std::string>* steps, bool* exact) {
   const Notation n = w.notation();
-  const std::string fPrime = w.fPrime();
-  const std::string m = number(slope, n);
   const std::string pm = w.plusMinus();
-  const std::string derivative = polynomial(t.a1, 2 * t.a2, 3 * t.a3, 0, n);
-  std::vector<Rational> roots;
-  *exact = true;
-  if (t.a2 == 0 && t.a3 == 0) {
-    throw std::invalid_argument("f ist eine Gerade");
-  }
-
-  if (t.a3 == 0) {
-    // 2a2·x + a1 = m is linear with a2 ≠ 0: its one solution is
-    // x = (m − a1) / (2a2).
-    std::string s = std::string("Gesucht ist die Stelle mit ") +
-                    w.math(fPrime + " = " + m) + std::string(": ") +
-                    w.math(derivative + " = " + m) + ", also ";
-    if (t.a1 != 0) {
-      s += w.math(line(2 * t.a2, 0, n) + " = " + number(slope - t.a1, n)) +
-           " und damit ";
-    }
-    roots.push_back(ratio(Wide{slope} - t.a1, 2 * Wide{t.a2}));
-    steps->push_back(s + w.math(std::string("x = ") + w.num(roots[0])) + ".");
-    return roots;
-  }
-
-  // 3a3·x² + 2a2·x + (a1 − m) = 0, divided by 3a3 ≠ 0, is the normal
-  // form x² + p·x + q = 0 with p = 2a2/(3a3) and q = (a1 − m)/(3a3).
-  const Rational p = ratio(2 * Wide{t.a2}, 3 * Wide{t.a3});
-  const Rational q = ratio(Wide{t.a1} - slope, 3 * Wide{t.a3});
-  std::string s = "Gesucht sind die Stellen mit " + w.math(fPrime + " = " + m) +
-                  ": " + w.math(derivative + " = " + m);
-  if (slope != 0) {
-    s += ", also " +
-         w.math(polynomial(t.a1 - slope, 2 * t.a2, 3 * t.a3, 0, n) + " = 0");
-  }
-  steps->push_back(s + ".");
-
+  // Divided by a, the normal form x² + p·x + q = 0; the p-q formula:
+  // x² + p·x + q = (x + p/2)² − ((p/2)² − q), so x = −p/2 ± √((p/2)² − q)
+  // when the radicand is not negative.
+  const Rational p = ratio(b, a), q = ratio(c, a);
   std::string normal;
   w.term(normal, Rational(1), 2);
   w.term(normal, p, 1);
   w.term(normal, q, 0);
-  const std::string square = std::string("x") + superscript(2, n);
-  s = std::string("Division durch ") + w.math(number(3 * t.a3, n)) +
-      std::string(" ergibt die Normalform ") + w.math(normal + " = 0");
-
-  if (p.num == 0) {
-    // x² = c has the solutions ±√c for c > 0, only 0 for c = 0, and
-    // none for c < 0, since no square is negative.
-    const Rational c = -q;
-    steps->push_back(s + ", also " + w.math(square + " = " + w.num(c)) + ".");
-    Rational r;
-    if (c.num < 0) {
-      steps->push_back("Da kein Quadrat negativ ist, hat " +
-                       w.math(square + " = " + w.num(c)) + " keine Lösung.");
-    } else if (c.num == 0) {
-      roots.push_back(c);
-      steps->push_back(std::string("Einzige Lösung: ") + w.math("x = 0") + ".");
-    } else {
-      const std::string root = squareRoot(w.num(c), n);
-      *exact = rationalRoot(c, &r);
-      const std::string tail1 = *exact ? std::string(" = ") + w.num(-r) : "";
-      const std::string tail2 = *exact ? std::string(" = ") + w.num(r) : "";
-      steps->push_back(
-          "Lösungen: " +
-          w.math(w.indexed("x", 1) + " = " + w.minus() + root + tail1) +
-          std::string(" und ") +
-          w.math(w.indexed("x", 2) + " = " + root + tail2) + ".");
-      if (*exact) roots = {-r, r};
-    }
-    return roots;
-  }
-
-  // The p-q formula: x² + p·x + q = (x + p/2)² − ((p/2)² − q), so
-  // x = −p/2 ± √((p/2)² − q) when the radicand is not negative.
-  steps->push_back(s + " mit " + w.math(std::string("p = ") + w.num(p)) +
-                   " und " + w.math(std::string("q = ") + w.num(q)) + ".");
+  steps->push_back(std::string("Division durch ") + w.math(fraction(a, 1, n)) +
+                   " ergibt die Normalform " + w.math(normal + " = 0") +
+                   " mit " + w.math(std::string("p = ") + w.num(p)) + " und " +
+                   w.math(std::string("q = ") + w.num(q)) + ".");
   const Rational half = p * ratio(1, 2);
   const Rational h = -half;
   const Rational radicand = half * half - q;
@@ -226,25 +165,175 @@ std::vector<Rational> solveForSlope(const Task& t, std::int64_t slope,
     *exact = true;
     steps->push_back(std::string("Der Radikand ") + w.math(w.num(radicand)) +
                      " ist negativ: Die Gleichung hat keine Lösung.");
-  } else if (radicand.num == 0) {
-    roots.push_back(h);
+    return {};
+  }
+  if (radicand.num == 0) {
     steps->push_back(std::string("Einzige Lösung: ") +
                      w.math(std::string("x = ") + w.num(h)) + ".");
-  } else {
-    const std::string shown =
-        *exact ? w.num(r) : squareRoot(w.num(radicand), n);
-    const std::string tail1 = *exact ? std::string(" = ") + w.num(h - r) : "";
-    const std::string tail2 = *exact ? std::string(" = ") + w.num(h + r) : "";
-    steps->push_back(
-        "Lösungen: " +
-        w.math(w.indexed("x", 1) + " = " + w.num(h) + " " + w.minus() + " " +
-               shown + tail1) +
-        " und " +
-        w.math(w.indexed("x", 2) + " = " + w.num(h) + " + " + shown + tail2) +
-        ".");
-    if (*exact) roots = {h - r, h + r};
+    return {h};
   }
-  return roots;
+  const std::string shown = *exact ? w.num(r) : squareRoot(w.num(radicand), n);
+  const std::string tail1 = *exact ? std::string(" = ") + w.num(h - r) : "";
+  const std::string tail2 = *exact ? std::string(" = ") + w.num(h + r) : "";
+  steps->push_back(
+      "Lösungen: " +
+      w.math(w.indexed("x", 1) + " = " + w.num(h) + " " + w.minus() + " " +
+             shown + tail1) +
+      " und " +
+      w.math(w.indexed("x", 2) + " = " + w.num(h) + " + " + shown + tail2) +
+      ".");
+  if (!*exact) return {};
+  return {h - r, h + r};
+}
+
+// The same by the abc formula: the discriminant D = b² − 4ac first, which
+// tells at once whether there is a solution, then x = (−b ± √D) / (2a).
+std::vector<Rational> abcFormula(Wide a, Wide b, Wide c, const StepWriter& w,
+                                 std::vector<std::string>* steps, bool* exact) {
+  const Notation n = w.notation();
+  const bool text = n == Notation::Text;
+  const Wide d = b * b - 4 * a * c;
+  const auto num = [&](Wide v) { return fraction(v, 1, n); };
+  const auto factor = [&](Wide v) { return w.factor(Rational::whole(v)); };
+  const std::string times = std::string(sheet::times(n));
+  steps->push_back("abc-Formel mit " + w.math("a = " + num(a)) + ", " +
+                   w.math("b = " + num(b)) + " und " + w.math("c = " + num(c)) +
+                   ": Diskriminante " +
+                   w.math("D = b" + superscript(2, n) + " " + w.minus() +
+                          " 4ac = " + factor(b) + superscript(2, n) + " " +
+                          w.minus() + " 4" + times + factor(a) + times +
+                          factor(c) + " = " + num(d)) +
+                   ".");
+  if (d < 0) {
+    steps->push_back("Da " + w.math("D") +
+                     " negativ ist, hat die Gleichung keine Lösung.");
+    return {};
+  }
+  const auto over = [&](const std::string& top, const std::string& bottom) {
+    return text ? "(" + top + ") / " + bottom
+                : "\\frac{" + top + "}{" + bottom + "}";
+  };
+  // A denominator in text: in parentheses when negative, "/ (−12)".
+  const std::string below = text ? factor(2 * a) : num(2 * a);
+  const std::string twoA = text ? "(2a)" : "2a";
+  if (d == 0) {
+    const Rational x = ratio(-b, 2 * a);
+    steps->push_back(
+        "Da " + w.math("D = 0") + " ist, gibt es genau eine Lösung: " +
+        w.math("x = " +
+               (text ? w.minus() + "b / (2a)" : std::string("-\\frac{b}{2a}")) +
+               " = " + (text ? num(-b) + " / " + below : over(num(-b), below)) +
+               " = " + w.num(x)) +
+        ".");
+    return {x};
+  }
+  const Wide root = exactRoot(d);
+  *exact = root >= 0;
+  const std::string rootText = *exact ? num(root) : squareRoot(num(d), n);
+  std::string f =
+      std::string("x") + subscript("1,2", n) + " = " +
+      over(w.minus() + "b" + w.plusMinus() + (text ? "\u221AD" : "\\sqrt{D}"),
+           twoA) +
+      " = " + over(num(-b) + w.plusMinus() + rootText, below);
+  steps->push_back("Lösungen: " + w.math(f) + ".");
+  if (!*exact) return {};
+  // In increasing order: which sign gives the smaller depends on a.
+  Rational x1 = ratio(-b - root, 2 * a), x2 = ratio(-b + root, 2 * a);
+  std::string t1 = over(num(-b) + " " + w.minus() + " " + num(root), below);
+  std::string t2 = over(num(-b) + " + " + num(root), below);
+  if (x2 < x1) {
+    std::swap(x1, x2);
+    std::swap(t1, t2);
+  }
+  steps->push_back(
+      "Also " + w.math(w.indexed("x", 1) + " = " + t1 + " = " + w.num(x1)) +
+      " und " + w.math(w.indexed("x", 2) + " = " + t2 + " = " + w.num(x2)) +
+      ".");
+  return {x1, x2};
+}
+
+}  // namespace
+
+std::vector<Rational> solveForSlope(const Task& t, std::int64_t slope,
+                                    const StepWriter& w,
+                                    std::vector<std::string>* steps,
+                                    bool* exact) {
+  const Notation n = w.notation();
+  const std::string fPrime = w.fPrime();
+  const std::string m = number(slope, n);
+  const std::string derivative = polynomial(t.a1, 2 * t.a2, 3 * t.a3, 0, n);
+  *exact = true;
+  if (t.a2 == 0 && t.a3 == 0) {
+    throw std::invalid_argument("f ist eine Gerade");
+  }
+
+  if (t.a3 == 0) {
+    // 2a2·x + a1 = m is linear with a2 ≠ 0: its one solution is
+    // x = (m − a1) / (2a2).
+    std::string s = std::string("Gesucht ist die Stelle mit ") +
+                    w.math(fPrime + " = " + m) + std::string(": ") +
+                    w.math(derivative + " = " + m) + ", also ";
+    if (t.a1 != 0) {
+      s += w.math(line(2 * t.a2, 0, n) + " = " + number(slope - t.a1, n)) +
+           " und damit ";
+    }
+    const Rational x = ratio(Wide{slope} - t.a1, 2 * Wide{t.a2});
+    steps->push_back(s + w.math(std::string("x = ") + w.num(x)) + ".");
+    return {x};
+  }
+
+  // 3a3·x² + 2a2·x + (a1 − m) = 0.
+  const Wide a = 3 * Wide{t.a3}, b = 2 * Wide{t.a2}, c = Wide{t.a1} - slope;
+  std::string s = "Gesucht sind die Stellen mit " + w.math(fPrime + " = " + m) +
+                  ": " + w.math(derivative + " = " + m);
+  if (b == 0) {
+    // a·x² = −c: no solution when −c has the other sign than a, since x²
+    // is never negative, seen before anything is divided; only 0 for
+    // c = 0; else x² = −c/a, and x = ±√(−c/a).
+    const Wide k = -c;
+    const std::string square = std::string("x") + superscript(2, n);
+    std::string ax2;
+    w.term(ax2, Rational::whole(a), 2);
+    if (slope != t.a1) {
+      s += ", also " + w.math(ax2 + " = " + fraction(k, 1, n));
+    }
+    steps->push_back(s + ".");
+    if (k == 0) {
+      steps->push_back(std::string("Einzige Lösung: ") + w.math("x = 0") + ".");
+      return {Rational(0)};
+    }
+    if ((k < 0) != (a < 0)) {
+      steps->push_back("Da " + w.math(ax2) +
+                       (a > 0 ? " nie negativ" : " nie positiv") +
+                       " ist, hat die Gleichung keine Lösung.");
+      return {};
+    }
+    const Rational q = ratio(k, a);
+    Rational r;
+    *exact = rationalRoot(q, &r);
+    std::string out = a == 1 ? std::string("Also ")
+                             : "Division durch " + w.math(fraction(a, 1, n)) +
+                                   ": " + w.math(square + " = " + w.num(q)) +
+                                   ", also ";
+    if (*exact) {
+      steps->push_back(out + w.math(w.indexed("x", 1) + " = " + w.num(-r)) +
+                       " und " + w.math(w.indexed("x", 2) + " = " + w.num(r)) +
+                       ".");
+      return {-r, r};
+    }
+    const std::string root = squareRoot(w.num(q), n);
+    steps->push_back(out +
+                     w.math(w.indexed("x", 1) + " = " + w.minus() + root) +
+                     " und " + w.math(w.indexed("x", 2) + " = " + root) + ".");
+    return {};
+  }
+  if (slope != 0) {
+    s += ", also " +
+         w.math(polynomial(t.a1 - slope, 2 * t.a2, 3 * t.a3, 0, n) + " = 0");
+  }
+  steps->push_back(s + ".");
+  return t.formula == Formula::ABC ? abcFormula(a, b, c, w, steps, exact)
+                                   : pqFormula(a, b, c, w, steps, exact);
 }
 
 void pointAndTangentSteps(const Task& t, std::int64_t x, std::int64_t m,

@@ -118,8 +118,11 @@ std::vector<std::int64_t> touchingPoints(const SheetExercise& e) {
 }
 
 std::vector<std::string> workingSteps(const SheetExercise& e,
-                                      const MathStyle& style) {
-  return slopeKind().working(taskOf(e), style);
+                                      const MathStyle& style,
+                                      Formula formula = Formula::PQ) {
+  Task t = taskOf(e);
+  t.formula = formula;
+  return slopeKind().working(t, style);
 }
 
 std::string identity(const std::string& s) { return s; }
@@ -165,53 +168,83 @@ const Case kCases[] = {
 
 TEST(Working, EachStepEqualsAnIndependentComputation) {
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.what);
-    const SheetExercise& e = c.e;
-    const std::vector<std::int64_t> roots = touchingPoints(e);
-    ASSERT_EQ(static_cast<int>(roots.size()), c.points) << "the table";
-    std::vector<std::string> steps;
-    for (const std::string& s : workingSteps(e, kText)) {
-      steps.push_back(plain(s));
-    }
+    for (const Formula formula : {Formula::PQ, Formula::ABC}) {
+      SCOPED_TRACE(std::string(c.what) +
+                   (formula == Formula::ABC ? ", abc" : ", p-q"));
+      const SheetExercise& e = c.e;
+      const std::vector<std::int64_t> roots = touchingPoints(e);
+      ASSERT_EQ(static_cast<int>(roots.size()), c.points) << "the table";
+      std::vector<std::string> steps;
+      for (const std::string& s : workingSteps(e, kText, formula)) {
+        steps.push_back(plain(s));
+      }
 
-    // f′(x) = 3a3·x² + 2a2·x + a1.
-    ASSERT_EQ(steps[0].rfind("Ableitung: f'(x) = ", 0), 0u) << steps[0];
-    EXPECT_EQ(parsePolynomial(steps[0].substr(19, steps[0].size() - 20)),
-              nonzero({{2, q(3 * e.a3)}, {1, q(2 * e.a2)}, {0, q(e.a1)}}));
+      // f′(x) = 3a3·x² + 2a2·x + a1.
+      ASSERT_EQ(steps[0].rfind("Ableitung: f'(x) = ", 0), 0u) << steps[0];
+      EXPECT_EQ(parsePolynomial(steps[0].substr(19, steps[0].size() - 20)),
+                nonzero({{2, q(3 * e.a3)}, {1, q(2 * e.a2)}, {0, q(e.a1)}}));
 
-    // The equation in the form that is solved, and its solutions.
-    std::vector<Q> solutions;
-    if (e.a3 == 0) {
-      const std::string& s = steps[1];
-      ASSERT_NE(s.find(" mit f'(x) = " + std::to_string(e.slope) + ": "),
-                std::string::npos)
-          << s;
-      solutions.push_back(lastValue(s));
-    } else {
-      const Q p = q(2 * e.a2, 3 * e.a3);
-      const Q qq = q(e.a1 - e.slope, 3 * e.a3);
-      const std::string* normal = findStep(steps, "Division durch ");
-      ASSERT_NE(normal, nullptr);
-      std::smatch m;
-      ASSERT_TRUE(std::regex_search(
-          *normal, m,
-          std::regex("^Division durch (-?[0-9]+) ergibt die Normalform "
-                     "(.*) = 0(, also x\\^2 = (.*)| mit p = (.*) und q = "
-                     "(.*))\\.$")))
-          << *normal;
-      EXPECT_EQ(std::stoll(m[1]), 3 * e.a3);
-      EXPECT_EQ(parsePolynomial(m[2]), nonzero({{2, q(1)}, {1, p}, {0, qq}}));
-      const Q radicand = p * p * q(1, 4) - qq;
-      if (p.n == 0) {
-        EXPECT_EQ(parseQ(m[4]), q(-qq.n, qq.d));
-        if (qq.n > 0) {
-          EXPECT_TRUE(findStep(
-              steps, "Da kein Quadrat negativ ist, hat x^2 = " + m[4].str() +
-                         " keine"));
+      // The equation in the form that is solved, and its solutions: the
+      // last value of each "x1 = …" of the step that names them.
+      std::vector<Q> solutions;
+      const auto solutionsOf = [&](const std::string& step) {
+        std::string rest = step.substr(step.find(": ") + 2);
+        const std::regex x("x[12]? = ");
+        std::smatch m;
+        std::vector<Q> out;
+        while (std::regex_search(rest, m, x)) {
+          rest = m.suffix();
+          const std::size_t end = std::min(rest.find(" und "), rest.size());
+          out.push_back(lastValue("= " + rest.substr(0, end)));
         }
-      } else {
-        EXPECT_EQ(parseQ(m[5]), p);
-        EXPECT_EQ(parseQ(m[6]), qq);
+        return out;
+      };
+      if (e.a3 == 0) {
+        const std::string& s = steps[1];
+        ASSERT_NE(s.find(" mit f'(x) = " + std::to_string(e.slope) + ": "),
+                  std::string::npos)
+            << s;
+        solutions.push_back(lastValue(s));
+      } else if (e.a2 == 0) {
+        // a·x² = k, seen without a division where it has no solution.
+        const std::int64_t a = 3 * e.a3, k = e.slope - e.a1;
+        if (k != 0) {
+          std::smatch m;
+          ASSERT_TRUE(std::regex_search(steps[1], m,
+                                        std::regex(", also (.*) = (.*)\\.$")))
+              << steps[1];
+          EXPECT_EQ(parsePolynomial(m[1]), nonzero({{2, q(a)}}));
+          EXPECT_EQ(parseQ(m[2]), q(k));
+        }
+        if (k != 0 && (k < 0) != (a < 0)) {
+          EXPECT_NE(steps[2].find("keine L\u00F6sung"), std::string::npos)
+              << steps[2];
+        } else if (k != 0) {
+          if (a != 1) {
+            EXPECT_NE(steps[2].find("x^2 = " + std::to_string(k / a)),
+                      std::string::npos)
+                << steps[2];
+          }
+          solutions = solutionsOf(steps[2]);
+        } else {
+          solutions = solutionsOf(steps[2]);
+        }
+      } else if (formula == Formula::PQ) {
+        const Q p = q(2 * e.a2, 3 * e.a3);
+        const Q qq = q(e.a1 - e.slope, 3 * e.a3);
+        const std::string* normal = findStep(steps, "Division durch ");
+        ASSERT_NE(normal, nullptr);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(
+            *normal, m,
+            std::regex("^Division durch (-?[0-9]+) ergibt die Normalform "
+                       "(.*) = 0 mit p = (.*) und q = (.*)\\.$")))
+            << *normal;
+        EXPECT_EQ(std::stoll(m[1]), 3 * e.a3);
+        EXPECT_EQ(parsePolynomial(m[2]), nonzero({{2, q(1)}, {1, p}, {0, qq}}));
+        const Q radicand = p * p * q(1, 4) - qq;
+        EXPECT_EQ(parseQ(m[3]), p);
+        EXPECT_EQ(parseQ(m[4]), qq);
         const std::string* pq = findStep(steps, "p-q-Formel: ");
         ASSERT_NE(pq, nullptr);
         // −p/2 put in first, and the radicand worked out.
@@ -226,108 +259,123 @@ TEST(Working, EachStepEqualsAnIndependentComputation) {
           EXPECT_TRUE(
               findStep(steps, "Der Radikand " + r[1].str() + " ist negativ"));
         }
+        const std::string* found = findStep(steps, "L\u00F6sungen: ");
+        if (!found) found = findStep(steps, "Einzige L\u00F6sung: ");
+        if (found) solutions = solutionsOf(*found);
+      } else {
+        // abc: D = b² − 4ac before anything else.
+        const std::int64_t a = 3 * e.a3, b = 2 * e.a2, cc = e.a1 - e.slope;
+        const std::string* abc = findStep(steps, "abc-Formel mit ");
+        ASSERT_NE(abc, nullptr);
+        EXPECT_NE(abc->find("a = " + std::to_string(a) +
+                            ", b = " + std::to_string(b) +
+                            " und c = " + std::to_string(cc)),
+                  std::string::npos)
+            << *abc;
+        EXPECT_EQ(lastValue(*abc), q(b * b - 4 * a * cc));
+        const std::string* found = findStep(steps, "Also x1 = ");
+        if (!found) found = findStep(steps, "Da D = 0 ist");
+        if (found) solutions = solutionsOf(*found);
       }
-      const std::string* found = findStep(steps, "L\u00F6sungen: ");
-      if (!found) found = findStep(steps, "Einzige L\u00F6sung: ");
-      if (found) {
-        std::string s = found->substr(found->find(": ") + 2);
-        for (std::size_t at; (at = s.find(" und ")) != std::string::npos;) {
-          solutions.push_back(lastValue(s.substr(0, at)));
-          s = s.substr(at + 5);
-        }
-        solutions.push_back(lastValue(s));
-      }
-    }
-    std::vector<Q> expected;
-    for (std::int64_t x : roots) expected.push_back(q(x));
-    EXPECT_EQ(solutions, expected);
+      std::vector<Q> expected;
+      for (std::int64_t x : roots) expected.push_back(q(x));
+      EXPECT_EQ(solutions, expected);
 
-    if (roots.empty()) {
-      EXPECT_NE(steps.back().find("keinen Punkt"), std::string::npos);
-      for (const std::string& s : steps) EXPECT_EQ(s.find("B("), s.npos) << s;
-      continue;
-    }
-
-    // Each point with f(x) worked out, then its tangent.
-    const std::string* step = findStep(steps, "y-Koordinate: ");
-    ASSERT_NE(step, nullptr);
-    std::size_t at = static_cast<std::size_t>(step - steps.data());
-    ASSERT_EQ(steps.size(), at + 2 * roots.size());
-    for (std::size_t i = 0; i < roots.size(); ++i) {
-      const std::int64_t x = roots[i];
-      const std::int64_t y = f(e, x);
-      const std::string index = roots.size() == 2 ? std::to_string(i + 1) : "";
-      const std::string& point = steps[at + 2 * i];
-      std::smatch m;
-      ASSERT_TRUE(std::regex_match(
-          point, m,
-          std::regex("y-Koordinate: f\\((-?[0-9]+)\\) = (.*), also B" + index +
-                     "\\((-?[0-9]+) \\| (-?[0-9]+)\\)\\.")))
-          << point;
-      EXPECT_EQ(std::stoll(m[1]), x);
-      EXPECT_EQ(std::stoll(m[3]), x);
-      EXPECT_EQ(std::stoll(m[4]), y);
-      // "2 * (-1)^3 - 4 * (-1) + 1 = -2 + 4 + 1 = 3": the terms put in, each
-      // term's value, the sum.
-      std::vector<std::int64_t> termValues;
-      const std::int64_t a[4] = {e.a0, e.a1, e.a2, e.a3};
-      for (int k = 3; k >= 0; --k) {
-        if (a[k] == 0) continue;
-        std::int64_t v = a[k];
-        for (int j = 0; j < k; ++j) v *= x;
-        termValues.push_back(v);
-      }
-      std::vector<std::string> parts;
-      const std::string chain = m[2];
-      for (std::size_t from = 0;;) {
-        const std::size_t eq = chain.find(" = ", from);
-        parts.push_back(chain.substr(from, eq - from));
-        if (eq == std::string::npos) break;
-        from = eq + 3;
-      }
-      EXPECT_EQ(parseQ(parts.back()), q(y));
-      if (x == 0) {
-        EXPECT_EQ(parts.size(), 1u) << "f(0) is a0 at once";
+      if (roots.empty()) {
+        EXPECT_NE(steps.back().find("keinen Punkt"), std::string::npos);
+        for (const std::string& s : steps) EXPECT_EQ(s.find("B("), s.npos) << s;
         continue;
       }
-      ASSERT_EQ(parts.size(), 3u) << chain;
-      const std::vector<std::string> put = terms(parts[0]);
-      const std::vector<std::string> values = terms(parts[1]);
-      ASSERT_EQ(put.size(), termValues.size()) << parts[0];
-      ASSERT_EQ(values.size(), termValues.size()) << parts[1];
-      const std::regex factor(
-          R"((-?)(?:([0-9]+) \* )?\(?(-?[0-9]+)\)?(?:\^([23]))?)");
-      for (std::size_t k = 0; k < termValues.size(); ++k) {
-        EXPECT_EQ(std::stoll(values[k]), termValues[k]) << parts[1];
-        std::smatch t;
-        ASSERT_TRUE(std::regex_match(put[k], t, factor)) << put[k];
-        std::int64_t v = t[2].matched ? std::stoll(t[2]) : 1;
-        const std::int64_t base = std::stoll(t[3]);
-        for (int j = t[4].matched ? std::stoi(t[4]) : 1; j > 0; --j) v *= base;
-        // A bare number is the constant term: its value is itself.
-        if (!t[2].matched && !t[4].matched && k + 1 == termValues.size() &&
-            e.a0 != 0) {
-          v = base;
-        }
-        if (t[1].length() > 0) v = -v;
-        EXPECT_EQ(v, termValues[k]) << put[k];
-      }
 
-      const std::int64_t b = y - e.slope * x;
-      const std::string& tangent = steps[at + 2 * i + 1];
-      ASSERT_TRUE(std::regex_match(
-          tangent, m,
-          std::regex("Tangente in B" + index + ": b = y" + index +
-                     " - m \\* x" + index +
-                     " = (-?[0-9]+) - \\(?(-?[0-9]+)\\)? \\* "
-                     "\\(?(-?[0-9]+)\\)? = (-?[0-9]+), also t" +
-                     index + ": y = (.*)\\.")))
-          << tangent;
-      EXPECT_EQ(std::stoll(m[1]), y);
-      EXPECT_EQ(std::stoll(m[2]), e.slope);
-      EXPECT_EQ(std::stoll(m[3]), x);
-      EXPECT_EQ(std::stoll(m[4]), b);
-      EXPECT_EQ(parsePolynomial(m[5]), nonzero({{1, q(e.slope)}, {0, q(b)}}));
+      // Each point with f(x) worked out, then its tangent.
+      const std::string* step = findStep(steps, "y-Koordinate: ");
+      ASSERT_NE(step, nullptr);
+      std::size_t at = static_cast<std::size_t>(step - steps.data());
+      // A cubic's one touching point is its point of inflection, said last.
+      const bool inflection = e.a3 != 0 && roots.size() == 1;
+      ASSERT_EQ(steps.size(), at + 2 * roots.size() + (inflection ? 1 : 0));
+      if (inflection) {
+        EXPECT_NE(steps.back().find("Wendepunkt"), std::string::npos);
+        EXPECT_NE(steps.back().find("Wendetangente"), std::string::npos);
+      }
+      for (std::size_t i = 0; i < roots.size(); ++i) {
+        const std::int64_t x = roots[i];
+        const std::int64_t y = f(e, x);
+        const std::string index =
+            roots.size() == 2 ? std::to_string(i + 1) : "";
+        const std::string& point = steps[at + 2 * i];
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(
+            point, m,
+            std::regex("y-Koordinate: f\\((-?[0-9]+)\\) = (.*), also B" +
+                       index + "\\((-?[0-9]+) \\| (-?[0-9]+)\\)\\.")))
+            << point;
+        EXPECT_EQ(std::stoll(m[1]), x);
+        EXPECT_EQ(std::stoll(m[3]), x);
+        EXPECT_EQ(std::stoll(m[4]), y);
+        // "2 * (-1)^3 - 4 * (-1) + 1 = -2 + 4 + 1 = 3": the terms put in, each
+        // term's value, the sum.
+        std::vector<std::int64_t> termValues;
+        const std::int64_t a[4] = {e.a0, e.a1, e.a2, e.a3};
+        for (int k = 3; k >= 0; --k) {
+          if (a[k] == 0) continue;
+          std::int64_t v = a[k];
+          for (int j = 0; j < k; ++j) v *= x;
+          termValues.push_back(v);
+        }
+        std::vector<std::string> parts;
+        const std::string chain = m[2];
+        for (std::size_t from = 0;;) {
+          const std::size_t eq = chain.find(" = ", from);
+          parts.push_back(chain.substr(from, eq - from));
+          if (eq == std::string::npos) break;
+          from = eq + 3;
+        }
+        EXPECT_EQ(parseQ(parts.back()), q(y));
+        if (x == 0) {
+          EXPECT_EQ(parts.size(), 1u) << "f(0) is a0 at once";
+          continue;
+        }
+        ASSERT_EQ(parts.size(), 3u) << chain;
+        const std::vector<std::string> put = terms(parts[0]);
+        const std::vector<std::string> values = terms(parts[1]);
+        ASSERT_EQ(put.size(), termValues.size()) << parts[0];
+        ASSERT_EQ(values.size(), termValues.size()) << parts[1];
+        const std::regex factor(
+            R"((-?)(?:([0-9]+) \* )?\(?(-?[0-9]+)\)?(?:\^([23]))?)");
+        for (std::size_t k = 0; k < termValues.size(); ++k) {
+          EXPECT_EQ(std::stoll(values[k]), termValues[k]) << parts[1];
+          std::smatch t;
+          ASSERT_TRUE(std::regex_match(put[k], t, factor)) << put[k];
+          std::int64_t v = t[2].matched ? std::stoll(t[2]) : 1;
+          const std::int64_t base = std::stoll(t[3]);
+          for (int j = t[4].matched ? std::stoi(t[4]) : 1; j > 0; --j)
+            v *= base;
+          // A bare number is the constant term: its value is itself.
+          if (!t[2].matched && !t[4].matched && k + 1 == termValues.size() &&
+              e.a0 != 0) {
+            v = base;
+          }
+          if (t[1].length() > 0) v = -v;
+          EXPECT_EQ(v, termValues[k]) << put[k];
+        }
+
+        const std::int64_t b = y - e.slope * x;
+        const std::string& tangent = steps[at + 2 * i + 1];
+        ASSERT_TRUE(std::regex_match(
+            tangent, m,
+            std::regex("Tangente in B" + index + ": b = y" + index +
+                       " - m \\* x" + index +
+                       " = (-?[0-9]+) - \\(?(-?[0-9]+)\\)? \\* "
+                       "\\(?(-?[0-9]+)\\)? = (-?[0-9]+), also t" +
+                       index + ": y = (.*)\\.")))
+            << tangent;
+        EXPECT_EQ(std::stoll(m[1]), y);
+        EXPECT_EQ(std::stoll(m[2]), e.slope);
+        EXPECT_EQ(std::stoll(m[3]), x);
+        EXPECT_EQ(std::stoll(m[4]), b);
+        EXPECT_EQ(parsePolynomial(m[5]), nonzero({{1, q(e.slope)}, {0, q(b)}}));
+      }
     }
   }
 }
@@ -357,8 +405,12 @@ TEST(Working, ReadsAsASchoolBookWritesIt) {
   EXPECT_EQ(workingSteps({1, -4, 1, 0, 2}, kText)[1],
             "Gesucht ist die Stelle mit f′(x) = 2: 2x − 4 = 2, also 2x = 6 und "
             "damit x = 3.");
-  EXPECT_EQ(workingSteps({1, -4, 0, 2, 2}, kText)[3],
-            "Lösungen: x₁ = −√1 = −1 und x₂ = √1 = 1.");
+  // x² = c with a square c: the roots worked out, no root left standing.
+  EXPECT_EQ(workingSteps({1, -4, 0, 2, 2}, kText)[1],
+            "Gesucht sind die Stellen mit f′(x) = 2: 6x² − 4 = 2, also "
+            "6x² = 6.");
+  EXPECT_EQ(workingSteps({1, -4, 0, 2, 2}, kText)[2],
+            "Division durch 6: x² = 1, also x₁ = −1 und x₂ = 1.");
   EXPECT_EQ(workingSteps({-4, 3, 1, 2, -1}, kText),
             (std::vector<std::string>{
                 "Ableitung: f′(x) = 6x² + 2x + 3.",
@@ -373,8 +425,30 @@ TEST(Working, ReadsAsASchoolBookWritesIt) {
                 "Somit gibt es keinen Punkt, in dem die Tangente an den "
                 "Graphen von f die Steigung −1 hat.",
             }));
-  EXPECT_EQ(workingSteps({5, 2, 0, 1, -1}, kText)[3],
-            "Da kein Quadrat negativ ist, hat x² = −1 keine Lösung.");
+  // No solution said where it shows, before any division.
+  EXPECT_EQ(workingSteps({5, 2, 0, 1, -1}, kText),
+            (std::vector<std::string>{
+                "Ableitung: f′(x) = 3x² + 2.",
+                "Gesucht sind die Stellen mit f′(x) = −1: 3x² + 2 = −1, also "
+                "3x² = −3.",
+                "Da 3x² nie negativ ist, hat die Gleichung keine Lösung.",
+                "Somit gibt es keinen Punkt, in dem die Tangente an den "
+                "Graphen von f die Steigung −1 hat.",
+            }));
+  // The abc formula: the discriminant first.
+  EXPECT_EQ(workingSteps({-1, 5, 3, -2, -7}, kText, Formula::ABC)[2],
+            "abc-Formel mit a = −6, b = 6 und c = 12: Diskriminante D = b² − "
+            "4ac = 6² − 4 · (−6) · 12 = 324.");
+  EXPECT_EQ(workingSteps({-1, 5, 3, -2, -7}, kText, Formula::ABC)[3],
+            "Lösungen: x₁,₂ = (−b ± √D) / (2a) = (−6 ± 18) / (−12).");
+  EXPECT_EQ(workingSteps({-1, 5, 3, -2, -7}, kText, Formula::ABC)[4],
+            "Also x₁ = (−6 + 18) / (−12) = −1 und x₂ = (−6 − 18) / (−12) = 2.");
+  EXPECT_EQ(workingSteps({-4, 3, 1, 2, -1}, kText, Formula::ABC)[3],
+            "Da D negativ ist, hat die Gleichung keine Lösung.");
+  // One touching point of a cubic: the point of inflection.
+  EXPECT_EQ(workingSteps({0, 2, -3, 1, -1}, kText).back(),
+            "Da f′(x) = −1 nur diese doppelte Lösung hat, ist B der "
+            "Wendepunkt des Graphen und t die Wendetangente.");
 }
 
 // LaTeX math holds only ASCII: a Unicode minus or x² there stops pdflatex.

@@ -120,7 +120,7 @@ TEST(Sheet, ACodeOutsideTheOptionsRulesIsRefusedInEveryFormat) {
   const std::vector<std::vector<std::pair<std::string, std::string>>> cases = {
       {{"--versions", "2"}, {"--in-order", ""}},
       {{"--count", "100000"}, {"--versions", "100"}},
-      {{"--lower", "-100000"}, {"--upper", "100000"}},
+      {{"--lower", "-100001"}, {"--upper", "100000"}},
       {{"--count", "0"}},
       {{"--lower", "3"}, {"--upper", "5"}},
   };
@@ -212,7 +212,7 @@ TEST(Sheet, BadCommandLines) {
       {"-n", "1000"},  // more than match at -5..5
       {"--versions", "0"},
       {"--versions", "101"},
-      {"--versions", "40", "--degree", "3", "-n", "2"},
+      {"--versions", "100", "--degree", "3", "-n", "2"},
       {"--versions", "2", "--in-order"},
       {"--seed", "-1"},
       {"--seed", "18446744073709551616"},
@@ -251,7 +251,7 @@ TEST(Sheet, BadCommandLines) {
     }
   }
   const RunResult tooMany = sheet({"-n", "1000"});
-  EXPECT_NE(tooMany.err.find("nur 156 Aufgaben verschiedener Form"),
+  EXPECT_NE(tooMany.err.find("nur 538 Aufgaben verschiedener Form"),
             std::string::npos)
       << tooMany.err;
 }

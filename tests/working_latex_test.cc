@@ -10,42 +10,43 @@
 #include <string>
 #include <vector>
 
-#include "sheet/choice.h"
 #include "sheet/kind.h"
+#include "sheet/request.h"
 #include "tests/need_programs.h"
 #include "tests/run_program.h"
 
 namespace tangent::testing {
 namespace {
 
-using sheet::SheetExercise;
-using sheet::TaskSettings;
-
 std::string inlineMath(const std::string& formula) {
   return "$" + formula + "$";
 }
 
-std::vector<SheetExercise> chosen() {
-  std::vector<SheetExercise> out;
-  struct Choice {
-    int degree;
-    std::int32_t bound;
-    bool all;
-    std::uint64_t seed;
+// Tasks as the command chooses them, over settings that reach every way
+// the working branches.
+std::vector<sheet::Task> chosen() {
+  const sheet::OptionValues settings[] = {
+      {{"--degree", "3"}, {"--lower", "-20"}, {"--upper", "20"}},
+      {{"--degree", "3"}, {"--lower", "-20"}, {"--upper", "20"}, {"--all", ""}},
+      {{"--degree", "2"}, {"--lower", "-20"}, {"--upper", "20"}},
+      {{"--degree", "3"}, {"--lower", "-100"}, {"--upper", "100"}},
+      {{"--degree", "3"},
+       {"--lower", "-20"},
+       {"--upper", "20"},
+       {"--all", ""},
+       {"--formula", "abc"}},
+      {{"--degree", "2"}, {"--lower", "-100"}, {"--upper", "100"}},
   };
-  const Choice choices[] = {
-      {3, 20, false, 1}, {3, 20, true, 2},   {2, 20, false, 3},
-      {2, 20, true, 4},  {3, 100, false, 5}, {2, 100, false, 6},
-  };
-  for (const Choice& c : choices) {
-    TaskSettings s;
-    s.bounds = {-c.bound, c.bound};
-    s.degree = c.degree;
-    s.all = c.all;
-    s.count = 12;
-    for (const SheetExercise& e : sheet::chooseExercises(s, c.seed)) {
-      out.push_back(e);
-    }
+  std::vector<sheet::Task> out;
+  std::uint64_t seed = 1;
+  for (sheet::OptionValues values : settings) {
+    values.push_back({"--count", "12"});
+    sheet::SheetRequest request;
+    sheet::Sheet made;
+    std::string error;
+    EXPECT_TRUE(sheet::readRequest(values, &request, &error)) << error;
+    EXPECT_TRUE(sheet::makeSheet(request, seed++, &made, &error)) << error;
+    for (const sheet::Task& t : made.versions.at(0)) out.push_back(t);
   }
   return out;
 }
@@ -64,16 +65,13 @@ TEST(WorkingLatex, EveryStepCompilesWithinTheTextWidth) {
       "\\usepackage[ngerman]{babel}\n"
       "\\usepackage{amsmath}\n"
       "\\begin{document}\n";
-  const std::vector<SheetExercise> exercises = chosen();
+  const std::vector<sheet::Task> tasks = chosen();
   int withoutPoints = 0, parabolas = 0;
-  for (const SheetExercise& e : exercises) {
-    withoutPoints += e.points == 0;
-    parabolas += e.a3 == 0;
-    tex += "\\subsection*{$f(x) = " +
-           sheet::polynomial(e.a0, e.a1, e.a2, e.a3, sheet::Notation::Latex) +
-           "$, $m = " + sheet::number(e.slope, sheet::Notation::Latex) + "$}\n";
-    const sheet::Task task = sheet::taskOf(e);
-    for (const std::string& step : task.kind->working(task, style)) {
+  for (const sheet::Task& t : tasks) {
+    withoutPoints += t.points() == 0;
+    parabolas += t.a3 == 0;
+    tex += "\\subsection*{" + t.kind->item(t, style) + "}\n";
+    for (const std::string& step : t.kind->working(t, style)) {
       tex += step + "\n\n";
     }
   }

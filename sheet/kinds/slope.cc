@@ -2,19 +2,49 @@
 // the tangent has the slope m, and the tangent there. f′(x) = m is linear
 // for a parabola and quadratic for a cubic, with none, one or two
 // solutions.
-#include "sheet/choice.h"
 #include "sheet/kind.h"
 #include "sheet/kinds/kinds.h"
+#include "sheet/kinds/touching.h"
 #include "sheet/working.h"
 
 namespace tangent::sheet {
 namespace {
+
+class SlopeSpace : public TouchingSpace {
+ public:
+  using TouchingSpace::TouchingSpace;
+  Task task(int c, std::int64_t leaf, std::int64_t unit,
+            std::uint64_t a0Draw) override {
+    Task t = TouchingSpace::task(c, leaf, unit, a0Draw);
+    t.kind = &slopeKind();
+    return t;
+  }
+};
+
+// A cubic touched in one point by a tangent of slope m: f′(x) = m has a
+// double solution there, the vertex of the parabola f′, where f″ = 0.
+bool isInflection(const Task& t) { return t.a3 != 0 && t.points() == 1; }
 
 class SlopeKind : public TaskKind {
  public:
   const char* name() const override { return "slope"; }
   const char* description() const override {
     return "Tangenten mit vorgegebener Steigung";
+  }
+
+  std::unique_ptr<TaskSpace> space(const TaskSettings& s) const override {
+    TouchingSettings t;
+    t.lower = t.slopeLower = s.bounds.lower;
+    t.upper = t.slopeUpper = s.bounds.upper;
+    t.xLower = s.xRange().lower;
+    t.xUpper = s.xRange().upper;
+    t.yLower = s.yRange().lower;
+    t.yUpper = s.yRange().upper;
+    t.points = s.points;
+    t.degree = s.degree;
+    t.withoutPoint = s.all;
+    t.byTask = s.repeatShapes;
+    return std::make_unique<SlopeSpace>(t);
   }
 
   std::string statement(const Task& t, const MathStyle& s) const override {
@@ -50,11 +80,14 @@ class SlopeKind : public TaskKind {
              " hat.";
     }
     std::string out;
+    const bool inflection = isInflection(t);
     for (int i = 0; i < t.points(); ++i) {
       const Touch& a = t.touches[static_cast<std::size_t>(i)];
       if (i > 0) out += "; ";
-      out += s.math(point(a.x, a.y, answerIndex(t, i), n)) + ", " +
-             s.math(lineFormula(t, i, n));
+      out += s.math(point(a.x, a.y, answerIndex(t, i), n)) +
+             (inflection ? " (Wendepunkt), " : ", ") +
+             s.math(lineFormula(t, i, n)) +
+             (inflection ? " (Wendetangente)" : "");
     }
     return out;
   }
@@ -82,6 +115,15 @@ class SlopeKind : public TaskKind {
     for (std::size_t i = 0; i < roots.size(); ++i) {
       pointAndTangentSteps(t, roots[i].wholeValue(), t.slope,
                            two ? static_cast<int>(i) + 1 : 0, w, &steps);
+    }
+    if (t.a3 != 0 && roots.size() == 1) {
+      // f′(x) − m = 3·a3·(x − x0)² is least or greatest at x0, where so
+      // f″(x0) = 0 and f″ changes its sign: the point of inflection.
+      steps.push_back("Da " +
+                      w.math(w.fPrime() + " = " + number(t.slope, s.notation)) +
+                      " nur diese doppelte Lösung hat, ist " + w.math("B") +
+                      " der Wendepunkt des Graphen und " + w.math("t") +
+                      " die Wendetangente.");
     }
     return steps;
   }

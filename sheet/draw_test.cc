@@ -1,0 +1,373 @@
+#include "sheet/draw.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "sheet/request.h"
+
+namespace tangent::sheet {
+namespace {
+
+// The tasks of a sheet as the command makes them, or the refusal.
+struct Made {
+  bool ok = false;
+  TaskSettings settings;
+  std::vector<std::vector<Task>> versions;
+  std::string error;
+};
+
+Made make(OptionValues values, std::uint64_t seed) {
+  SheetRequest request;
+  Sheet sheet;
+  Made out;
+  EXPECT_TRUE(readRequest(values, &request, &out.error)) << out.error;
+  out.ok = makeSheet(request, seed, &sheet, &out.error);
+  out.settings = request.settings;
+  out.versions = sheet.versions;
+  return out;
+}
+
+std::int64_t f(const Task& t, std::int64_t x) {
+  return t.a0 + t.a1 * x + t.a2 * x * x + t.a3 * x * x * x;
+}
+
+// The number of real solutions of f′(x) = m, by the test's own
+// discriminant: a task shows all of them or is no task.
+int realSolutions(const Task& t) {
+  if (t.a3 == 0) return t.a2 != 0 ? 1 : -1;
+  const std::int64_t d = 4 * t.a2 * t.a2 - 12 * t.a3 * (t.a1 - t.slope);
+  return d < 0 ? 0 : d == 0 ? 1 : 2;
+}
+
+Method methodOf(const Task& t) {
+  if (t.a3 == 0) return Method::Linear;
+  const int n = realSolutions(t);
+  if (n == 0) return Method::NoSolution;
+  if (n == 1) return Method::DoubleRoot;
+  return t.a2 == 0 ? Method::Square : Method::Formula;
+}
+
+using Shape = std::tuple<std::int64_t, std::int64_t, std::int64_t,
+                         std::int64_t>;  // a1, a2, a3, m
+using Equation = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
+
+Shape shapeOf(const Task& t) { return {t.a1, t.a2, t.a3, t.slope}; }
+Equation equationOf(const Task& t) { return {t.a3, t.a2, t.a1 - t.slope}; }
+
+const OptionValues kSettings[] = {
+    {},
+    {{"--all", ""}, {"--count", "12"}},
+    {{"--degree", "3"}, {"--lower", "-10"}, {"--upper", "10"}},
+    {{"--degree", "3"},
+     {"--lower", "-10"},
+     {"--upper", "10"},
+     {"--y-lower", "-100"},
+     {"--y-upper", "100"},
+     {"--count", "10"},
+     {"--versions", "3"}},
+    {{"--lower", "0"}, {"--upper", "10"}, {"--count", "6"}},
+    {{"--lower", "-20"},
+     {"--upper", "20"},
+     {"--x-lower", "-2"},
+     {"--x-upper", "4"},
+     {"--all", ""},
+     {"--versions", "2"}},
+    {{"--points", "2"}, {"--repeat-shapes", ""}, {"--count", "20"}},
+    {{"--degree", "2"}, {"--lower", "-1000"}, {"--upper", "1000"}},
+    {{"--lower", "-100000"}, {"--upper", "100000"}, {"--all", ""}},
+};
+
+// Every task of many sheets checked with the test's own arithmetic: its
+// numbers within the bounds, every solution of f′(x) = m shown as a whole
+// touching point within the x and y ranges with its tangent, the same
+// class in every version, no shape twice in a run and no equation twice
+// in a version (where the settings have plenty).
+TEST(Draw, EveryTaskIsExactAndWithinItsRanges) {
+  for (const OptionValues& values : kSettings) {
+    for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+      const Made m = make(values, seed);
+      ASSERT_TRUE(m.ok) << m.error;
+      const TaskSettings& s = m.settings;
+      const Bounds x = s.xRange(), y = s.yRange();
+      std::set<Shape> shapes;
+      std::set<std::tuple<std::int64_t, Shape>> tasks;
+      for (std::size_t v = 0; v < m.versions.size(); ++v) {
+        std::set<Equation> equations;
+        ASSERT_EQ(static_cast<std::int64_t>(m.versions[v].size()), s.count);
+        for (std::size_t i = 0; i < m.versions[v].size(); ++i) {
+          const Task& t = m.versions[v][i];
+          SCOPED_TRACE("seed " + std::to_string(seed) + ", task " +
+                       std::to_string(i) + ": " + std::to_string(t.a3) +
+                       "x³ + " + std::to_string(t.a2) + "x² + " +
+                       std::to_string(t.a1) + "x + " + std::to_string(t.a0) +
+                       ", m = " + std::to_string(t.slope));
+          for (std::int64_t n : {t.a0, t.a1, t.a2, t.a3, t.slope}) {
+            EXPECT_TRUE(s.bounds.lower <= n && n <= s.bounds.upper);
+          }
+          EXPECT_EQ(t.points(), realSolutions(t));
+          EXPECT_EQ(t.method, methodOf(t));
+          for (const Touch& a : t.touches) {
+            EXPECT_EQ(3 * t.a3 * a.x * a.x + 2 * t.a2 * a.x + t.a1, t.slope);
+            EXPECT_EQ(a.y, f(t, a.x));
+            EXPECT_TRUE(x.lower <= a.x && a.x <= x.upper) << a.x;
+            EXPECT_TRUE(y.lower <= a.y && a.y <= y.upper) << a.y;
+            EXPECT_EQ(a.m, Rational(t.slope));
+            EXPECT_EQ(a.b, Rational(a.y - t.slope * a.x));
+          }
+          if (t.touches.size() == 2) {
+            EXPECT_LT(t.touches[0].x, t.touches[1].x);
+          }
+          const Task& first = m.versions[0][i];
+          EXPECT_EQ(t.points(), first.points());
+          EXPECT_EQ(t.degree(), first.degree());
+          EXPECT_EQ(t.method, first.method);
+          if (s.repeatShapes) {
+            EXPECT_TRUE(tasks.insert({t.a0, shapeOf(t)}).second);
+          } else {
+            EXPECT_TRUE(shapes.insert(shapeOf(t)).second) << "shape twice";
+            EXPECT_TRUE(equations.insert(equationOf(t)).second)
+                << "equation twice";
+          }
+        }
+      }
+    }
+  }
+}
+
+// At wider bounds the tasks wander over what the settings allow: over 30
+// sheets each kind of work comes up as often as the others, within one
+// task a sheet, and the touching points lie at many |x|.
+TEST(Draw, SpreadsOverWhatTheStudentMustDo) {
+  struct Tally {
+    std::map<int, int> points;
+    std::map<std::pair<int, int>, int> degrees;  // for one point
+    std::map<Method, int> methods;               // for two points
+    std::map<std::int64_t, int> distance;        // |x| of touching points
+    int touches = 0;
+  };
+  const auto tally = [](const OptionValues& values) {
+    Tally t;
+    for (std::uint64_t seed = 100; seed < 130; ++seed) {
+      const Made m = make(values, seed);
+      EXPECT_TRUE(m.ok) << m.error;
+      std::map<int, int> sheet;
+      for (const Task& task : m.versions.at(0)) {
+        ++sheet[task.points()];
+        ++t.points[task.points()];
+        if (task.points() == 1) ++t.degrees[{1, task.degree()}];
+        if (task.points() == 2) ++t.methods[task.method];
+        for (const Touch& a : task.touches) {
+          ++t.distance[a.x < 0 ? -a.x : a.x];
+          ++t.touches;
+        }
+      }
+      // Within one sheet: a cycle gives each number of points in turn.
+      for (const auto& [p, n] : sheet) {
+        EXPECT_LE(std::abs(n * static_cast<int>(sheet.size()) -
+                           static_cast<int>(m.settings.count)),
+                  static_cast<int>(sheet.size()))
+            << p << " points: " << n;
+      }
+    }
+    return t;
+  };
+  // --all: about as many with 0, 1 and 2 points.
+  const Tally all = tally({{"--all", ""},
+                           {"--lower", "-10"},
+                           {"--upper", "10"},
+                           {"--count", "12"}});
+  for (int p : {0, 1, 2}) EXPECT_EQ(all.points.at(p), 120) << p;
+  // The default: parabolas and cubics alike among one-point tasks, and
+  // both ways of solving among two-point ones.
+  const Tally plain =
+      tally({{"--lower", "-20"}, {"--upper", "20"}, {"--count", "12"}});
+  EXPECT_NEAR(plain.degrees.at({1, 2}), plain.degrees.at({1, 3}), 12);
+  EXPECT_NEAR(plain.methods.at(Method::Square),
+              plain.methods.at(Method::Formula), 12);
+  // Touching points at ±1 are a third at most, where the space alone would
+  // give them almost two thirds.
+  EXPECT_LT(plain.distance.at(1), plain.touches * 0.4);
+  EXPECT_GE(plain.distance.size(), 8u);
+  std::printf("|x| of the touching points at -20..20: ");
+  for (const auto& [d, n] : plain.distance)
+    std::printf("%lld: %d  ", (long long)d, n);
+  std::printf("\n");
+}
+
+// Chi-squared statistic of observed counts against equal expectation.
+template <typename Key>
+double chiSquared(const std::map<Key, int>& counts, int cells,
+                  double expected) {
+  double chi = 0;
+  for (const auto& [k, n] : counts) chi += (n - expected) * (n - expected);
+  chi += (cells - static_cast<int>(counts.size())) * expected * expected;
+  return chi / expected;
+}
+
+// A bound that a chi-squared variable with `dof` degrees of freedom
+// exceeds with probability below one in a million: the Wilson-Hilferty
+// approximation with z = 4.9.
+double chiBound(int dof) {
+  const double k = dof;
+  const double z = 4.9;
+  const double c = 1 - 2 / (9 * k) + z * std::sqrt(2 / (9 * k));
+  return k * c * c * c;
+}
+
+// Parabolas at −5..5, one task a sheet: the touching abscissa is uniform
+// over those that have a task, and for one of them the shape is uniform
+// over its shapes (counted here by trying every candidate), and a0 over
+// the shape's values.
+TEST(Draw, WithinOneChoiceTheDrawIsUniform) {
+  const OptionValues values = {{"--degree", "2"}, {"--count", "1"}};
+  // The test's own count of the shapes of each abscissa and the a0 of
+  // each shape.
+  std::map<std::int64_t, std::set<Shape>> shapesAt;
+  std::map<Shape, std::set<std::int64_t>> a0sOf;
+  for (std::int64_t a0 = -5; a0 <= 5; ++a0) {
+    for (std::int64_t a1 = -5; a1 <= 5; ++a1) {
+      for (std::int64_t a2 = -5; a2 <= 5; ++a2) {
+        for (std::int64_t m = -5; m <= 5; ++m) {
+          if (a2 == 0 || (m - a1) % (2 * a2) != 0) continue;
+          const std::int64_t x = (m - a1) / (2 * a2);
+          const std::int64_t y = a0 + a1 * x + a2 * x * x;
+          if (x < -5 || x > 5 || y < -5 || y > 5) continue;
+          shapesAt[x].insert({a1, a2, 0, m});
+          a0sOf[{a1, a2, 0, m}].insert(a0);
+        }
+      }
+    }
+  }
+  const int leaves = static_cast<int>(shapesAt.size());
+  const std::int64_t watched = 1;
+  const int shapes = static_cast<int>(shapesAt[watched].size());
+  ASSERT_GT(shapes, 10);
+  const int draws = 300 * leaves;
+  std::map<std::int64_t, int> leafCounts;
+  std::map<Shape, int> shapeCounts;
+  std::map<std::int64_t, int> a0Counts;
+  const Shape watchedShape = *shapesAt[watched].begin();
+  for (int seed = 0; seed < draws; ++seed) {
+    const Task t =
+        make(values, static_cast<std::uint64_t>(seed)).versions.at(0).at(0);
+    const std::int64_t x = t.touches.at(0).x;
+    ++leafCounts[x];
+    if (x == watched) ++shapeCounts[shapeOf(t)];
+    if (shapeOf(t) == watchedShape) ++a0Counts[t.a0];
+  }
+  EXPECT_LT(chiSquared(leafCounts, leaves, 300.0), chiBound(leaves - 1));
+  EXPECT_LT(
+      chiSquared(shapeCounts, shapes, leafCounts[watched] / double(shapes)),
+      chiBound(shapes - 1));
+  const int a0Cells = static_cast<int>(a0sOf[watchedShape].size());
+  if (a0Cells > 1) {
+    EXPECT_LT(chiSquared(a0Counts, a0Cells,
+                         shapeCounts[watchedShape] / double(a0Cells)),
+              chiBound(a0Cells - 1));
+  }
+}
+
+TEST(Draw, OneTaskMoreBeginsWithTheTasksOfTheShorterSheet) {
+  for (const OptionValues& base :
+       {OptionValues{}, OptionValues{{"--all", ""}},
+        OptionValues{{"--repeat-shapes", ""}},
+        OptionValues{{"--degree", "3"}, {"--lower", "-8"}, {"--upper", "8"}}}) {
+    for (const char* versions : {"1", "3"}) {
+      for (std::uint64_t seed : {7u, 418213u}) {
+        std::vector<std::vector<Task>> shorter;
+        for (int n = 1; n <= 6; ++n) {
+          OptionValues values = base;
+          values.push_back({"--count", std::to_string(n)});
+          values.push_back({"--versions", versions});
+          const Made longer = make(values, seed);
+          ASSERT_TRUE(longer.ok) << longer.error;
+          for (std::size_t v = 0; v < shorter.size(); ++v) {
+            for (std::size_t i = 0; i < shorter[v].size(); ++i) {
+              const Task& a = longer.versions[v][i];
+              const Task& b = shorter[v][i];
+              EXPECT_EQ(std::make_tuple(a.a0, a.a1, a.a2, a.a3, a.slope),
+                        std::make_tuple(b.a0, b.a1, b.a2, b.a3, b.slope))
+                  << "n " << n << ", version " << v << ", task " << i;
+            }
+          }
+          shorter = longer.versions;
+        }
+      }
+    }
+  }
+}
+
+// When a class runs out for the versions asked, the message names each
+// class with its count.
+TEST(Draw, TooFewOfAClassIsSaidWithTheCounts) {
+  // 252 shapes in all, but 142 with one point, 110 with two: the second
+  // task of 100 versions finds no class with 100 left.
+  const Made m =
+      make({{"--degree", "3"}, {"--count", "2"}, {"--versions", "100"}}, 1);
+  EXPECT_FALSE(m.ok);
+  EXPECT_NE(m.error.find("Funktionen 3. Grades mit zwei Berührpunkten"),
+            std::string::npos)
+      << m.error;
+}
+
+// Pinned sheets: a change of the draw shows here first, and must come
+// with a new code format (sheet/code.h), so that old codes are refused
+// instead of making other sheets.
+TEST(Draw, PinnedSeeds) {
+  const auto numbers = [](const Made& m) {
+    std::string out;
+    for (const Task& t : m.versions.at(0)) {
+      out += std::to_string(t.a0) + " " + std::to_string(t.a1) + " " +
+             std::to_string(t.a2) + " " + std::to_string(t.a3) + " " +
+             std::to_string(t.slope) + "; ";
+    }
+    return out;
+  };
+  EXPECT_EQ(numbers(make({{"--count", "3"}}, 418213)),
+            "-1 0 0 1 3; 3 4 1 0 -2; 2 0 3 2 0; ")
+      << "the draw changed: raise kCodeFormat";
+  EXPECT_EQ(numbers(make({{"--count", "3"}, {"--all", ""}}, 7)),
+            "4 -4 -1 0 4; -1 -3 -2 -2 1; 2 -2 3 2 -2; ")
+      << "the draw changed: raise kCodeFormat";
+}
+
+// An engine that hands out the given draws, in turn.
+struct ScriptedEngine {
+  std::vector<std::uint64_t> draws;
+  std::size_t next = 0;
+  std::uint64_t operator()() { return draws.at(next++); }
+};
+
+TEST(Draw, UniformBelowDrawsAgainBelowTheLastWholeMultiple) {
+  // For n = 2^63 + 1, 2^64 holds n once with 2^63 - 1 left over: draws
+  // below that rest would make the low values twice as likely, so they
+  // are drawn again. A plain remainder would answer 5 here.
+  const std::uint64_t n = (std::uint64_t(1) << 63) + 1;
+  ScriptedEngine engine{{5, (std::uint64_t(1) << 63) - 2, n + 4}};
+  EXPECT_EQ(uniformBelow(engine, n), 4u);
+  EXPECT_EQ(engine.next, 3u);
+  // Where n divides 2^64 every draw is taken.
+  ScriptedEngine even{{7}};
+  EXPECT_EQ(uniformBelow(even, 4), 3u);
+}
+
+TEST(Draw, UniformBelowHasNoBias) {
+  // Seven does not divide 2^64: a plain remainder would favour the low
+  // values by a hair; the rejection keeps every value within chance.
+  std::mt19937_64 engine(1);
+  std::map<std::uint64_t, int> counts;
+  for (int i = 0; i < 70000; ++i) ++counts[uniformBelow(engine, 7)];
+  ASSERT_EQ(counts.size(), 7u);
+  for (const auto& [v, n] : counts) EXPECT_NEAR(n, 10000, 600) << v;
+}
+
+}  // namespace
+}  // namespace tangent::sheet

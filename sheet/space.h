@@ -1,0 +1,69 @@
+// The tasks a kind can set under one set of settings, arranged by what a
+// student must do: classes (how many answers, the degree of f, how the
+// equation is solved), each made of leaves (the touching abscissae, or
+// what stands in their place), each holding units (the shapes, or with
+// --repeat-shapes the tasks themselves) in a fixed order. Units of a leaf
+// that lead to the same equation stand together as a group. A kind counts
+// and constructs its units directly (sheet/kinds/), and the draw (draw.h)
+// spreads a sheet's tasks over classes and leaves with these counts alone.
+#ifndef TANGENT_SHEET_SPACE_H_
+#define TANGENT_SHEET_SPACE_H_
+
+#include <cstdint>
+#include <string>
+
+#include "sheet/task.h"
+
+namespace tangent::sheet {
+
+// What makes two tasks equally hard: task i has the same class in every
+// version of a sheet.
+struct TaskClass {
+  int points = 0;  // answers
+  int degree = 0;  // of f
+  Method method = Method::Formula;
+};
+
+bool operator==(const TaskClass& a, const TaskClass& b);
+
+// "Funktionen 3. Grades mit zwei Berührpunkten (p-q-Formel)", for
+// messages.
+std::string describeClass(const TaskClass& c);
+
+// Where a unit of a leaf lies among its groups.
+struct Group {
+  std::int64_t index = 0;  // the group's number within its leaf
+  std::int64_t first = 0;  // its first unit
+  std::int64_t size = 0;   // its units
+};
+
+class TaskSpace {
+ public:
+  virtual ~TaskSpace() = default;
+
+  // The classes with at least one unit, in a fixed order.
+  virtual int classCount() const = 0;
+  virtual TaskClass taskClass(int c) const = 0;
+
+  // The leaves of class c, each with at least one unit.
+  virtual std::int64_t leafCount(int c) = 0;
+  virtual std::int64_t unitCount(int c, std::int64_t leaf) = 0;
+  // The units of class c, counted until they reach `cap` (the count is
+  // then at least `cap`): the whole count may take long.
+  virtual std::int64_t unitCountUpTo(int c, std::int64_t cap) = 0;
+
+  virtual Group groupOf(int c, std::int64_t leaf, std::int64_t unit) = 0;
+  virtual std::int64_t groupSize(int c, std::int64_t leaf,
+                                 std::int64_t group) = 0;
+  // How many groups class c has, counted until they reach `cap`.
+  virtual std::int64_t groupCountUpTo(int c, std::int64_t cap) = 0;
+
+  // The task of a unit. Where units are shapes, `a0Draw` (uniform over 64
+  // bits) chooses a0 among the shape's values.
+  virtual Task task(int c, std::int64_t leaf, std::int64_t unit,
+                    std::uint64_t a0Draw) = 0;
+};
+
+}  // namespace tangent::sheet
+
+#endif  // TANGENT_SHEET_SPACE_H_
