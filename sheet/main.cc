@@ -232,14 +232,18 @@ int main(int argc, char** argv) {
     sheet.key = KeyMode::None;
     files.push_back({job.keyFile, job.format->render(key)});
   }
-  const std::string text = job.format->render(sheet);
-  if (!job.output.empty()) files.push_back({job.output, text});
-  if (!tangent::io::writeOutputFiles(files, &error)) {
-    return fail("Fehler beim Schreiben von " + error, kOutputError);
-  }
-  if (job.output.empty()) {
-    const int status = printOut(text);
-    if (status != 0) return status;
+  // Standard output is one of the files, so that a failure to write it
+  // leaves the key file as it was, and a key file that is standard output
+  // under another name is refused.
+  files.push_back(
+      {job.output.empty() ? "-" : job.output, job.format->render(sheet)});
+  switch (tangent::io::writeOutputFiles(files, &error)) {
+    case tangent::io::WriteStatus::Written:
+      break;
+    case tangent::io::WriteStatus::Refused:
+      return fail(error, kUsageError);
+    case tangent::io::WriteStatus::Failed:
+      return fail(error, kOutputError);
   }
   if (std::string(job.format->name) == "csv") {
     std::fprintf(stderr, "tangent-sheet: Code %s\n", sheet.code.c_str());
