@@ -181,6 +181,11 @@ int main(int argc, char** argv) {
     return fail(error, kUsageError);
   }
 
+  // The code of a table goes to standard error too, before the table, so
+  // that on a terminal it stands above it; the table holds it as well.
+  if (std::string(job.format->name) == "csv") {
+    std::fprintf(stderr, "tangent-sheet: Code %s\n", sheet.code.c_str());
+  }
   std::vector<tangent::io::OutputFile> files;
   if (!job.keyFile.empty()) {
     tangent::sheet::Sheet key = sheet;
@@ -188,17 +193,18 @@ int main(int argc, char** argv) {
     sheet.key = KeyMode::None;
     files.push_back({job.keyFile, tangent::sheet::render(*job.format, key)});
   }
-  const std::string text = tangent::sheet::render(*job.format, sheet);
-  if (!job.output.empty()) files.push_back({job.output, text});
-  if (!tangent::io::writeOutputFiles(files, &error)) {
-    return fail("Fehler beim Schreiben von " + error, kOutputError);
-  }
-  if (job.output.empty()) {
-    const int status = printOut(text);
-    if (status != 0) return status;
-  }
-  if (std::string(job.format->name) == "csv") {
-    std::fprintf(stderr, "tangent-sheet: Code %s\n", sheet.code.c_str());
+  // Standard output is one of the files, so that a failure to write it
+  // leaves the key file as it was, and a key file that is standard output
+  // under another name is refused.
+  files.push_back({job.output.empty() ? "-" : job.output,
+                   tangent::sheet::render(*job.format, sheet)});
+  switch (tangent::io::writeOutputFiles(files, &error)) {
+    case tangent::io::WriteStatus::Written:
+      break;
+    case tangent::io::WriteStatus::Refused:
+      return fail(error, kUsageError);
+    case tangent::io::WriteStatus::Failed:
+      return fail(error, kOutputError);
   }
   return 0;
 }

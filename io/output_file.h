@@ -1,8 +1,9 @@
 // Files that a command writes its finished output into. A user who names
 // an output file expects what the shell's `>` does: the file holds the
-// output afterwards, keeps its mode, owner and links, and a device or a
-// pipe of that name is written into, not replaced. Unlike `>`, a plain file
-// is never left half-written: a failure leaves it as it was.
+// output afterwards, keeps its mode, owner, links, ACL and other extended
+// attributes, and a device, a pipe or an open descriptor of that name is
+// written into, not replaced. Unlike `>`, a file is never left half-written
+// and the outputs of one command change together or not at all.
 #ifndef TANGENT_IO_OUTPUT_FILE_H_
 #define TANGENT_IO_OUTPUT_FILE_H_
 
@@ -12,24 +13,56 @@
 namespace tangent::io {
 
 struct OutputFile {
-  std::string path;
+  std::string path;  // "-" is standard output
   std::string bytes;
 };
 
-// Writes every file, each by the first way that fits what is at its path
+enum class WriteStatus {
+  Written,  // every file holds its bytes
+  Refused,  // the files cannot be written together; nothing was touched
+  Failed,   // a file could not be written; see writeOutputFiles
+};
+
+// Writes every file, each by the first way that fits what its path names
 // (a symbolic link is followed, and the link stays):
+//  - standard output ("-"), /dev/stdout, /dev/stderr, /dev/fd/N and
+//    /proc/self/fd/N, also through a link: the descriptor that is already
+//    open, as the shell opened it (`>> log` appends to log);
 //  - nothing yet, or a plain file with one link in a folder we may write:
-//    a temporary file in the same folder is written, synced, given the old
-//    file's mode and owner, renamed into place, and the folder synced;
-//  - a plain file we may write but with more links, or in a folder we may
-//    not write: written in place, so that the links stay one file;
+//    a hidden temporary beside it is written, given the old file's owner,
+//    extended attributes (ACL included) and mode, synced, and renamed over
+//    it, and the folder is synced (see temporary_file.h). Two runs at once
+//    each rename a whole file, and the last one's stays;
+//  - a plain file we may write but with more links, of another owner, in
+//    a folder we may not write, or whose group, ACL or security label a
+//    new file could not be given: written in place, so that the links and
+//    the rest stay, but only once it is locked (fcntl, for the whole
+//    file; a second run waits) and the space for the new bytes is reserved
+//    (fallocate); the new bytes go over the old, and a longer old end is
+//    cut off after them. Where the file system cannot reserve space, or
+//    writes every change to new blocks (btrfs, ZFS), it is refused with
+//    the reason rather than risked half-written;
 //  - a plain file we may not write: refused, as the shell refuses it;
 //  - a device, a pipe or anything else that is not a plain file: written
 //    into directly, never replaced.
-// All files are prepared before the first is changed, so a failure while
-// preparing (a full disk, a refused file) leaves every one as it was. On
-// failure returns false and says, in German, which file and why.
-bool writeOutputFiles(const std::vector<OutputFile>& files, std::string* error);
+// Refused before anything is touched: two paths of one file (the same
+// device and inode, or the same name in the same folder for a file still
+// to be made, so "./a" and "a" and links are caught), and two outputs that
+// cannot be taken back (devices, pipes, descriptors): once one of them is
+// written, a failure of the other would leave the outputs apart.
+// Every step that can fail comes before the first visible change: the
+// temporaries are written and synced and the in-place files locked and
+// reserved; then the one output that cannot be taken back is written; then
+// the in-place files, then the renames. So a failure up to and in that
+// output (a full disk, a refused file, a full device, a closed pipe)
+// leaves every file as it was: temporaries removed, reservations and the
+// time of change given back. SIGPIPE is held back meanwhile, and ends the
+// program as usual once that is done. A failure after it (an I/O error, a
+// rename refused) is reported, with the files written so far left written.
+// Except on Written, `error` is one German line naming the file or files,
+// their control characters escaped (printableName).
+WriteStatus writeOutputFiles(const std::vector<OutputFile>& files,
+                             std::string* error);
 
 }  // namespace tangent::io
 

@@ -6,13 +6,16 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 namespace tangent::io {
 namespace {
@@ -69,7 +72,7 @@ class OutputFileTest : public ::testing::Test {
 
 bool write(const std::string& path, const std::string& text,
            std::string* error) {
-  return writeOutputFiles({{path, text}}, error);
+  return writeOutputFiles({{path, text}}, error) == WriteStatus::Written;
 }
 
 // Runs `body` in a child that has become the unprivileged user `nobody`
@@ -166,16 +169,18 @@ TEST_F(OutputFileTest, SeveralFilesChangeTogetherOrNotAtAll) {
   ASSERT_EQ(mkdir(at("folder").c_str(), 0755), 0);
   std::string error;
   // The second target is a folder: the first file must stay as it was.
-  EXPECT_FALSE(writeOutputFiles(
-      {{at("sheet.txt"), "neues Blatt\n"}, {at("folder"), "Lösungen\n"}},
-      &error));
+  EXPECT_EQ(writeOutputFiles({{at("sheet.txt"), "neues Blatt\n"},
+                              {at("folder"), "Lösungen\n"}},
+                             &error),
+            WriteStatus::Failed);
   EXPECT_NE(error.find("folder"), std::string::npos) << error;
   EXPECT_EQ(contents(at("sheet.txt")), "altes Blatt\n");
   EXPECT_EQ(names(), (std::vector<std::string>{"folder", "sheet.txt"}));
 
-  ASSERT_TRUE(writeOutputFiles(
-      {{at("sheet.txt"), "neues Blatt\n"}, {at("key.txt"), "Lösungen\n"}},
-      &error))
+  ASSERT_EQ(writeOutputFiles({{at("sheet.txt"), "neues Blatt\n"},
+                              {at("key.txt"), "Lösungen\n"}},
+                             &error),
+            WriteStatus::Written)
       << error;
   EXPECT_EQ(contents(at("sheet.txt")), "neues Blatt\n");
   EXPECT_EQ(contents(at("key.txt")), "Lösungen\n");
@@ -184,10 +189,77 @@ TEST_F(OutputFileTest, SeveralFilesChangeTogetherOrNotAtAll) {
 TEST_F(OutputFileTest, AMissingFolderFailsBeforeAnythingChanges) {
   std::string error;
   put(at("sheet.txt"), "alt\n", 0644);
-  EXPECT_FALSE(writeOutputFiles(
-      {{at("sheet.txt"), "neu\n"}, {at("missing/key.txt"), "x"}}, &error));
+  EXPECT_EQ(
+      writeOutputFiles(
+          {{at("sheet.txt"), "neu\n"}, {at("missing/key.txt"), "x"}}, &error),
+      WriteStatus::Failed);
   EXPECT_EQ(contents(at("sheet.txt")), "alt\n");
   EXPECT_EQ(names(), (std::vector<std::string>{"sheet.txt"}));
+}
+
+// The ACL as Linux stores it in system.posix_acl_access: a version, then
+// entries of a tag, permissions and an id.
+std::string aclValue(std::initializer_list<
+                     std::tuple<std::uint16_t, std::uint16_t, std::uint32_t>>
+                         entries) {
+  std::string value;
+  const auto add = [&](auto number) {
+    value.append(reinterpret_cast<const char*>(&number), sizeof number);
+  };
+  add(std::uint32_t{2});
+  for (const auto& [tag, permissions, id] : entries) {
+    add(tag);
+    add(permissions);
+    add(id);
+  }
+  return value;
+}
+
+std::string attribute(const std::string& path, const char* name) {
+  char value[256];
+  const ssize_t n = getxattr(path.c_str(), name, value, sizeof value);
+  return n < 0 ? "" : std::string(value, static_cast<std::size_t>(n));
+}
+
+// Skipped where the file system keeps no such attributes, or failed where
+// every test must run.
+void cannotKeepAttributes(const char* which) {
+  const std::string why = std::string(
+                              "the folder for temporary files "
+                              "keeps no ") +
+                          which + ": " + strerror(errno);
+  const char* required = getenv("TANGENT_REQUIRE_ALL_TESTS");
+  if (required != nullptr && std::string(required) == "1") FAIL() << why;
+  GTEST_SKIP() << why;
+}
+
+TEST_F(OutputFileTest, AReplacedFileKeepsItsAclAndExtendedAttributes) {
+  const std::string path = at("acl.txt");
+  put(path, "alt\n", 0600);
+  const std::string note = "Klasse 9b";
+  if (setxattr(path.c_str(), "user.herkunft", note.data(), note.size(), 0)) {
+    return cannotKeepAttributes("user attributes");
+  }
+  // The owner reads and writes, one more user reads, the file's group may
+  // do nothing. The mode's group bits show the mask, r: a file given only
+  // the mode would let the whole group read.
+  const std::string acl = aclValue({{0x01, 6, ~0u},
+                                    {0x02, 4, 65534},
+                                    {0x04, 0, ~0u},
+                                    {0x10, 4, ~0u},
+                                    {0x20, 0, ~0u}});
+  if (setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(),
+               0)) {
+    return cannotKeepAttributes("POSIX ACLs");
+  }
+  const ino_t inode = statOf(path).st_ino;
+  std::string error;
+  ASSERT_TRUE(write(path, "neu\n", &error)) << error;
+  EXPECT_NE(statOf(path).st_ino, inode) << "replaced, not written in place";
+  EXPECT_EQ(contents(path), "neu\n");
+  EXPECT_EQ(attribute(path, "system.posix_acl_access"), acl);
+  EXPECT_EQ(attribute(path, "user.herkunft"), note);
+  EXPECT_EQ(statOf(path).st_mode & 07777, 0640u);
 }
 
 }  // namespace

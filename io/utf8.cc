@@ -94,4 +94,33 @@ std::string printableText(const std::string& text) {
   return out;
 }
 
+std::string printableName(const std::string& name) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (std::size_t i = 0; i < name.size();) {
+    const std::size_t start = i;
+    const char32_t c = nextCodePoint(name, i);
+    const bool illFormed =
+        c == 0xFFFD && name.compare(start, 3, "\xEF\xBF\xBD") != 0;
+    if (illFormed) {
+      const auto byte = static_cast<unsigned char>(name[start]);
+      out += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\n' || c == '\t' || c == '\r') {
+      out += c == '\n' ? "\\n" : c == '\t' ? "\\t" : "\\r";
+    } else if (c < 0x20 || c == 0x7F) {
+      out += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+    } else if ((c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 ||
+               (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) {
+      out += "\\u";
+      for (int shift = 12; shift >= 0; shift -= 4)
+        out += kHex[(c >> shift) & 15];
+    } else {
+      out += utf8(c);
+    }
+  }
+  return out;
+}
+
 }  // namespace tangent::io

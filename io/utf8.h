@@ -21,6 +21,13 @@ std::string utf8(char32_t c);
 // move a cursor, colour a terminal or break a line.
 std::string printableText(const std::string& text);
 
+// A file name as a message may show it: control characters, the marks that
+// turn text around and ill-formed bytes become backslash escapes (\n,
+// \x1b, \u202e) and a backslash becomes two, so that the name cannot break
+// the message's line or steer a terminal, and every name still shows as
+// itself and no other.
+std::string printableName(const std::string& name);
+
 }  // namespace tangent::io
 
 #endif  // TANGENT_IO_UTF8_H_

@@ -54,5 +54,27 @@ TEST(Utf8, PrintableTextDropsControlsAndIllFormedBytes) {
   }
 }
 
+// A name shows on one line, steers no terminal, and is told apart from
+// every other name, the escapes' own spelling included.
+TEST(Utf8, PrintableNameEscapesWhatCouldSteerATerminal) {
+  const struct {
+    std::string raw, shown;
+  } cases[] = {
+      {"Blatt 1 (neu).txt", "Blatt 1 (neu).txt"},
+      {"Größe \u00DC \U0001F600.txt", "Größe \u00DC \U0001F600.txt"},
+      {"zwei\nZeilen\t\r.txt", "zwei\\nZeilen\\t\\r.txt"},
+      {"rot\x1B[31m\x7F\x01", "rot\\x1b[31m\\x7f\\x01"},
+      {"\xC2\x9B"
+       "31m",
+       "\\u009b31m"},  // C1 CSI
+      {"\u202Eumgedreht\u2028", "\\u202eumgedreht\\u2028"},
+      {"kaputt\xFF\xC3.txt", "kaputt\\xff\\xc3.txt"},
+      {"C:\\n.txt", "C:\\\\n.txt"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(printableName(c.raw), c.shown) << c.raw;
+  }
+}
+
 }  // namespace
 }  // namespace tangent::io

@@ -2,12 +2,87 @@
 
 #include <errno.h>
 #include <poll.h>
-#include <string.h>
 #include <unistd.h>
+
+#include <string>
 
 namespace tangent::io {
 
-std::string errorText(int error) { return strerror(error); }
+std::string errorText(int error) {
+  // Ours rather than strerror(), whose English would stand in the middle of
+  // a German sentence: the program sets no locale, and the system's German
+  // texts need not be installed.
+  switch (error) {
+    case ENOSPC:
+      return "kein Platz mehr auf dem Datenträger";
+    case EDQUOT:
+      return "das Speicherkontingent (Quota) ist erschöpft";
+    case EFBIG:
+      return "die Datei würde zu groß";
+    case EACCES:
+      return "keine Berechtigung";
+    case EPERM:
+      return "nicht erlaubt";
+    case EROFS:
+      return "das Dateisystem ist schreibgeschützt";
+    case ETXTBSY:
+      return "die Datei wird gerade ausgeführt";
+    case EBUSY:
+      return "die Datei oder das Gerät ist belegt";
+    case ENOENT:
+      return "Datei oder Ordner nicht gefunden";
+    case ENOTDIR:
+      return "ein Teil des Pfades ist kein Ordner";
+    case EISDIR:
+      return "das ist ein Ordner";
+    case ENAMETOOLONG:
+      return "der Dateiname ist zu lang";
+    case ELOOP:
+      return "zu viele symbolische Links hintereinander";
+    case EEXIST:
+      return "die Datei gibt es schon";
+    case EXDEV:
+      return "liegt auf einem anderen Dateisystem";
+    case EIO:
+      return "Ein-/Ausgabefehler des Datenträgers";
+    case EPIPE:
+      return "der Empfänger hat die Pipe geschlossen";
+    case EBADF:
+      return "nicht zum Schreiben geöffnet";
+    case ENXIO:
+    case ENODEV:
+      return "kein solches Gerät";
+    case EAGAIN:
+      return "vorübergehend nicht verfügbar";
+    case EINTR:
+      return "durch ein Signal unterbrochen";
+    case EINVAL:
+      return "ungültiger Wert für diese Datei oder dieses Gerät";
+    case ENOMEM:
+      return "zu wenig Arbeitsspeicher";
+    case EMFILE:
+    case ENFILE:
+      return "zu viele offene Dateien";
+    case EOPNOTSUPP:
+#if ENOTSUP != EOPNOTSUPP
+    case ENOTSUP:
+#endif
+      return "vom Dateisystem nicht unterstützt";
+    case ENOLCK:
+      return "die Datei lässt sich nicht sperren";
+    case EDEADLK:
+      return "gegenseitige Sperre mit einem anderen Programm";
+    case ESTALE:
+      return "die Datei im Netzwerk-Dateisystem ist nicht mehr gültig";
+    case ETIMEDOUT:
+      return "Zeitüberschreitung";
+    case ECONNRESET:
+      return "die Verbindung wurde zurückgesetzt";
+    case EMLINK:
+      return "zu viele Links";
+  }
+  return "Systemfehler Nr. " + std::to_string(error);
+}
 
 bool waitUntilReady(int fd, short events) {
   pollfd p{fd, events, 0};

@@ -17,7 +17,8 @@ bool writeAll(int fd, std::string_view bytes, std::string* error);
 // cannot be waited for, or when it never will be (an error or a hang-up).
 bool waitUntilReady(int fd, short events);
 
-// The text of an errno value.
+// The German text of an errno value, to stand in a German message; a value
+// without a text of its own is named by its number.
 std::string errorText(int error);
 
 }  // namespace tangent::io

@@ -140,7 +140,7 @@ TEST(HostileInput, PipeClosedAfterTheFirstExercise) {
       EXPECT_EQ(r.exitStatus, 1);
       EXPECT_EQ(r.err,
                 "tangent-exercises: Fehler beim Schreiben der Ausgabe: "
-                "Broken pipe\n");
+                "der Empfänger hat die Pipe geschlossen\n");
     } else {
       EXPECT_EQ(r.signal, SIGPIPE);
       EXPECT_EQ(r.err, "");
@@ -155,8 +155,8 @@ TEST(HostileInput, FailingOutputIsReportedOnce) {
   const struct {
     Output output;
     const char* reason;
-  } cases[] = {{Output::DevFull, "No space left on device"},
-               {Output::Closed, "Bad file descriptor"}};
+  } cases[] = {{Output::DevFull, "kein Platz mehr auf dem Datenträger"},
+               {Output::Closed, "nicht zum Schreiben geöffnet"}};
   for (const auto& c : cases) {
     RunOptions options;
     options.output = c.output;

@@ -1,7 +1,7 @@
-// The real programs a test checks its output with, found on the PATH. A
-// test whose program is missing is skipped and names it, unless
-// TANGENT_REQUIRE_ALL_TESTS=1 (as in CI) makes that a failure, so that a
-// green run there means every check ran.
+// The real programs a test checks its output with, found on the PATH, and
+// what else a test needs of the machine. A test that lacks one is skipped
+// and says which, unless TANGENT_REQUIRE_ALL_TESTS=1 (as in CI) makes that
+// a failure, so that a green run there means every check ran.
 #ifndef TANGENT_TESTS_NEED_PROGRAMS_H_
 #define TANGENT_TESTS_NEED_PROGRAMS_H_
 
@@ -15,6 +15,17 @@
 
 namespace tangent::testing {
 
+// Skips the running test, saying why, or fails it where every test must
+// run: for what this machine lacks or does not permit. In SetUp() that ends
+// the test; in a test's body, return when IsSkipped() or HasFatalFailure().
+inline void cannotRunHere(const std::string& why) {
+  const char* required = std::getenv("TANGENT_REQUIRE_ALL_TESTS");
+  if (required != nullptr && std::string(required) == "1") {
+    FAIL() << why << " (TANGENT_REQUIRE_ALL_TESTS=1)";
+  }
+  GTEST_SKIP() << why;
+}
+
 // Skips the running test, or fails it where every test must run, when one
 // of `names` is not on the PATH. In SetUp() that ends the test; in a test's
 // body, return when IsSkipped() or HasFatalFailure().
@@ -26,12 +37,7 @@ inline void needPrograms(std::initializer_list<const char*> names) {
     missing += (count++ == 0 ? "" : ", ") + std::string(name);
   }
   if (count == 0) return;
-  const std::string message = missing + (count == 1 ? " fehlt" : " fehlen");
-  const char* required = std::getenv("TANGENT_REQUIRE_ALL_TESTS");
-  if (required != nullptr && std::string(required) == "1") {
-    FAIL() << message << " (TANGENT_REQUIRE_ALL_TESTS=1)";
-  }
-  GTEST_SKIP() << message;
+  cannotRunHere(missing + (count == 1 ? " fehlt" : " fehlen"));
 }
 
 }  // namespace tangent::testing

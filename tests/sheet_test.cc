@@ -320,7 +320,9 @@ TEST(Sheet, FailingOutput) {
     full.arguments = args;
     r = runProgram(kSheet, "", full);
     EXPECT_EQ(r.exitStatus, 1) << (args.empty() ? "" : args[0]);
-    EXPECT_NE(r.err.find("No space left on device"), std::string::npos);
+    EXPECT_NE(r.err.find("kein Platz mehr auf dem Datenträger"),
+              std::string::npos)
+        << r.err;
   }
 }
 
