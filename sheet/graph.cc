@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "io/utf8.h"
+#include "sheet/kind.h"
 #include "sheet/notation.h"
 #include "sheet/wording.h"
 
@@ -372,7 +373,7 @@ double emWidth(char32_t c) {
 
 std::string labelText(const Task& t, int i, Notation n) {
   const Touch& a = t.touches[static_cast<std::size_t>(i)];
-  return point(a.x, a.y, answerIndex(t, i), n);
+  return point(a.x, a.y, answerIndex(t, i), n, t.kind->pointName());
 }
 
 double textEm(const std::string& text) {

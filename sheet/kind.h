@@ -20,6 +20,21 @@ namespace tangent::sheet {
 // What a quiz asks of one answer: which numbers of the point and its line.
 enum class Field : std::uint8_t { X, Y, M, B };
 
+// What a task's graph shows besides f, the answers' points and their
+// lines: a given point (P) and a given line (g), each with its label.
+struct GraphExtras {
+  struct Point {
+    std::int64_t x = 0, y = 0;
+    std::string label;  // "P(2 | −3)" in text notation
+  };
+  struct Line {
+    Rational m, b;      // y = m·x + b
+    std::string label;  // "g"
+  };
+  std::vector<Point> points;
+  std::vector<Line> lines;
+};
+
 class TaskKind {
  public:
   virtual ~TaskKind() = default;
@@ -53,6 +68,15 @@ class TaskKind {
   virtual int marks(const Task& t) const = 0;
   // A short description of the graph for those who cannot see it.
   virtual std::string graphTitle(const Task& t) const = 0;
+  // The name of the answers' points ("B", or "P" for the point a task
+  // gives) and of their lines ("t" for a tangent, "n" for a normal).
+  virtual const char* pointName() const { return "B"; }
+  virtual const char* lineName() const { return "t"; }
+  // What the graph shows besides the answers.
+  virtual GraphExtras graphExtras(const Task& t) const {
+    (void)t;
+    return {};
+  }
 
   // The quiz: how many answers every question of these settings offers
   // room for (the most any of its tasks can have, so that no layout tells
