@@ -119,6 +119,7 @@ class TextWriter : public PageWriter {
   void endDocument() override {}
 
   void beginTasks(const Part& part) override {
+    listsBefore_ = 0;
     if (!part.first) out += rule();
     out += title_ + "\n";
     out += (part.group.empty() ? "" : part.group + " · ") + "Code: " + code_ +
@@ -136,6 +137,8 @@ class TextWriter : public PageWriter {
   }
 
   void beginList(const std::string& instruction) override {
+    // A later kind's instruction stands apart from the list before it.
+    if (listsBefore_++ > 0) out += "\n";
     if (!instruction.empty()) out += wrap("", instruction) + "\n";
   }
 
@@ -198,6 +201,7 @@ class TextWriter : public PageWriter {
 
   std::string title_, code_;
   KeyMode key_ = KeyMode::Separate;
+  int listsBefore_ = 0;
 };
 
 }  // namespace

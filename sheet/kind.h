@@ -44,6 +44,8 @@ class TaskKind {
   // What the tasks ask, for --help, the page and messages: "Tangenten mit
   // vorgegebener Steigung".
   virtual const char* description() const = 0;
+  // The heading of a sheet of this kind alone whose user gave none.
+  virtual const char* title() const = 0;
 
   // Why these settings make no sense for this kind ("--points geht nicht
   // mit --task point: …"), or empty.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "sheet/kind.h"
 #include "sheet/request.h"
 
 namespace tangent::sheet {
@@ -16,6 +17,38 @@ constexpr const char* kBoundsReason =
 std::vector<Option> makeTable() {
   std::vector<Option> t;
   // The tasks.
+  {
+    // The kinds of task, from the table of kinds, in its order.
+    Option task{.name = "task",
+                .type = OptionType::List,
+                .codeId = 10,
+                .label = "Art der Aufgaben",
+                .valueName = "ART[,ART…]",
+                .help = "Art der Aufgaben, auch mehrere mit Komma: ",
+                .fallback = "slope"};
+    for (const TaskKind* kind : taskKinds()) {
+      task.choices.push_back({kind->name(), kind->description()});
+    }
+    task.apply = [](const OptionValue& v, SheetRequest* r) {
+      r->settings.kinds.clear();
+      for (const int i : v.chosen) {
+        r->settings.kinds.push_back(taskKinds()[static_cast<std::size_t>(i)]);
+      }
+    };
+    task.current = [](const TaskSettings& s) {
+      if (s.kinds.empty() ||
+          (s.kinds.size() == 1 && s.kinds[0] == taskKinds()[0])) {
+        return std::string();
+      }
+      std::string names;
+      for (const TaskKind* kind : s.kinds) {
+        if (!names.empty()) names += ",";
+        names += kind->name();
+      }
+      return names;
+    };
+    t.push_back(std::move(task));
+  }
   t.push_back(
       {.name = "lower",
        .type = OptionType::Whole,

@@ -243,6 +243,15 @@ void checkTasks(const TaskSettings& s) {
     throw Mistake{"--count mal --versions ergibt mehr als " +
                   std::to_string(kMaxTasks) + " Aufgaben"};
   }
+  for (const TaskKind* kind : kindsOf(s)) {
+    const std::string why = kind->refuse(s);
+    if (!why.empty()) throw Mistake{why};
+  }
+  if (s.inOrder && kindsOf(s) != std::vector<const TaskKind*>{taskKinds()[0]}) {
+    throw Mistake{
+        "--in-order geht nur mit --task slope: die Reihenfolge der Suche "
+        "gibt es nur für Tangenten vorgegebener Steigung"};
+  }
   if (s.inOrder && s.versions > 1) {
     throw Mistake{
         "--in-order geht nicht zusammen mit --versions: Fassungen werden "
@@ -292,7 +301,6 @@ bool readRequest(const OptionValues& values, SheetRequest* request,
   try {
     const Given given(values);
     SheetRequest r;
-    r.sheet.title = kDefaultTitle;
     const bool coded = given.has("code");
     if (coded) readCode(given, r);
     for (const Option& o : options()) {
@@ -300,6 +308,7 @@ bool readRequest(const OptionValues& values, SheetRequest* request,
       o.apply(parse(o, given.get(o.name)), &r);
     }
     if (!coded) checkTasks(r.settings);
+    if (!given.has("title")) r.sheet.title = defaultTitle(r.settings);
     r.format = chooseFormat(given);
     if (!r.keyFile.empty()) {
       if (!r.format->pages) {

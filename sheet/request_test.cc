@@ -48,7 +48,9 @@ TEST(Request, NoOptionsGiveTheCommandsDefaults) {
   EXPECT_FALSE(r.seedGiven);
   EXPECT_STREQ(r.format->name, "text");
   EXPECT_EQ(r.sheet.key, KeyMode::Separate);
-  EXPECT_EQ(r.sheet.title, kDefaultTitle);
+  EXPECT_EQ(r.sheet.title,
+            "Tangenten mit vorgegebener Steigung an Graphen ganzrationaler "
+            "Funktionen");
   EXPECT_TRUE(r.output.empty());
 }
 

@@ -1,11 +1,20 @@
 #include "sheet/sheet.h"
 
+#include "sheet/choice.h"
 #include "sheet/kind.h"
 
 namespace tangent::sheet {
 
-const char* const kDefaultTitle =
-    "Tangenten mit vorgegebener Steigung an Graphen ganzrationaler Funktionen";
+std::string defaultTitle(const TaskSettings& s) {
+  const std::vector<const TaskKind*> kinds = kindsOf(s);
+  if (kinds.size() == 1) return kinds[0]->title();
+  for (const TaskKind* kind : kinds) {
+    if (std::string(kind->lineName()) != "t") {
+      return "Tangenten und Normalen an Graphen ganzrationaler Funktionen";
+    }
+  }
+  return "Tangenten an Graphen ganzrationaler Funktionen";
+}
 
 std::string groupName(std::size_t v) {
   // Bijective base 26: A..Z, then AA, AB, ...

@@ -38,8 +38,9 @@ struct Sheet {
   std::vector<std::vector<Task>> versions;
 };
 
-// The heading of a sheet whose user gave none.
-extern const char* const kDefaultTitle;
+// The heading of a sheet whose user gave none: its kind's, or for several
+// kinds one that names them all.
+std::string defaultTitle(const TaskSettings& s);
 
 // "A", "B", …, "Z", "AA", "AB", …: the name of group `v` (from 0).
 std::string groupName(std::size_t v);

@@ -10,7 +10,9 @@
 #define TANGENT_SHEET_SPACE_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "sheet/task.h"
 
@@ -62,6 +64,29 @@ class TaskSpace {
   // bits) chooses a0 among the shape's values.
   virtual Task task(int c, std::int64_t leaf, std::int64_t unit,
                     std::uint64_t a0Draw) = 0;
+};
+
+// A kind's space: another space whose tasks the kind finishes, setting
+// itself as their kind and what it gives besides f. `draw` is a draw of
+// 64 bits of the task's own, for what the kind chooses freely.
+template <typename Space>
+class FinishedSpace : public Space {
+ public:
+  using Finish = std::function<void(Task* t, std::uint64_t draw)>;
+  template <typename Settings>
+  FinishedSpace(const Settings& s, Finish finish)
+      : Space(s), finish_(std::move(finish)) {}
+
+  Task task(int c, std::int64_t leaf, std::int64_t unit,
+            std::uint64_t draw) override {
+    Task t = Space::task(c, leaf, unit, draw);
+    // A draw apart from the one the space took for a0.
+    finish_(&t, draw ^ 0xD1B54A32D192ED03ull);
+    return t;
+  }
+
+ private:
+  Finish finish_;
 };
 
 }  // namespace tangent::sheet

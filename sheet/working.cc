@@ -82,16 +82,15 @@ std::string derivativeStep(const Task& t, const StepWriter& w) {
          ".";
 }
 
-std::string evaluation(const Task& t, std::int64_t x, Wide* y,
-                       const StepWriter& w) {
+std::string evaluatePolynomial(const std::string& name, const Wide (&a)[4],
+                               std::int64_t x, Wide* y, const StepWriter& w) {
   const Notation n = w.notation();
-  const std::int64_t a[4] = {t.a0, t.a1, t.a2, t.a3};
   std::string put, values;
   Wide sum = 0;
   int terms = 0;
   if (x == 0) {
-    *y = t.a0;
-    return std::string("f(0) = ") + number(t.a0, n);
+    *y = a[0];
+    return name + "(0) = " + fraction(a[0], 1, n);
   }
   for (int k = 3; k >= 0; --k) {
     if (a[k] == 0) continue;
@@ -105,7 +104,7 @@ std::string evaluation(const Task& t, std::int64_t x, Wide* y,
     } else {
       put += a[k] < 0 ? std::string(" ") + w.minus() + " " : " + ";
     }
-    const Wide c = a[k] < 0 ? -Wide{a[k]} : Wide{a[k]};
+    const Wide c = a[k] < 0 ? -a[k] : a[k];
     if (k == 0) {
       put += fraction(c, 1, n);
     } else {
@@ -116,9 +115,24 @@ std::string evaluation(const Task& t, std::int64_t x, Wide* y,
     w.term(values, Rational::whole(value), 0);  // not 0: a[k] ≠ 0, x ≠ 0
   }
   *y = sum;
-  std::string out = std::string("f(") + number(x, n) + ") = " + put;
+  if (terms == 0) return name + "(" + number(x, n) + ") = 0";
+  std::string out = name + "(" + number(x, n) + ") = " + put;
   if (terms > 1) out += std::string(" = ") + values;
-  return out + " = " + fraction(sum, 1, n);
+  if (terms > 1 || a[0] == 0) out += " = " + fraction(sum, 1, n);
+  return out;
+}
+
+std::string evaluation(const Task& t, std::int64_t x, Wide* y,
+                       const StepWriter& w) {
+  const Wide a[4] = {t.a0, t.a1, t.a2, t.a3};
+  return evaluatePolynomial("f", a, x, y, w);
+}
+
+std::string derivativeAt(const Task& t, std::int64_t x, Wide* m,
+                         const StepWriter& w) {
+  const Wide a[4] = {t.a1, 2 * Wide{t.a2}, 3 * Wide{t.a3}, 0};
+  return evaluatePolynomial(std::string("f") + std::string(prime(w.notation())),
+                            a, x, m, w);
 }
 
 namespace {
@@ -336,6 +350,59 @@ std::vector<Rational> solveForSlope(const Task& t, std::int64_t slope,
                                    : pqFormula(a, b, c, w, steps, exact);
 }
 
+void tangentsOfSlope(const Task& t, std::int64_t m, const StepWriter& w,
+                     std::vector<std::string>* steps, const std::string& none) {
+  bool exact = true;
+  const std::vector<Rational> roots = solveForSlope(t, m, w, steps, &exact);
+  if (exact && roots.empty()) {
+    steps->push_back(none);
+    return;
+  }
+  if (!exact) return;
+  for (const Rational& x : roots) {
+    if (!x.isWhole()) return;
+  }
+  const bool two = roots.size() == 2;
+  for (std::size_t i = 0; i < roots.size(); ++i) {
+    pointAndTangentSteps(t, roots[i].wholeValue(), m,
+                         two ? static_cast<int>(i) + 1 : 0, w, steps);
+  }
+  if (t.a3 != 0 && roots.size() == 1) {
+    // f′(x) − m = 3·a3·(x − x0)² is least or greatest at x0, where so
+    // f″(x0) = 0 and f″ changes its sign: the point of inflection.
+    steps->push_back("Da " +
+                     w.math(w.fPrime() + " = " + number(m, w.notation())) +
+                     " nur diese doppelte Lösung hat, ist " + w.math("B") +
+                     " der Wendepunkt des Graphen und " + w.math("t") +
+                     " die Wendetangente.");
+  }
+}
+
+std::string slopeSymbol(char below, Notation n) {
+  if (n == Notation::Latex) return std::string("m_") + below;
+  // The subscript letters of Unicode that a slope's name needs.
+  return below == 't' ? "m\u209C" : below == 'n' ? "m\u2099" : "m";
+}
+
+void lineThrough(std::int64_t x, std::int64_t y, const Rational& m,
+                 const std::string& slope, const std::string& name,
+                 const std::string& word, const StepWriter& w,
+                 std::vector<std::string>* steps) {
+  const Notation n = w.notation();
+  // y = m·x + b passes through (x | y): b = y − m·x.
+  const Rational b = Rational(y) - m * Rational(x);
+  steps->push_back(word + ": " +
+                   w.math(std::string("b = y ") + w.minus() + " " + slope +
+                          std::string(times(n)) + "x = " + number(y, n) + " " +
+                          w.minus() + " " + w.factor(m) +
+                          std::string(times(n)) + w.factor(Rational(x)) +
+                          " = " + w.num(b)) +
+                   ", also " +
+                   w.math(name + (n == Notation::Text ? ": " : "\\colon ") +
+                          std::string("y = ") + line(m, b, n)) +
+                   ".");
+}
+
 void pointAndTangentSteps(const Task& t, std::int64_t x, std::int64_t m,
                           int index, const StepWriter& w,
                           std::vector<std::string>* steps) {
@@ -345,9 +412,18 @@ void pointAndTangentSteps(const Task& t, std::int64_t x, std::int64_t m,
   const std::int64_t y = narrow(fx);
   steps->push_back(std::string("y-Koordinate: ") + w.math(value) + ", also " +
                    w.math(point(x, y, index, n)) + ".");
+  const std::string name = w.indexed("t", index);
+  if (m == 0) {
+    // A horizontal tangent is y = f(x) at once.
+    steps->push_back("Waagerechte Tangente in " +
+                     w.math(w.indexed("B", index)) + ": " +
+                     w.math(name + (n == Notation::Text ? ": " : "\\colon ") +
+                            std::string("y = ") + number(y, n)) +
+                     ".");
+    return;
+  }
   // The tangent y = m·x + b passes through (x | y): b = y − m·x.
   const std::int64_t b = narrow(Wide{y} - Wide{m} * x);
-  const std::string name = w.indexed("t", index);
   steps->push_back(
       std::string("Tangente in ") + w.math(w.indexed("B", index)) + ": " +
       w.math(std::string("b = ") + w.indexed("y", index) + " " + w.minus() +

@@ -58,6 +58,11 @@ std::string derivativeStep(const Task& t, const StepWriter& w);
 std::string evaluation(const Task& t, std::int64_t x, Wide* y,
                        const StepWriter& w);
 
+// "f′(2) = 3 · 2² − 4 = 12 − 4 = 8": f′ at x worked out as evaluation()
+// works out f. Sets `*m` to f′(x).
+std::string derivativeAt(const Task& t, std::int64_t x, Wide* m,
+                         const StepWriter& w);
+
 // The solutions of f′(x) = m, worked in steps appended to `steps`, in
 // increasing order. `exact` is set false when they are irrational and
 // stand only as formulas. `m` is the slope as the task writes it.
@@ -72,6 +77,24 @@ std::vector<Rational> solveForSlope(const Task& t, std::int64_t m,
 void pointAndTangentSteps(const Task& t, std::int64_t x, std::int64_t m,
                           int index, const StepWriter& w,
                           std::vector<std::string>* steps);
+
+// "Tangente: b = y − m · x = 5 − 11 · 2 = −17, also t: y = 11x − 17.": the
+// line of slope m (written `slope`) through (x | y), named `name` and
+// called `word`.
+void lineThrough(std::int64_t x, std::int64_t y, const Rational& m,
+                 const std::string& slope, const std::string& name,
+                 const std::string& word, const StepWriter& w,
+                 std::vector<std::string>* steps);
+
+// "mₜ" or "m_t": a slope with a letter below.
+std::string slopeSymbol(char below, Notation n);
+
+// The steps after the derivative for the tangents of slope m: f′(x) = m
+// solved, each solution's point and tangent, and for a cubic's one
+// solution that it is the point of inflection; where there is none, the
+// sentence `none` ends them.
+void tangentsOfSlope(const Task& t, std::int64_t m, const StepWriter& w,
+                     std::vector<std::string>* steps, const std::string& none);
 
 // A 64-bit whole number from one of the working; throws
 // std::overflow_error when it does not fit, which no sheet's task reaches.

@@ -4,7 +4,14 @@
 #ifndef TANGENT_SHEET_KINDS_KINDS_H_
 #define TANGENT_SHEET_KINDS_KINDS_H_
 
-#define TANGENT_TASK_KINDS(X) X(slopeKind)
+#define TANGENT_TASK_KINDS(X) \
+  X(slopeKind)                \
+  X(pointKind)                \
+  X(normalKind)               \
+  X(parallelKind)             \
+  X(perpendicularKind)        \
+  X(inflectionKind)           \
+  X(horizontalKind)
 
 namespace tangent::sheet {
 

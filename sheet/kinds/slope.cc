@@ -10,17 +10,6 @@
 namespace tangent::sheet {
 namespace {
 
-class SlopeSpace : public TouchingSpace {
- public:
-  using TouchingSpace::TouchingSpace;
-  Task task(int c, std::int64_t leaf, std::int64_t unit,
-            std::uint64_t a0Draw) override {
-    Task t = TouchingSpace::task(c, leaf, unit, a0Draw);
-    t.kind = &slopeKind();
-    return t;
-  }
-};
-
 // A cubic touched in one point by a tangent of slope m: f′(x) = m has a
 // double solution there, the vertex of the parabola f′, where f″ = 0.
 bool isInflection(const Task& t) { return t.a3 != 0 && t.points() == 1; }
@@ -28,23 +17,18 @@ bool isInflection(const Task& t) { return t.a3 != 0 && t.points() == 1; }
 class SlopeKind : public TaskKind {
  public:
   const char* name() const override { return "slope"; }
+  const char* title() const override {
+    return "Tangenten mit vorgegebener Steigung an Graphen ganzrationaler "
+           "Funktionen";
+  }
   const char* description() const override {
     return "Tangenten mit vorgegebener Steigung";
   }
 
   std::unique_ptr<TaskSpace> space(const TaskSettings& s) const override {
-    TouchingSettings t;
-    t.lower = t.slopeLower = s.bounds.lower;
-    t.upper = t.slopeUpper = s.bounds.upper;
-    t.xLower = s.xRange().lower;
-    t.xUpper = s.xRange().upper;
-    t.yLower = s.yRange().lower;
-    t.yUpper = s.yRange().upper;
-    t.points = s.points;
-    t.degree = s.degree;
-    t.withoutPoint = s.all;
-    t.byTask = s.repeatShapes;
-    return std::make_unique<SlopeSpace>(t);
+    return std::make_unique<FinishedSpace<TouchingSpace>>(
+        touchingSettings(s),
+        [](Task* t, std::uint64_t) { t->kind = &slopeKind(); });
   }
 
   std::string statement(const Task& t, const MathStyle& s) const override {
@@ -96,35 +80,11 @@ class SlopeKind : public TaskKind {
                                    const MathStyle& s) const override {
     const StepWriter w(s);
     std::vector<std::string> steps{derivativeStep(t, w)};
-    bool exact = true;
-    const std::vector<Rational> roots =
-        solveForSlope(t, t.slope, w, &steps, &exact);
-    if (exact && roots.empty()) {
-      steps.push_back(
-          "Somit gibt es keinen Punkt, in dem die Tangente an den Graphen "
-          "von " +
-          w.math("f") + " die Steigung " + w.math(number(t.slope, s.notation)) +
-          " hat.");
-      return steps;
-    }
-    if (!exact) return steps;
-    for (const Rational& x : roots) {
-      if (!x.isWhole()) return steps;
-    }
-    const bool two = roots.size() == 2;
-    for (std::size_t i = 0; i < roots.size(); ++i) {
-      pointAndTangentSteps(t, roots[i].wholeValue(), t.slope,
-                           two ? static_cast<int>(i) + 1 : 0, w, &steps);
-    }
-    if (t.a3 != 0 && roots.size() == 1) {
-      // f′(x) − m = 3·a3·(x − x0)² is least or greatest at x0, where so
-      // f″(x0) = 0 and f″ changes its sign: the point of inflection.
-      steps.push_back("Da " +
-                      w.math(w.fPrime() + " = " + number(t.slope, s.notation)) +
-                      " nur diese doppelte Lösung hat, ist " + w.math("B") +
-                      " der Wendepunkt des Graphen und " + w.math("t") +
-                      " die Wendetangente.");
-    }
+    tangentsOfSlope(t, t.slope, w, &steps,
+                    "Somit gibt es keinen Punkt, in dem die Tangente an den "
+                    "Graphen von " +
+                        w.math("f") + " die Steigung " +
+                        w.math(number(t.slope, s.notation)) + " hat.");
     return steps;
   }
 

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "sheet/draw.h"
+#include "sheet/settings.h"
 
 namespace tangent::sheet {
 namespace {
@@ -25,6 +26,21 @@ Interval multiplesWithin(Wide k, Wide lo, Wide hi) {
 }
 
 }  // namespace
+
+TouchingSettings touchingSettings(const TaskSettings& s) {
+  TouchingSettings t;
+  t.lower = t.slopeLower = s.bounds.lower;
+  t.upper = t.slopeUpper = s.bounds.upper;
+  t.xLower = s.xRange().lower;
+  t.xUpper = s.xRange().upper;
+  t.yLower = s.yRange().lower;
+  t.yUpper = s.yRange().upper;
+  t.points = s.points;
+  t.degree = s.degree;
+  t.withoutPoint = s.all;
+  t.byTask = s.repeatShapes;
+  return t;
+}
 
 TouchingSpace::TouchingSpace(const TouchingSettings& s) : s_(s) {
   width_ = std::max(s.upper - s.slopeLower, s.slopeUpper - s.lower);

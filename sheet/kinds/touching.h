@@ -58,6 +58,13 @@ struct TouchingSettings {
   bool byTask = false;                   // units are tasks, not shapes
 };
 
+struct TaskSettings;
+
+// The settings of a sheet as the touching tasks take them: the bounds for
+// the coefficients and the slopes, the ranges of the touching points, the
+// filters.
+TouchingSettings touchingSettings(const TaskSettings& s);
+
 class TouchingSpace : public TaskSpace {
  public:
   explicit TouchingSpace(const TouchingSettings& s);

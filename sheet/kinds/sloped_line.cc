@@ -1,0 +1,52 @@
+#include "sheet/kinds/sloped_line.h"
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "sheet/draw.h"
+
+namespace tangent::sheet {
+
+void drawIntercept(Task* t, std::int64_t lower, std::int64_t upper,
+                   std::uint64_t draw) {
+  std::vector<std::int64_t> taken;
+  for (const Touch& a : t->touches) {
+    if (a.b.isWhole() && lower <= a.b.wholeValue() &&
+        a.b.wholeValue() <= upper) {
+      taken.push_back(a.b.wholeValue());
+    }
+  }
+  std::sort(taken.begin(), taken.end());
+  taken.erase(std::unique(taken.begin(), taken.end()), taken.end());
+  std::mt19937_64 engine(draw);
+  // The k-th number not taken: each taken one at or below it pushes it on.
+  std::int64_t c =
+      lower + static_cast<std::int64_t>(uniformBelow(
+                  engine, static_cast<std::uint64_t>(
+                              upper - lower + 1 - std::int64_t(taken.size()))));
+  for (const std::int64_t x : taken) {
+    if (x <= c) ++c;
+  }
+  t->c = Rational(c);
+}
+
+std::string givenLine(const Task& t, Notation n) {
+  return equationName("g", 0, n) + "y = " + line(t.k, t.c, n);
+}
+
+std::string tangentsAnswer(const Task& t, const MathStyle& s,
+                           const std::string& none) {
+  const Notation n = s.notation;
+  if (t.points() == 0) return none;
+  std::string out;
+  for (int i = 0; i < t.points(); ++i) {
+    const Touch& a = t.touches[static_cast<std::size_t>(i)];
+    if (i > 0) out += "; ";
+    out += s.math(point(a.x, a.y, answerIndex(t, i), n)) + ", " +
+           s.math(lineFormula(t, i, n));
+  }
+  return out;
+}
+
+}  // namespace tangent::sheet

@@ -1,0 +1,29 @@
+// What the kinds `parallel` and `perpendicular` share: a line g: y = k·x + c
+// is given, and the tangents of a slope that g decides are asked. The
+// tasks are the slope kind's with that slope; g's intercept c is drawn
+// among the bounds' numbers that make g no tangent itself.
+#ifndef TANGENT_SHEET_KINDS_SLOPED_LINE_H_
+#define TANGENT_SHEET_KINDS_SLOPED_LINE_H_
+
+#include <cstdint>
+#include <string>
+
+#include "sheet/kind.h"
+
+namespace tangent::sheet {
+
+// Sets t's c uniformly among the whole numbers of [lower, upper] that no
+// answer's line has as its intercept, from `draw`.
+void drawIntercept(Task* t, std::int64_t lower, std::int64_t upper,
+                   std::uint64_t draw);
+
+// "g: y = 2x − 3" in the notation.
+std::string givenLine(const Task& t, Notation n);
+
+// The answers in a sentence, or `none` where there is no answer.
+std::string tangentsAnswer(const Task& t, const MathStyle& s,
+                           const std::string& none);
+
+}  // namespace tangent::sheet
+
+#endif  // TANGENT_SHEET_KINDS_SLOPED_LINE_H_
