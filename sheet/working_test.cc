@@ -362,6 +362,12 @@ TEST(Working, EachStepEqualsAnIndependentComputation) {
 
         const std::int64_t b = y - e.slope * x;
         const std::string& tangent = steps[at + 2 * i + 1];
+        if (e.slope == 0) {
+          // A horizontal tangent at once: y = f(x).
+          EXPECT_EQ(tangent, "Waagerechte Tangente in B" + index + ": t" +
+                                 index + ": y = " + std::to_string(y) + ".");
+          continue;
+        }
         ASSERT_TRUE(std::regex_match(
             tangent, m,
             std::regex("Tangente in B" + index + ": b = y" + index +
