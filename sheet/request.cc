@@ -157,9 +157,9 @@ OptionValue parse(const Option& o, const std::string& text) {
 }
 
 // The options as given, each name once with its last value.
-class Given {
+class Typed {
  public:
-  explicit Given(const OptionValues& values) {
+  explicit Typed(const OptionValues& values) {
     for (const auto& [name, value] : values) {
       const Option* known = name.rfind("--", 0) == 0
                                 ? optionNamed(std::string_view(name).substr(2))
@@ -195,7 +195,7 @@ class Given {
 // The format: --format, else the extension of --output; an extension that
 // names no format is a mistake, since a teacher would get a file that will
 // not open.
-const FileFormat* chooseFormat(const Given& given) {
+const FileFormat* chooseFormat(const Typed& given) {
   if (given.has("format")) {
     const std::string name = given.get("format");
     const FileFormat* f = fileFormatNamed(name);
@@ -260,7 +260,7 @@ void checkTasks(const TaskSettings& s) {
 }
 
 // Reads the task options of a code: the same parse and checks as typed.
-void readCode(const Given& given, SheetRequest& r) {
+void readCode(const Typed& given, SheetRequest& r) {
   for (const Option& o : options()) {
     if ((o.codeId > 0 || o.type == OptionType::Seed) && given.has(o)) {
       throw Mistake{dashed(o) +
@@ -299,7 +299,7 @@ void readCode(const Given& given, SheetRequest& r) {
 bool readRequest(const OptionValues& values, SheetRequest* request,
                  std::string* error) {
   try {
-    const Given given(values);
+    const Typed given(values);
     SheetRequest r;
     const bool coded = given.has("code");
     if (coded) readCode(given, r);

@@ -152,7 +152,14 @@ TEST(Sheet, WithoutASeedACodeIsDrawnAndMakesTheSheetAgain) {
   EXPECT_EQ(csv.err, "tangent-sheet: Code " + code + "\n");
   const auto rows = lines(readFile(folder / "blatt.CSV"));
   ASSERT_EQ(rows.size(), 11u);
-  EXPECT_EQ(rows[0], "nr;a0;a1;a2;a3;slope;points;x1;y1;x2;y2;b1;b2");
+  // Today's columns first, with their names and meaning; the kind, the
+  // further answers and the code after them.
+  EXPECT_EQ(rows[0],
+            "nr;a0;a1;a2;a3;slope;points;x1;y1;x2;y2;b1;b2;"
+            "task;x0;k;c;u;v;m1;m2;x3;y3;m3;b3;code");
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].substr(rows[i].rfind(';') + 1), code) << rows[i];
+  }
 }
 
 // The exercises of a text sheet and of the CSV of the same code agree: the
@@ -165,13 +172,16 @@ TEST(Sheet, TextAndCsvShowTheSameExercises) {
   const std::string text = sheet(with(base, {"--key", "inline"})).out;
   const auto rows = lines(sheet(with(base, {"-f", "csv"})).out);
   ASSERT_EQ(rows.size(), 13u);
-  EXPECT_EQ(rows[0], "nr;a0;a1;a2;a3;slope;points;x1;y1;x2;y2;b1;b2;version");
+  EXPECT_EQ(rows[0],
+            "nr;a0;a1;a2;a3;slope;points;x1;y1;x2;y2;b1;b2;version;"
+            "task;x0;k;c;u;v;m1;m2;x3;y3;m3;b3;code");
   std::size_t from = 0;
   for (std::size_t i = 1; i < rows.size(); ++i) {
     std::vector<std::string> f;
     std::istringstream row(rows[i]);
     for (std::string field; std::getline(row, field, ';');) f.push_back(field);
-    f.resize(14);
+    f.resize(27);
+    EXPECT_EQ(f[14], "slope");
     EXPECT_EQ(f[13], i <= 6 ? "A" : "B");
     const std::size_t group = text.find("Gruppe " + f[13]);
     ASSERT_NE(group, std::string::npos);
@@ -197,7 +207,8 @@ TEST(Sheet, InOrderGivesTheSearchOrder) {
   const auto rows = lines(
       sheet({"--in-order", "--repeat-shapes", "-n", "2", "-f", "csv"}).out);
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[1], "1;-5;-4;-3;0;2;1;-1;-4;;;-2;");
+  EXPECT_EQ(rows[1].substr(0, rows[1].find(";slope;")),
+            "1;-5;-4;-3;0;2;1;-1;-4;;;-2;");
 }
 
 TEST(Sheet, BadCommandLines) {

@@ -17,6 +17,7 @@ class InflectionKind : public TaskKind {
  public:
   const char* name() const override { return "inflection"; }
   const char* title() const override { return "Wendepunkt und Wendetangente"; }
+  std::vector<Given> givens() const override { return {}; }
   const char* description() const override {
     return "Wendepunkt und Wendetangente";
   }

@@ -16,6 +16,7 @@ class NormalKind : public TaskKind {
   const char* title() const override {
     return "Normalen in einem Punkt des Graphen";
   }
+  std::vector<Given> givens() const override { return {Given::X0}; }
   const char* description() const override { return "Normale in einem Punkt"; }
 
   std::string refuse(const TaskSettings& s) const override {

@@ -16,6 +16,9 @@ class ParallelKind : public TaskKind {
   const char* title() const override {
     return "Tangenten parallel zu einer Geraden";
   }
+  std::vector<Given> givens() const override {
+    return {Given::Slope, Given::Line};
+  }
   const char* description() const override {
     return "Tangenten parallel zu einer Geraden";
   }

@@ -17,6 +17,9 @@ class PerpendicularKind : public TaskKind {
   const char* title() const override {
     return "Tangenten senkrecht zu einer Geraden";
   }
+  std::vector<Given> givens() const override {
+    return {Given::Slope, Given::Line};
+  }
   const char* description() const override {
     return "Tangenten senkrecht zu einer Geraden";
   }

@@ -14,6 +14,7 @@ class PointKind : public TaskKind {
   const char* title() const override {
     return "Tangenten in einem Punkt des Graphen";
   }
+  std::vector<Given> givens() const override { return {Given::X0}; }
   const char* description() const override { return "Tangente in einem Punkt"; }
 
   std::string refuse(const TaskSettings& s) const override {

@@ -21,6 +21,7 @@ class SlopeKind : public TaskKind {
     return "Tangenten mit vorgegebener Steigung an Graphen ganzrationaler "
            "Funktionen";
   }
+  std::vector<Given> givens() const override { return {Given::Slope}; }
   const char* description() const override {
     return "Tangenten mit vorgegebener Steigung";
   }

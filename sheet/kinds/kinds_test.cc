@@ -1,0 +1,252 @@
+// Every kind of task through the whole way a sheet is made: each task of
+// many sheets checked with the test's own exact arithmetic, and a sheet
+// of several kinds grouped, split and made again from its code.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "sheet/code.h"
+#include "sheet/kind.h"
+#include "sheet/request.h"
+
+namespace tangent::sheet {
+namespace {
+
+// The test's own fractions.
+struct Q {
+  std::int64_t n = 0, d = 1;
+};
+Q q(std::int64_t n, std::int64_t d = 1) {
+  if (d < 0) n = -n, d = -d;
+  const std::int64_t g = std::gcd(n, d);
+  return {n / g, d / g};
+}
+bool same(const Rational& r, Q x) { return r.num == x.n && r.den == x.d; }
+
+std::int64_t f(const Task& t, std::int64_t x) {
+  return t.a0 + t.a1 * x + t.a2 * x * x + t.a3 * x * x * x;
+}
+std::int64_t fPrime(const Task& t, std::int64_t x) {
+  return t.a1 + 2 * t.a2 * x + 3 * t.a3 * x * x;
+}
+
+Sheet make(OptionValues values, std::uint64_t seed, std::string* error) {
+  SheetRequest request;
+  Sheet sheet;
+  EXPECT_TRUE(readRequest(values, &request, error)) << *error;
+  if (!makeSheet(request, seed, &sheet, error)) sheet.versions.clear();
+  sheet.settings = request.settings;
+  return sheet;
+}
+
+// The whole x where f′(x) = m: a root of 3·a3·x² + 2·a2·x + (a1 − m) lies
+// within 1 + its largest coefficient's size over the leading one's, and a
+// parabola's (m − a1)/(2·a2) within |m − a1|. A task must show exactly
+// these, and its number of real solutions says none is missing.
+std::vector<std::int64_t> solutions(const Task& t, std::int64_t m) {
+  const std::int64_t reach =
+      2 + std::abs(t.a1 - m) + 2 * std::abs(t.a2) + 3 * std::abs(t.a3);
+  std::vector<std::int64_t> xs;
+  for (std::int64_t x = -reach; x <= reach; ++x) {
+    if (fPrime(t, x) == m) xs.push_back(x);
+  }
+  return xs;
+}
+
+int realSolutions(const Task& t, std::int64_t m) {
+  if (t.a3 == 0) return 1;
+  const std::int64_t d = 4 * t.a2 * t.a2 - 12 * t.a3 * (t.a1 - m);
+  return d < 0 ? 0 : d == 0 ? 1 : 2;
+}
+
+// The tangents of slope m at every solution of f′(x) = m.
+void expectTangentsOfSlope(const Task& t, std::int64_t m) {
+  const std::vector<std::int64_t> xs = solutions(t, m);
+  ASSERT_EQ(static_cast<int>(xs.size()), realSolutions(t, m));
+  ASSERT_EQ(t.touches.size(), xs.size());
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    const Touch& a = t.touches[i];
+    EXPECT_EQ(a.x, xs[i]);
+    EXPECT_EQ(a.y, f(t, a.x));
+    EXPECT_TRUE(same(a.m, q(m)));
+    EXPECT_TRUE(same(a.b, q(a.y - m * a.x)));
+  }
+}
+
+void check(const Task& t, const TaskSettings& s) {
+  const std::string kind = t.kind->name();
+  for (std::int64_t v : {t.a0, t.a1, t.a2, t.a3}) {
+    EXPECT_TRUE(s.bounds.lower <= v && v <= s.bounds.upper) << v;
+  }
+  ASSERT_FALSE(t.a2 == 0 && t.a3 == 0) << "f is a line";
+  if (s.degree != 0) {
+    EXPECT_EQ(t.degree(), s.degree);
+  }
+  for (const Touch& a : t.touches) {
+    EXPECT_TRUE(s.xRange().lower <= a.x && a.x <= s.xRange().upper) << a.x;
+    EXPECT_TRUE(s.yRange().lower <= a.y && a.y <= s.yRange().upper) << a.y;
+  }
+  if (kind == "slope" || kind == "horizontal" || kind == "parallel" ||
+      kind == "perpendicular") {
+    const std::int64_t m = t.slope;
+    EXPECT_TRUE(s.bounds.lower <= m && m <= s.bounds.upper);
+    expectTangentsOfSlope(t, m);
+    if (kind == "horizontal") {
+      EXPECT_EQ(m, 0);
+      EXPECT_GE(t.points(), 1);
+    }
+    if (kind == "parallel") {
+      EXPECT_TRUE(same(t.k, q(m)));
+      ASSERT_TRUE(t.c.isWhole());
+      EXPECT_TRUE(s.bounds.lower <= t.c.wholeValue() &&
+                  t.c.wholeValue() <= s.bounds.upper);
+      for (const Touch& a : t.touches) EXPECT_NE(a.b, t.c) << "g a tangent";
+    }
+    if (kind == "perpendicular") {
+      EXPECT_NE(m, 0);
+      EXPECT_TRUE(same(t.k, q(-1, m)));  // m·k = −1
+      EXPECT_TRUE(t.c.isWhole());
+    }
+  } else if (kind == "point" || kind == "normal") {
+    ASSERT_EQ(t.points(), 1);
+    const Touch& a = t.touches[0];
+    EXPECT_EQ(a.x, t.x0);
+    EXPECT_EQ(a.y, f(t, t.x0));
+    const std::int64_t m = fPrime(t, t.x0);
+    EXPECT_TRUE(s.bounds.lower <= m && m <= s.bounds.upper);
+    const Q slope = kind == "point" ? q(m) : q(-1, m);
+    if (kind == "normal") {
+      EXPECT_NE(m, 0);
+    }
+    EXPECT_TRUE(same(a.m, slope));
+    // b = y − m·x as the test's fraction.
+    EXPECT_TRUE(same(a.b, q(a.y * slope.d - slope.n * a.x, slope.d)));
+  } else if (kind == "inflection") {
+    ASSERT_NE(t.a3, 0);
+    ASSERT_EQ(t.points(), 1);
+    const Touch& a = t.touches[0];
+    // f″(x) = 6·a3·x + 2·a2 = 0.
+    EXPECT_EQ(6 * t.a3 * a.x + 2 * t.a2, 0);
+    EXPECT_EQ(a.y, f(t, a.x));
+    const std::int64_t m = fPrime(t, a.x);
+    EXPECT_TRUE(same(a.m, q(m)));
+    EXPECT_TRUE(same(a.b, q(a.y - m * a.x)));
+  } else {
+    ADD_FAILURE() << "no check for the kind " << kind;
+  }
+}
+
+TEST(Kinds, EveryTaskOfEveryKindIsExactAndWithinItsRanges) {
+  const OptionValues settings[] = {
+      {},
+      {{"--lower", "-10"}, {"--upper", "10"}},
+      {{"--degree", "2"}, {"--lower", "-8"}, {"--upper", "8"}},
+      {{"--degree", "3"},
+       {"--lower", "-20"},
+       {"--upper", "20"},
+       {"--x-lower", "-3"},
+       {"--x-upper", "3"},
+       {"--y-lower", "-200"},
+       {"--y-upper", "200"}},
+      {{"--lower", "-1000"}, {"--upper", "1000"}, {"--versions", "2"}},
+  };
+  for (const TaskKind* kind : taskKinds()) {
+    for (const OptionValues& base : settings) {
+      OptionValues values = base;
+      values.push_back({"--task", kind->name()});
+      values.push_back({"--count", "6"});
+      SheetRequest probe;
+      std::string error;
+      if (!readRequest(values, &probe, &error)) {
+        // A kind may refuse a setting, saying why.
+        EXPECT_NE(error.find(kind->name()), std::string::npos) << error;
+        continue;
+      }
+      for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(std::string(kind->name()) + ", seed " +
+                     std::to_string(seed));
+        const Sheet sheet = make(values, seed, &error);
+        ASSERT_FALSE(sheet.versions.empty()) << error;
+        for (const auto& version : sheet.versions) {
+          for (std::size_t i = 0; i < version.size(); ++i) {
+            const Task& t = version[i];
+            SCOPED_TRACE(std::to_string(t.a3) + "x³ + " + std::to_string(t.a2) +
+                         "x² + " + std::to_string(t.a1) + "x + " +
+                         std::to_string(t.a0));
+            EXPECT_EQ(t.kind, kind);
+            check(t, sheet.settings);
+            EXPECT_EQ(t.points(), sheet.versions[0][i].points());
+            EXPECT_EQ(t.degree(), sheet.versions[0][i].degree());
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(Kinds, ASheetOfSeveralKindsGroupsThemAndSplitsTheCount) {
+  const OptionValues values = {{"--task", "point,normal,parallel"},
+                               {"--count", "7"},
+                               {"--versions", "2"}};
+  std::string error;
+  const Sheet sheet = make(values, 418213, &error);
+  ASSERT_EQ(sheet.versions.size(), 2u) << error;
+  for (const auto& version : sheet.versions) {
+    ASSERT_EQ(version.size(), 7u);
+    const char* expected[] = {"point",  "point",    "point",   "normal",
+                              "normal", "parallel", "parallel"};
+    for (std::size_t i = 0; i < 7; ++i) {
+      EXPECT_STREQ(version[i].kind->name(), expected[i]) << i;
+    }
+  }
+  // The code makes the same sheet, and a longer sheet begins each kind's
+  // tasks with the shorter one's.
+  SheetRequest again;
+  ASSERT_TRUE(readRequest({{"--code", sheet.code}}, &again, &error)) << error;
+  Sheet remade;
+  ASSERT_TRUE(makeSheet(again, again.seed, &remade, &error)) << error;
+  EXPECT_EQ(remade.code, sheet.code);
+  OptionValues longer = values;
+  longer.push_back({"--count", "8"});
+  const Sheet eight = make(longer, 418213, &error);
+  for (std::size_t v = 0; v < 2; ++v) {
+    const auto& a = sheet.versions[v];
+    const auto& b = eight.versions[v];
+    // 3, 2, 2 then 3, 3, 2: the point tasks stay, normal gains one.
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(a[i].a1, b[i].a1);
+    for (std::size_t i = 3; i < 5; ++i) EXPECT_EQ(a[i].a1, b[i].a1);
+    for (std::size_t i = 5; i < 7; ++i) EXPECT_EQ(a[i].a1, b[i + 1].a1);
+    for (std::size_t i = 0; i < 7; ++i) {
+      EXPECT_EQ(a[i].a0, remade.versions[v][i].a0);
+      EXPECT_EQ(a[i].x0, remade.versions[v][i].x0);
+    }
+  }
+}
+
+TEST(Kinds, AnOptionThatMakesNoSenseForAKindIsRefusedWithWhy) {
+  const struct {
+    OptionValues values;
+    const char* message;
+  } cases[] = {
+      {{{"--task", "point"}, {"--points", "2"}}, "in einem Punkt"},
+      {{{"--task", "normal"}, {"--all", ""}}, "--all geht nicht"},
+      {{{"--task", "inflection"}, {"--degree", "2"}}, "keinen Wendepunkt"},
+      {{{"--task", "horizontal"}, {"--all", ""}}, "mindestens eine"},
+      {{{"--task", "point,point"}}, "zweimal"},
+      {{{"--task", "tangent"}}, "nicht erlaubt"},
+      {{{"--task", "point"}, {"--in-order", ""}}, "--in-order geht nur"},
+  };
+  for (const auto& c : cases) {
+    SheetRequest r;
+    std::string error;
+    EXPECT_FALSE(readRequest(c.values, &r, &error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+}  // namespace
+}  // namespace tangent::sheet
