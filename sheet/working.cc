@@ -47,7 +47,7 @@ void StepWriter::term(std::string& out, const Rational& c, int power) const {
       out += times(notation());
     }
   }
-  out += "x";
+  out += variable_;
   if (power > 1) out += superscript(power, notation());
 }
 
@@ -161,7 +161,7 @@ std::vector<Rational> pqFormula(Wide a, Wide b, Wide c, const StepWriter& w,
   const bool text = n == Notation::Text;
   const std::string halfP = text ? "p/2" : "\\frac{p}{2}";
   std::string f =
-      std::string("x") + subscript("1,2", n) + " = " + w.minus() + halfP + pm +
+      w.var() + subscript("1,2", n) + " = " + w.minus() + halfP + pm +
       squareRoot(w.parens(halfP) + superscript(2, n) + " " + w.minus() + " q",
                  n);
   f += std::string(" = ") + w.num(h) + pm +
@@ -183,7 +183,7 @@ std::vector<Rational> pqFormula(Wide a, Wide b, Wide c, const StepWriter& w,
   }
   if (radicand.num == 0) {
     steps->push_back(std::string("Einzige Lösung: ") +
-                     w.math(std::string("x = ") + w.num(h)) + ".");
+                     w.math(w.var() + " = " + w.num(h)) + ".");
     return {h};
   }
   const std::string shown = *exact ? w.num(r) : squareRoot(w.num(radicand), n);
@@ -191,10 +191,10 @@ std::vector<Rational> pqFormula(Wide a, Wide b, Wide c, const StepWriter& w,
   const std::string tail2 = *exact ? std::string(" = ") + w.num(h + r) : "";
   steps->push_back(
       "Lösungen: " +
-      w.math(w.indexed("x", 1) + " = " + w.num(h) + " " + w.minus() + " " +
+      w.math(w.indexed(w.var(), 1) + " = " + w.num(h) + " " + w.minus() + " " +
              shown + tail1) +
       " und " +
-      w.math(w.indexed("x", 2) + " = " + w.num(h) + " + " + shown + tail2) +
+      w.math(w.indexed(w.var(), 2) + " = " + w.num(h) + " + " + shown + tail2) +
       ".");
   if (!*exact) return {};
   return {h - r, h + r};
@@ -234,7 +234,7 @@ std::vector<Rational> abcFormula(Wide a, Wide b, Wide c, const StepWriter& w,
     const Rational x = ratio(-b, 2 * a);
     steps->push_back(
         "Da " + w.math("D = 0") + " ist, gibt es genau eine Lösung: " +
-        w.math("x = " +
+        w.math(w.var() + " = " +
                (text ? w.minus() + "b / (2a)" : std::string("-\\frac{b}{2a}")) +
                " = " + (text ? num(-b) + " / " + below : over(num(-b), below)) +
                " = " + w.num(x)) +
@@ -245,7 +245,7 @@ std::vector<Rational> abcFormula(Wide a, Wide b, Wide c, const StepWriter& w,
   *exact = root >= 0;
   const std::string rootText = *exact ? num(root) : squareRoot(num(d), n);
   std::string f =
-      std::string("x") + subscript("1,2", n) + " = " +
+      w.var() + subscript("1,2", n) + " = " +
       over(w.minus() + "b" + w.plusMinus() + (text ? "\u221AD" : "\\sqrt{D}"),
            twoA) +
       " = " + over(num(-b) + w.plusMinus() + rootText, below);
@@ -260,13 +260,69 @@ std::vector<Rational> abcFormula(Wide a, Wide b, Wide c, const StepWriter& w,
     std::swap(t1, t2);
   }
   steps->push_back(
-      "Also " + w.math(w.indexed("x", 1) + " = " + t1 + " = " + w.num(x1)) +
-      " und " + w.math(w.indexed("x", 2) + " = " + t2 + " = " + w.num(x2)) +
+      "Also " + w.math(w.indexed(w.var(), 1) + " = " + t1 + " = " + w.num(x1)) +
+      " und " + w.math(w.indexed(w.var(), 2) + " = " + t2 + " = " + w.num(x2)) +
       ".");
   return {x1, x2};
 }
 
 }  // namespace
+
+std::vector<Rational> solveQuadratic(Wide a, Wide b, Wide c, Formula formula,
+                                     const StepWriter& w,
+                                     std::vector<std::string>* steps,
+                                     bool* exact) {
+  *exact = true;
+  return formula == Formula::ABC ? abcFormula(a, b, c, w, steps, exact)
+                                 : pqFormula(a, b, c, w, steps, exact);
+}
+
+std::vector<Rational> solveSquare(Wide a, Wide k, const std::string& lead,
+                                  bool rearrange, const StepWriter& w,
+                                  std::vector<std::string>* steps,
+                                  bool* exact) {
+  // a·v² = k: no solution when k has the other sign than a, since v² is
+  // never negative, seen before anything is divided; only 0 for k = 0;
+  // else v² = k/a, and v = ±√(k/a).
+  const Notation n = w.notation();
+  *exact = true;
+  const std::string square = w.var() + superscript(2, n);
+  std::string ax2;
+  w.term(ax2, Rational::whole(a), 2);
+  steps->push_back(lead +
+                   (rearrange
+                        ? ", also " + w.math(ax2 + " = " + fraction(k, 1, n))
+                        : std::string()) +
+                   ".");
+  if (k == 0) {
+    steps->push_back(std::string("Einzige Lösung: ") +
+                     w.math(w.var() + " = 0") + ".");
+    return {Rational(0)};
+  }
+  if ((k < 0) != (a < 0)) {
+    steps->push_back("Da " + w.math(ax2) +
+                     (a > 0 ? " nie negativ" : " nie positiv") +
+                     " ist, hat die Gleichung keine Lösung.");
+    return {};
+  }
+  const Rational q = ratio(k, a);
+  Rational r;
+  *exact = rationalRoot(q, &r);
+  const std::string out =
+      a == 1 ? std::string("Also ")
+             : "Division durch " + w.math(fraction(a, 1, n)) + ": " +
+                   w.math(square + " = " + w.num(q)) + ", also ";
+  const std::string v1 = w.indexed(w.var(), 1), v2 = w.indexed(w.var(), 2);
+  if (*exact) {
+    steps->push_back(out + w.math(v1 + " = " + w.num(-r)) + " und " +
+                     w.math(v2 + " = " + w.num(r)) + ".");
+    return {-r, r};
+  }
+  const std::string root = squareRoot(w.num(q), n);
+  steps->push_back(out + w.math(v1 + " = " + w.minus() + root) + " und " +
+                   w.math(v2 + " = " + root) + ".");
+  return {};
+}
 
 std::vector<Rational> solveForSlope(const Task& t, std::int64_t slope,
                                     const StepWriter& w,
@@ -300,54 +356,13 @@ std::vector<Rational> solveForSlope(const Task& t, std::int64_t slope,
   const Wide a = 3 * Wide{t.a3}, b = 2 * Wide{t.a2}, c = Wide{t.a1} - slope;
   std::string s = "Gesucht sind die Stellen mit " + w.math(fPrime + " = " + m) +
                   ": " + w.math(derivative + " = " + m);
-  if (b == 0) {
-    // a·x² = −c: no solution when −c has the other sign than a, since x²
-    // is never negative, seen before anything is divided; only 0 for
-    // c = 0; else x² = −c/a, and x = ±√(−c/a).
-    const Wide k = -c;
-    const std::string square = std::string("x") + superscript(2, n);
-    std::string ax2;
-    w.term(ax2, Rational::whole(a), 2);
-    if (slope != t.a1) {
-      s += ", also " + w.math(ax2 + " = " + fraction(k, 1, n));
-    }
-    steps->push_back(s + ".");
-    if (k == 0) {
-      steps->push_back(std::string("Einzige Lösung: ") + w.math("x = 0") + ".");
-      return {Rational(0)};
-    }
-    if ((k < 0) != (a < 0)) {
-      steps->push_back("Da " + w.math(ax2) +
-                       (a > 0 ? " nie negativ" : " nie positiv") +
-                       " ist, hat die Gleichung keine Lösung.");
-      return {};
-    }
-    const Rational q = ratio(k, a);
-    Rational r;
-    *exact = rationalRoot(q, &r);
-    std::string out = a == 1 ? std::string("Also ")
-                             : "Division durch " + w.math(fraction(a, 1, n)) +
-                                   ": " + w.math(square + " = " + w.num(q)) +
-                                   ", also ";
-    if (*exact) {
-      steps->push_back(out + w.math(w.indexed("x", 1) + " = " + w.num(-r)) +
-                       " und " + w.math(w.indexed("x", 2) + " = " + w.num(r)) +
-                       ".");
-      return {-r, r};
-    }
-    const std::string root = squareRoot(w.num(q), n);
-    steps->push_back(out +
-                     w.math(w.indexed("x", 1) + " = " + w.minus() + root) +
-                     " und " + w.math(w.indexed("x", 2) + " = " + root) + ".");
-    return {};
-  }
+  if (b == 0) return solveSquare(a, -c, s, slope != t.a1, w, steps, exact);
   if (slope != 0) {
     s += ", also " +
          w.math(polynomial(t.a1 - slope, 2 * t.a2, 3 * t.a3, 0, n) + " = 0");
   }
   steps->push_back(s + ".");
-  return t.formula == Formula::ABC ? abcFormula(a, b, c, w, steps, exact)
-                                   : pqFormula(a, b, c, w, steps, exact);
+  return solveQuadratic(a, b, c, t.formula, w, steps, exact);
 }
 
 void tangentsOfSlope(const Task& t, std::int64_t m, const StepWriter& w,

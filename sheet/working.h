@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sheet/rational.h"
@@ -21,7 +22,12 @@ namespace tangent::sheet {
 // style.
 class StepWriter {
  public:
-  explicit StepWriter(const MathStyle& style) : style_(style) {}
+  explicit StepWriter(const MathStyle& style, std::string variable = "x")
+      : style_(style), variable_(std::move(variable)) {}
+
+  // The letter of the unknown in the equations: x, or t for a touching
+  // point's abscissa.
+  const std::string& var() const { return variable_; }
 
   Notation notation() const { return style_.notation; }
   std::string math(const std::string& formula) const {
@@ -48,7 +54,17 @@ class StepWriter {
 
  private:
   const MathStyle& style_;
+  std::string variable_;
 };
+
+// The solutions of a·v² + b·v + c = 0 (v the writer's unknown) with a and
+// b not 0, by the p-q or the abc formula, in steps; in increasing order,
+// or none where they are not real. `exact` is set false when they are
+// irrational and stand only as formulas.
+std::vector<Rational> solveQuadratic(Wide a, Wide b, Wide c, Formula formula,
+                                     const StepWriter& w,
+                                     std::vector<std::string>* steps,
+                                     bool* exact);
 
 // "Ableitung: f′(x) = 3x² − 4.": the first step of every tangent task.
 std::string derivativeStep(const Task& t, const StepWriter& w);
@@ -62,6 +78,13 @@ std::string evaluation(const Task& t, std::int64_t x, Wide* y,
 // works out f. Sets `*m` to f′(x).
 std::string derivativeAt(const Task& t, std::int64_t x, Wide* m,
                          const StepWriter& w);
+
+// The solutions of a·v² = k (a != 0), in steps: `lead` is the sentence
+// that states the equation, to which ", also a·v² = k" is added where
+// `rearrange`.
+std::vector<Rational> solveSquare(Wide a, Wide k, const std::string& lead,
+                                  bool rearrange, const StepWriter& w,
+                                  std::vector<std::string>* steps, bool* exact);
 
 // The solutions of f′(x) = m, worked in steps appended to `steps`, in
 // increasing order. `exact` is set false when they are irrational and

@@ -8,6 +8,7 @@
   X(slopeKind)                \
   X(pointKind)                \
   X(normalKind)               \
+  X(throughKind)              \
   X(parallelKind)             \
   X(perpendicularKind)        \
   X(inflectionKind)           \

@@ -135,6 +135,45 @@ void check(const Task& t, const TaskSettings& s) {
     const std::int64_t m = fPrime(t, a.x);
     EXPECT_TRUE(same(a.m, q(m)));
     EXPECT_TRUE(same(a.b, q(a.y - m * a.x)));
+  } else if (kind == "through") {
+    EXPECT_TRUE(s.bounds.lower <= t.u && t.u <= s.bounds.upper);
+    EXPECT_TRUE(s.bounds.lower <= t.v && t.v <= s.bounds.upper);
+    EXPECT_NE(f(t, t.u), t.v) << "P on the graph";
+    // g(t) = f(t) + f′(t)·(u − t) − v: its whole roots are the touching
+    // points, and what is left after dividing them out has no real root.
+    std::vector<std::int64_t> g = {-2 * t.a3, 3 * t.a3 * t.u - t.a2,
+                                   2 * t.a2 * t.u, t.a0 + t.a1 * t.u - t.v};
+    while (g.front() == 0) g.erase(g.begin());
+    const auto at = [](const std::vector<std::int64_t>& p, std::int64_t x) {
+      std::int64_t y = 0;
+      for (const std::int64_t c : p) y = y * x + c;
+      return y;
+    };
+    std::vector<std::int64_t> roots;
+    for (std::int64_t x = -300; x <= 300; ++x) {
+      while (g.size() > 1 && at(g, x) == 0) {
+        std::vector<std::int64_t> q;
+        std::int64_t carry = 0;
+        for (std::size_t i = 0; i + 1 < g.size(); ++i) {
+          carry = carry * x + g[i];
+          q.push_back(carry);
+        }
+        g = q;
+        if (roots.empty() || roots.back() != x) roots.push_back(x);
+      }
+    }
+    EXPECT_TRUE(g.size() == 1 ||
+                (g.size() == 3 && g[1] * g[1] - 4 * g[0] * g[2] < 0));
+    ASSERT_EQ(roots.size(), t.touches.size());
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+      const Touch& a = t.touches[i];
+      EXPECT_EQ(a.x, roots[i]);
+      EXPECT_EQ(a.y, f(t, a.x));
+      const std::int64_t m = fPrime(t, a.x);
+      EXPECT_TRUE(same(a.m, q(m)));
+      EXPECT_TRUE(same(a.b, q(a.y - m * a.x)));
+      EXPECT_EQ(m * t.u + a.y - m * a.x, t.v) << "not through P";
+    }
   } else {
     ADD_FAILURE() << "no check for the kind " << kind;
   }
