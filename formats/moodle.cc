@@ -78,7 +78,7 @@ const char* fieldName(Field f) {
 
 std::string questionText(const Task& t, int rows) {
   const TaskKind& kind = *t.kind;
-  std::string text = "<p>" + kind.statement(t, kMoodleStyle) + "</p>\n";
+  std::string text = "<p>" + statementOf(t, kMoodleStyle) + "</p>\n";
   text += "<p>Anzahl dieser Punkte: " + numerical(t.points()) + "</p>\n";
   text += "<p>" + kind.quizInstruction(rows, kMoodleStyle) + "</p>\n";
   for (int i = 0; i < rows; ++i) {
@@ -122,7 +122,7 @@ std::string renderMoodle(const Sheet& sheet) {
       const std::string group =
           sheet.versions.size() > 1 ? groupName(v) : std::string("A");
       std::string feedback;
-      for (const std::string& step : t.kind->working(t, kMoodleStyle)) {
+      for (const std::string& step : workingOf(t, kMoodleStyle)) {
         feedback += "<p>" + step + "</p>\n";
       }
       out += "<question type=\"cloze\">\n<name>" +

@@ -15,19 +15,18 @@ void writeTasks(const Sheet& sheet, std::size_t v, PageWriter& w) {
   std::size_t i = 0;
   while (i < tasks.size()) {
     const TaskKind* kind = tasks[i].kind;
-    w.beginList(single ? std::string() : kind->instruction(w.style()));
+    w.beginList(single ? std::string() : instructionOf(tasks[i], w.style()));
     for (; i < tasks.size() && tasks[i].kind == kind; ++i) {
       const Task& t = tasks[i];
       TaskEntry e;
       e.task = &t;
       e.number = single ? 0 : static_cast<int>(i) + 1;
-      e.text =
-          single ? kind->statement(t, w.style()) : kind->item(t, w.style());
+      e.text = single ? statementOf(t, w.style()) : itemOf(t, w.style());
       e.marks = sheet.page.marks ? marksOf(t) : 0;
       if (inlineKey) {
         e.withAnswer = true;
-        e.answer = kind->answer(t, w.style());
-        e.working = kind->working(t, w.workingStyle());
+        e.answer = answerOf(t, w.style());
+        e.working = workingOf(t, w.workingStyle());
         e.graph = sheet.graphs;
       }
       e.spaceMm = sheet.page.spaceMm;
@@ -59,7 +58,7 @@ void writePages(const Sheet& sheet, PageWriter& w) {
       int number = 1;
       for (const Task& t : sheet.versions[v]) {
         w.keyEntry(
-            {&t, number++, t.kind->working(t, w.workingStyle()), sheet.graphs});
+            {&t, number++, workingOf(t, w.workingStyle()), sheet.graphs});
       }
       w.endKey(part);
     }

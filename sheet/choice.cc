@@ -55,7 +55,11 @@ bool chooseTasks(const TaskSettings& s, std::uint64_t seed, SheetSpaces& spaces,
   versions->assign(static_cast<std::size_t>(s.versions), {});
   if (s.inOrder) {
     (*versions)[0] = chooseInOrder(s);
-    for (Task& t : (*versions)[0]) t.formula = s.formula;
+    for (Task& t : (*versions)[0]) {
+      t.formula = s.formula;
+      t.axes = s.axes;
+      t.angle = s.angle;
+    }
     return true;
   }
   const std::vector<const TaskKind*> kinds = kindsOf(s);
@@ -82,6 +86,8 @@ bool chooseTasks(const TaskSettings& s, std::uint64_t seed, SheetSpaces& spaces,
     for (std::size_t v = 0; v < drawn.size(); ++v) {
       for (Task& t : drawn[v]) {
         t.formula = s.formula;
+        t.axes = s.axes;
+        t.angle = s.angle;
         (*versions)[v].push_back(std::move(t));
       }
     }

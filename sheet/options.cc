@@ -273,6 +273,33 @@ std::vector<Option> makeTable() {
                      return s.formula == Formula::ABC ? std::string("abc")
                                                       : std::string();
                    }});
+  t.push_back(
+      {.name = "axes",
+       .type = OptionType::Flag,
+       .codeId = 16,
+       .label = "Schnittpunkte mit den Achsen und Dreiecksfläche",
+       .help = "Zu jeder Tangente (Normale) auch ihre Schnittpunkte mit den "
+               "Koordinatenachsen und den Flächeninhalt des Dreiecks, das sie "
+               "mit ihnen bildet",
+       .apply = [](const OptionValue&,
+                   SheetRequest* r) { r->settings.axes = true; },
+       .current =
+           [](const TaskSettings& s) {
+             return s.axes ? std::string("1") : std::string();
+           }});
+  t.push_back({.name = "angle",
+               .type = OptionType::Flag,
+               .codeId = 17,
+               .label = "Steigungswinkel",
+               .help =
+                   "Zu jeder Tangente (Normale) auch ihren Steigungswinkel in "
+                   "Grad, auf eine Nachkommastelle",
+               .apply = [](const OptionValue&,
+                           SheetRequest* r) { r->settings.angle = true; },
+               .current =
+                   [](const TaskSettings& s) {
+                     return s.angle ? std::string("1") : std::string();
+                   }});
   t.push_back({.name = "seed",
                .type = OptionType::Seed,
                .label = "Nummer der Serie",

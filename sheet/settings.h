@@ -41,6 +41,8 @@ struct TaskSettings {
   bool inOrder = false;       // the search's order instead of a random choice
   int versions = 1;           // versions of the sheet, for groups
   Formula formula = Formula::PQ;
+  bool axes = false;   // where each line meets the axes, and its triangle
+  bool angle = false;  // each line's angle of slope
 
   Bounds xRange() const { return x.value_or(bounds); }
   Bounds yRange() const { return y.value_or(bounds); }

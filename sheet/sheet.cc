@@ -29,8 +29,6 @@ std::string groupTitle(const Sheet& sheet, std::size_t v) {
   return sheet.versions.size() > 1 ? "Gruppe " + groupName(v) : "";
 }
 
-int marksOf(const Task& t) { return t.kind->marks(t); }
-
 int totalMarks(const std::vector<Task>& tasks) {
   int total = 0;
   for (const Task& t : tasks) total += marksOf(t);

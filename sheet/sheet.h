@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sheet/choice.h"
+#include "sheet/extras.h"
 #include "sheet/task.h"
 
 namespace tangent::sheet {
@@ -47,9 +48,6 @@ std::string groupName(std::size_t v);
 
 // "Gruppe B" for version `v` of a sheet with several, else empty.
 std::string groupTitle(const Sheet& sheet, std::size_t v);
-
-// The marks a task is worth, as its kind counts them.
-int marksOf(const Task& t);
 
 // The marks of a whole version.
 int totalMarks(const std::vector<Task>& tasks);

@@ -51,6 +51,9 @@ struct Task {
   std::int64_t u = 0, v = 0;  // a point P(u | v) off the graph
   Method method = Method::Formula;
   Formula formula = Formula::PQ;  // as the sheet's working solves
+  // Asked besides: where each answer's line meets the axes and the area of
+  // the triangle it forms with them; its angle of slope.
+  bool axes = false, angle = false;
   // The answers in order of increasing x.
   std::vector<Touch> touches;
 

@@ -1,0 +1,30 @@
+// A task as every format shows it: its kind's statement, answer, working
+// and marks, with what the sheet asks besides of every line of an answer
+// (where it meets the axes and the triangle it forms with them, its angle
+// of slope). The formats ask these, never the kind's alone.
+#ifndef TANGENT_SHEET_EXTRAS_H_
+#define TANGENT_SHEET_EXTRAS_H_
+
+#include <string>
+#include <vector>
+
+#include "sheet/task.h"
+#include "sheet/wording.h"
+
+namespace tangent::sheet {
+
+std::string statementOf(const Task& t, const MathStyle& s);
+// The instruction of a list of tasks like `t`.
+std::string instructionOf(const Task& t, const MathStyle& s);
+std::string itemOf(const Task& t, const MathStyle& s);
+std::string answerOf(const Task& t, const MathStyle& s);
+std::vector<std::string> workingOf(const Task& t, const MathStyle& s);
+int marksOf(const Task& t);
+
+// The angle of slope of a line of slope m, in degrees to one decimal with
+// a decimal comma: "63,4°", "−45,0°".
+std::string angleText(const Rational& m, Notation n);
+
+}  // namespace tangent::sheet
+
+#endif  // TANGENT_SHEET_EXTRAS_H_
