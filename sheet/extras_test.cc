@@ -1,0 +1,84 @@
+#include "sheet/extras.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+#include <string>
+
+#include "sheet/kinds/kinds.h"
+
+namespace tangent::sheet {
+namespace {
+
+std::string plain(const std::string& s) { return s; }
+const MathStyle kText{Notation::Text, plain};
+
+// One tangent y = m·x + b at a point of f(x) = x², as a task asking for
+// the axes and the angle.
+Task lineTask(std::int64_t m, std::int64_t b) {
+  Task t;
+  t.kind = &pointKind();
+  t.a2 = 1;
+  t.x0 = 1;
+  t.axes = t.angle = true;
+  t.touches.push_back({1, 1, Rational(m), Rational(b)});
+  return t;
+}
+
+// "17/5" or "−3" as the text notation writes a fraction, worked out here.
+std::string q(std::int64_t num, std::int64_t den) {
+  if (den < 0) num = -num, den = -den;
+  const std::int64_t g = std::gcd(num, den);
+  num /= g;
+  den /= g;
+  std::string out = num < 0 ? "\u2212" : "";
+  out += std::to_string(num < 0 ? -num : num);
+  if (den != 1) out += "/" + std::to_string(den);
+  return out;
+}
+
+TEST(Extras, InterceptsAreaAndAngleOfEachLine) {
+  const struct {
+    std::int64_t m, b;
+  } lines[] = {{-5, 17}, {2, -3}, {1, 4}, {-1, -1}, {3, 0}, {0, 5}};
+  for (const auto& l : lines) {
+    SCOPED_TRACE(std::to_string(l.m) + "x + " + std::to_string(l.b));
+    const std::string answer = answerOf(lineTask(l.m, l.b), kText);
+    EXPECT_NE(answer.find("S(0 | " + q(l.b, 1) + ")"), std::string::npos)
+        << answer;
+    if (l.m != 0) {
+      EXPECT_NE(answer.find("N(" + q(-l.b, l.m) + " | 0)"), std::string::npos)
+          << answer;
+    }
+    if (l.m != 0 && l.b != 0) {
+      EXPECT_NE(answer.find("A = " + q(l.b * l.b, 2 * std::abs(l.m))),
+                std::string::npos)
+          << answer;
+    } else {
+      EXPECT_EQ(answer.find("A = "), std::string::npos) << answer;
+    }
+    char angle[32];
+    std::snprintf(angle, sizeof angle, "%.1f",
+                  std::fabs(std::atan(double(l.m)) * 180 / M_PI));
+    std::string expected = angle;
+    expected[expected.find('.')] = ',';
+    if (l.m < 0) expected = "\u2212" + expected;
+    EXPECT_NE(answer.find("\u03B1 \u2248 " + expected + "\u00B0"),
+              std::string::npos)
+        << answer;
+    // The working says the same and why there is no triangle.
+    std::string working;
+    for (const std::string& s : workingOf(lineTask(l.m, l.b), kText)) {
+      working += s + "\n";
+    }
+    if (l.m == 0 || l.b == 0) {
+      EXPECT_NE(working.find("kein Dreieck"), std::string::npos) << working;
+    }
+  }
+  EXPECT_EQ(marksOf(lineTask(1, 1)), 3 + 2 + 1);
+}
+
+}  // namespace
+}  // namespace tangent::sheet
