@@ -2,7 +2,9 @@
 // position, holding that task of every version, so that a quiz drawing a
 // random question from each category gives every student numbers of their
 // own, equally hard. Each question is a cloze question whose fields Moodle
-// grades itself.
+// grades itself, meant for the behaviour "interactive with multiple
+// tries": its hints give the tries its text promises.
+#include <cstdio>
 #include <string>
 
 #include "formats/formats.h"
@@ -25,10 +27,25 @@ const MathStyle kMoodleStyle{Notation::Latex, mathJax};
 // question's marks, so that a third try still earns something.
 constexpr const char* kPenalty = "0.3333333";
 
-// A numeric answer, in ASCII digits and minus, with tolerance 0: only the
-// exact whole number is right.
-std::string numerical(std::int64_t v) {
-  return "{1:NUMERICAL:=" + std::to_string(v) + ":0}";
+// In the interactive behaviour a question has one try more than hints.
+const char* const kHints[] = {
+    "Prüfen Sie die Ableitung und die Gleichung, die Sie lösen.",
+    "Prüfen Sie die y-Koordinaten, f(x) an den gefundenen Stellen, und "
+    "b = y − m · x.",
+};
+constexpr int kTries = 1 + sizeof kHints / sizeof kHints[0];
+
+// A numeric answer of this weight, in ASCII: a whole number with
+// tolerance 0, so that only it is right; a fraction as a decimal, taken
+// within half a hundredth, as the question says.
+std::string numerical(const Rational& v, int weight) {
+  const std::string w = std::to_string(weight);
+  if (v.isWhole()) {
+    return "{" + w + ":NUMERICAL:=" + asciiNumber(v) + ":0}";
+  }
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.10f", v.toDouble());
+  return "{" + w + ":NUMERICAL:=" + buffer + ":0.005}";
 }
 
 // Text in a CDATA section; a "]]>" in it is split across two sections.
@@ -43,6 +60,17 @@ std::string cdata(const std::string& text) {
     }
   }
   return out + "]]></text>";
+}
+
+// A category's name in Moodle's path, as Moodle's own export writes it:
+// a slash in it doubled, and a space before a leading and after a
+// trailing one, since Moodle splits at single slashes and trims names.
+std::string categoryName(const std::string& name) {
+  std::string out;
+  for (const char c : name) out += c == '/' ? std::string("//") : std::string(1, c);
+  if (!out.empty() && out.front() == '/') out.insert(out.begin(), ' ');
+  if (!out.empty() && out.back() == '/') out.push_back(' ');
+  return out;
 }
 
 // The value of field `f` of answer `i`, 0 for a row without an answer.
@@ -76,36 +104,65 @@ const char* fieldName(Field f) {
   return "b";
 }
 
-std::string questionText(const Task& t, int rows) {
+// The fields of a question of these settings: the number of answers where
+// it varies, then `rows` rows. Every question of a category has the same
+// fields and weights whatever its answer, so that neither tells anything;
+// the number counts as much as all rows and one more, so that a task with
+// fewer answers than rows never gives most of its marks for typing 0.
+struct Layout {
+  bool count = false;
+  int rows = 1;
+  int countWeight = 0;
+  int total = 0;
+};
+
+Layout layoutOf(const Task& t, const TaskSettings& s) {
+  Layout l;
+  l.rows = t.kind->quizRows(s);
+  const int fields = static_cast<int>(t.kind->quizFields().size()) * l.rows;
+  l.count = t.kind->quizCount(s);
+  l.countWeight = l.count ? fields + 1 : 0;
+  l.total = fields + l.countWeight;
+  return l;
+}
+
+std::string questionText(const Task& t, const Layout& l) {
   const TaskKind& kind = *t.kind;
   std::string text = "<p>" + statementOf(t, kMoodleStyle) + "</p>\n";
-  text += "<p>Anzahl dieser Punkte: " + numerical(t.points()) + "</p>\n";
-  text += "<p>" + kind.quizInstruction(rows, kMoodleStyle) + "</p>\n";
-  for (int i = 0; i < rows; ++i) {
+  if (l.count) {
+    text += "<p>Anzahl der Lösungen: " +
+            numerical(Rational(t.points()), l.countWeight) + "</p>\n";
+  }
+  text += "<p>" + kind.quizInstruction(l.rows, kMoodleStyle) + "</p>\n";
+  for (int i = 0; i < l.rows; ++i) {
     // The rows are numbered, not named: B₁ would suggest a second point.
-    text +=
-        "<p>" + (rows == 2 ? std::to_string(i + 1) + ". Punkt" : "Punkt") + ":";
+    text += "<p>" + (l.rows > 1 ? std::to_string(i + 1) + ". Zeile" : std::string("Lösung")) +
+            ":";
     bool first = true;
     for (const Field f : kind.quizFields()) {
+      const Rational v = fieldValue(t, i, f);
       text += std::string(first ? " " : ", ") + "\\(" + fieldName(f) +
-              " =\\) " + numerical(fieldValue(t, i, f).wholeValue());
+              " =\\) " + numerical(v, 1);
       first = false;
     }
     text += "</p>\n";
   }
-  text +=
-      "<p>Jeder weitere Versuch kostet ein Drittel der Punkte dieser "
-      "Frage.</p>\n";
+  if (kind.quizMayHaveFractions()) {
+    text +=
+        "<p>Brüche geben Sie als Dezimalzahl mit mindestens zwei "
+        "Nachkommastellen ein, etwa \\(-\\frac{1}{3}\\) als \\(-0{,}33\\) "
+        "(mit Punkt: -0.33).</p>\n";
+  }
+  text += "<p>Sie haben " + std::to_string(kTries) +
+          " Versuche; jeder weitere kostet ein Drittel der Punkte dieser "
+          "Frage.</p>\n";
   return text;
 }
 
 }  // namespace
 
 std::string renderMoodle(const Sheet& sheet) {
-  std::string title = io::printableText(sheet.title);
-  // A slash separates categories in Moodle's path; doubled, it is text.
-  std::string path;
-  for (char c : title) path += c == '/' ? std::string("//") : std::string(1, c);
+  const std::string path = categoryName(io::printableText(sheet.title));
   const std::size_t tasks =
       sheet.versions.empty() ? 0 : sheet.versions[0].size();
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n";
@@ -116,9 +173,7 @@ std::string renderMoodle(const Sheet& sheet) {
            "</category>\n</question>\n";
     for (std::size_t v = 0; v < sheet.versions.size(); ++v) {
       const Task& t = sheet.versions[v][i];
-      const int rows = t.kind->quizRows(sheet.settings);
-      const int fields =
-          1 + static_cast<int>(t.kind->quizFields().size()) * rows;
+      const Layout layout = layoutOf(t, sheet.settings);
       const std::string group =
           sheet.versions.size() > 1 ? groupName(v) : std::string("A");
       std::string feedback;
@@ -129,12 +184,18 @@ std::string renderMoodle(const Sheet& sheet) {
              cdata("Aufgabe " + position + " – Gruppe " + group + " – Code " +
                    sheet.code) +
              "</name>\n<questiontext format=\"html\">" +
-             cdata(questionText(t, rows)) +
+             cdata(questionText(t, layout)) +
              "</questiontext>\n<generalfeedback format=\"html\">" +
              cdata(feedback) + "</generalfeedback>\n<defaultgrade>" +
-             std::to_string(fields) + "</defaultgrade>\n<penalty>" + kPenalty +
-             "</penalty>\n<hidden>0</hidden>\n<idnumber>" + sheet.code + "-" +
-             group + "-" + position + "</idnumber>\n</question>\n";
+             std::to_string(layout.total) + "</defaultgrade>\n<penalty>" +
+             kPenalty + "</penalty>\n<hidden>0</hidden>\n<idnumber>" +
+             sheet.code + "-" + group + "-" + position + "</idnumber>\n";
+      for (const char* hint : kHints) {
+        out += "<hint format=\"html\">" + cdata(std::string("<p>") + hint +
+                                                "</p>") +
+               "</hint>\n";
+      }
+      out += "</question>\n";
     }
   }
   out += "</quiz>\n";

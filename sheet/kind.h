@@ -91,6 +91,12 @@ class TaskKind {
   // how many there are), the fields of each, and the sentence that says
   // how to fill them in.
   virtual int quizRows(const TaskSettings& s) const = 0;
+  // Whether the number of answers varies, and so is asked too.
+  virtual bool quizCount(const TaskSettings& s) const {
+    return quizRows(s) > 1 || s.all;
+  }
+  // Whether an answer's numbers may be fractions (a normal's slope).
+  virtual bool quizMayHaveFractions() const { return false; }
   virtual std::vector<Field> quizFields() const = 0;
   virtual std::string quizInstruction(int rows, const MathStyle& s) const = 0;
 };

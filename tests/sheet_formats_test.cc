@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <numeric>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -548,14 +549,19 @@ TEST_P(MoodleTest, EveryQuestionHasTheSameFieldsAndTheAnswersOfTheCsv) {
   std::vector<std::string> skeletons;
   const std::regex question(
       "<questiontext format=\"html\"><text><!\\[CDATA\\[([\\s\\S]*?)\\]\\]>");
-  const std::regex field("\\{1:NUMERICAL:=(-?[0-9]+):0\\}");
+  const std::regex field("\\{([0-9]+):NUMERICAL:=(-?[0-9]+):0\\}");
+  const auto grades = matches(source, "<defaultgrade>([0-9]+)</defaultgrade>");
+  bool counted = false;
+  std::size_t q_index = 0;
   for (auto q = std::sregex_iterator(source.begin(), source.end(), question);
-       q != std::sregex_iterator(); ++q) {
+       q != std::sregex_iterator(); ++q, ++q_index) {
     const std::string text = (*q)[1];
     std::vector<std::string> values;
+    std::vector<int> weights;
     for (auto f = std::sregex_iterator(text.begin(), text.end(), field);
          f != std::sregex_iterator(); ++f) {
-      values.push_back((*f)[1]);
+      weights.push_back(std::stoi((*f)[1]));
+      values.push_back((*f)[2]);
     }
     // Every opened field is one of those.
     std::size_t opened = 0;
@@ -564,20 +570,37 @@ TEST_P(MoodleTest, EveryQuestionHasTheSameFieldsAndTheAnswersOfTheCsv) {
       ++opened;
     }
     EXPECT_EQ(opened, values.size()) << text;
+    // Where the number of points is asked, it weighs more than all the
+    // rows together, so that zeros typed into the rows of a task with fewer
+    // points earn less than half the marks; the question's grade is the sum.
+    counted = text.find("Anzahl der Lösungen") != std::string::npos;
+    ASSERT_FALSE(weights.empty());
+    const int rowWeights = std::accumulate(weights.begin() + (counted ? 1 : 0),
+                                           weights.end(), 0);
+    if (counted) {
+      EXPECT_GT(weights[0], rowWeights) << text;
+    }
+    ASSERT_LT(q_index, grades.size());
+    EXPECT_EQ(std::stoi(grades[q_index]),
+              rowWeights + (counted ? weights[0] : 0));
+    // The tries the text promises are the hints and one more.
+    EXPECT_NE(text.find("Sie haben 3 Versuche"), std::string::npos) << text;
     // The fields' labels, with the function's own text left out.
-    const std::string rest = text.substr(text.find("Anzahl"));
+    const std::string rest = text.substr(text.find("</p>"));
     skeletons.push_back(std::regex_replace(rest, field, "{}"));
     answers.push_back(values);
   }
   ASSERT_FALSE(answers.empty());
+  EXPECT_EQ(matches(source, "(<hint format=\"html\">)").size(),
+            2 * answers.size());
   for (const std::string& s : skeletons) {
     EXPECT_EQ(s, skeletons[0]) << "a question's layout differs";
   }
-  const std::size_t rows = (answers[0].size() - 1) / 3;
+  const std::size_t rows = (answers[0].size() - (counted ? 1 : 0)) / 3;
 
-  // The same answers as the CSV of the same code: the count, then x, y and
-  // b per row, 0 in every field of a row without a point. The CSV holds
-  // version by version, the XML task by task.
+  // The same answers as the CSV of the same code: the count where asked,
+  // then x, y and b per row, 0 in every field of a row without a point.
+  // The CSV holds version by version, the XML task by task.
   const std::string code = codeOf(sheet(args).out);
   const auto csv = sheet({"--code", code, "-f", "csv"}).out;
   std::istringstream in(csv);
@@ -590,7 +613,8 @@ TEST_P(MoodleTest, EveryQuestionHasTheSameFieldsAndTheAnswersOfTheCsv) {
     for (std::string x; std::getline(fields, x, ';');) f.push_back(x);
     f.resize(14);
     const int points = std::stoi(f[6]);
-    std::vector<std::string> expected = {f[6]};
+    std::vector<std::string> expected;
+    if (counted) expected.push_back(f[6]);
     for (std::size_t r = 0; r < rows; ++r) {
       const bool given = static_cast<int>(r) < points;
       expected.push_back(given ? f[7 + 2 * r] : "0");
@@ -618,7 +642,7 @@ TEST_P(MoodleTest, EveryQuestionHasTheSameFieldsAndTheAnswersOfTheCsv) {
     EXPECT_NE(categories[t].find("/Aufgabe " + std::to_string(t + 1)),
               std::string::npos)
         << categories[t];
-    for (std::size_t v = 1; v < versions; ++v) {
+    for (std::size_t v = 1; v < versions && counted; ++v) {
       EXPECT_EQ(answers[t * versions + v][0], answers[t * versions][0])
           << "task " << t + 1 << " has versions of another kind";
     }

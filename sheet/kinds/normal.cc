@@ -128,6 +128,7 @@ class NormalKind : public TaskKind {
   }
 
   int quizRows(const TaskSettings&) const override { return 1; }
+  bool quizMayHaveFractions() const override { return true; }
   std::vector<Field> quizFields() const override {
     return {Field::Y, Field::M, Field::B};
   }
