@@ -2,7 +2,11 @@
 // headless Chromium to the default sheet on screen, and the time a sheet of
 // 20 at -30..30 takes in the page against the command: the opening best
 // of five runs; the sheet of 20 best and median of eleven, and their ratio
-// of medians, since a shared machine's figures scatter.
+// of medians, since a shared machine's figures scatter. Then what a large
+// sheet (100 versions of 50 tasks at ±1000, 28 MB as a web page) and a
+// title of 600 KB cost the page's main thread: the longest task, which a
+// click waits for at worst, and the time "Abbrechen" takes to answer while
+// the large sheet is put on screen.
 // Usage (after the build, with npm ci --prefix tests/web):
 //   node bench/web_page.mjs [build]
 import { execFileSync } from 'node:child_process';
@@ -98,6 +102,100 @@ for (let i = 0; i < repeats; ++i) {
 }
 console.log(`20 at -30..30 in a running page, on screen: ${figures(inPage)}`);
 console.log(`20 at -30..30 in a running page, all of it ready (answers, five formats): ${figures(allFormats)}`);
+
+// The main thread's tasks over 50 ms from now on, as [start, length] in ms.
+const watchTasks = (tab) => tab.evaluate(() => {
+  window.longTasks = [];
+  new PerformanceObserver((list) => list.getEntries().forEach((e) => window.longTasks.push([e.startTime, e.duration])))
+    .observe({ type: 'longtask' });
+});
+const longest = async (tab, since) =>
+  Math.max(0, ...(await tab.evaluate(() => window.longTasks)).filter(([t]) => t >= since).map(([, d]) => d)) / 1000;
+const stateIs = (tab, states) => tab.waitForFunction((states) => states.includes(document.body.dataset.state),
+  states, { timeout: 600000, polling: 50 });
+
+// The large sheet, made again with a new seed in a page that holds it, so
+// that its count is kept: from the change to its first part on screen, and
+// to all of it in the frame.
+const large = 'versions=100&count=50&lower=-1000&upper=1000';
+await tab.goto('file://' + page + '#' + large + '&seed=1');
+await stateIs(tab, ['ready']);
+await watchTasks(tab);
+const since = await tab.evaluate(() => performance.now());
+const largeTimes = await tab.evaluate((fragment) => new Promise((resolve) => {
+  const start = performance.now();
+  const before = document.body.dataset.shown;
+  let shown = 0;
+  let made = 0;
+  const check = () => {
+    if (!shown && document.body.dataset.shown !== before) {
+      shown = -1;
+      // After the next frame is painted.
+      requestAnimationFrame(() => setTimeout(() => {
+        shown = performance.now() - start;
+        check();
+      }));
+    }
+    if (!made && document.body.dataset.state === 'ready') made = performance.now() - start;
+    if (made && shown > 0) {
+      watch.disconnect();
+      resolve({ made: Math.max(made, shown) / 1000, shown: shown / 1000 });
+    }
+  };
+  const watch = new MutationObserver(check);
+  watch.observe(document.body, { attributes: true, attributeFilter: ['data-state', 'data-shown'] });
+  location.hash = fragment;
+}), large + '&seed=2');
+await tab.waitForTimeout(2000);
+console.log(`100 versions of 50 at ±1000 (28 MB), a new seed: first part on screen after ${largeTimes.shown.toFixed(1)} s, ` +
+  `all of it after ${largeTimes.made.toFixed(1)} s; longest main-thread task ${(await longest(tab, since)).toFixed(3)} s`);
+
+// "Abbrechen" while the large sheet is put on screen: as it begins, a new
+// seed starts a new choice, and its Abbrechen is clicked a moment later;
+// from the click to the page saying it has stopped, in a task of its own.
+const answers = [];
+for (let i = 0; i < 5; ++i) {
+  await tab.evaluate((fragment) => { location.hash = fragment; }, large + '&seed=' + (10 + 2 * i));
+  await stateIs(tab, ['showing', 'ready']);
+  await tab.evaluate((fragment) => {
+    location.hash = fragment;
+    window.clicked = null;
+    document.getElementById('cancel').addEventListener('click', (e) => {
+      const at = e.timeStamp;
+      new MutationObserver((records, watch) => {
+        watch.disconnect();
+        window.clicked = performance.now() - at;
+      }).observe(document.body, { attributes: true, attributeFilter: ['data-state'] });
+    }, { once: true, capture: true });
+  }, large + '&seed=' + (11 + 2 * i));
+  await tab.waitForTimeout(100 + 150 * i);
+  await tab.click('#cancel', { timeout: 300000 });
+  await tab.waitForFunction(() => window.clicked !== null);
+  answers.push((await tab.evaluate(() => window.clicked)) / 1000);
+  await stateIs(tab, ['ready', 'cancelled']);
+}
+console.log(`Abbrechen while the large sheet is put on screen, click to answer: ${figures(answers)}, ` +
+  `worst ${Math.max(...answers).toFixed(3)} s`);
+
+// A title of 600 KB typed in: from Enter to the sheet on screen, and the
+// longest task meanwhile.
+const words = [];
+for (let i = 0, length = 0; length < 600000; ++i) {
+  words.push(['Übung', 'Tangente', 'Steigung', 'Graph'][i % 4] + i);
+  length += words[i].length + 1;
+}
+await tab.goto('file://' + page + '#seed=1');
+await stateIs(tab, ['ready']);
+await tab.fill('#f-title', words.join(' '));
+await watchTasks(tab);
+const titleSince = await tab.evaluate(() => performance.now());
+const titleStart = Date.now();
+await tab.evaluate(() => document.getElementById('f-title').dispatchEvent(new Event('change', { bubbles: true })));
+await stateIs(tab, ['ready']);
+const titleTime = (Date.now() - titleStart) / 1000;
+await tab.waitForTimeout(1000);
+console.log(`a title of 600 KB: sheet on screen after ${titleTime.toFixed(1)} s; ` +
+  `longest main-thread task ${(await longest(tab, titleSince)).toFixed(3)} s`);
 await browser.close();
 
 const command = [];

@@ -5,6 +5,8 @@
 // ready.
 #include <emscripten/emscripten.h>
 
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -22,31 +24,19 @@ std::string settings;
 bool made = false;
 std::vector<std::string> rendered(tangent::sheet::fileFormats().size());
 
-}  // namespace
-
-extern "C" {
-
-// Reads the options from `fields`: long names and values, each ended by a
-// NUL byte ("--degree\0003\0--all\0\0"), and makes the sheet. Returns 1
+// Reads the options from `text`: `count` strings one after the other, the
+// i-th `lengths[i]` bytes long, names and values taking turns ("--degree",
+// "3", "--all", ""), and makes the sheet. Lengths and not separators, so
+// that any byte a link holds, a NUL too, stays inside its value. Returns 1
 // when it succeeded, else 0 with the German message.
-EMSCRIPTEN_KEEPALIVE int tangent_sheet_make(const char* fields, int length) {
+int make(const char* text, const int* lengths, int count) {
   tangent::sheet::OptionValues values;
-  std::vector<std::string> parts;
-  std::string part;
-  for (int i = 0; i < length; ++i) {
-    if (fields[i] == '\0') {
-      parts.push_back(part);
-      part.clear();
-    } else {
-      part += fields[i];
-    }
+  for (int i = 0; i + 1 < count; i += 2) {
+    const std::string name(text, lengths[i]);
+    text += lengths[i];
+    values.emplace_back(name, std::string(text, lengths[i + 1]));
+    text += lengths[i + 1];
   }
-  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-    values.emplace_back(parts[i], parts[i + 1]);
-  }
-  message.clear();
-  made = false;
-  for (std::string& r : rendered) r.clear();
   tangent::sheet::SheetRequest request;
   if (!tangent::sheet::readRequest(values, &request, &message)) return 0;
   // The command draws a seed when none is given; the page draws its own
@@ -75,16 +65,66 @@ EMSCRIPTEN_KEEPALIVE int tangent_sheet_make(const char* fields, int length) {
   return 1;
 }
 
-// Renders the last sheet in format `i` for tangent_sheet_output.
-EMSCRIPTEN_KEEPALIVE void tangent_sheet_render(int i) {
-  if (made) {
-    rendered[i] =
-        tangent::sheet::render(tangent::sheet::fileFormats()[i], sheet);
+// What went wrong inside, for the page to show: a sheet too large for the
+// browser's memory is the one failure a teacher can mend.
+int failed(const std::exception* e) {
+  made = false;
+  if (dynamic_cast<const std::bad_alloc*>(e)) {
+    message =
+        "Zu wenig Speicher im Browser für dieses Blatt: bitte weniger "
+        "Aufgaben oder Fassungen wählen.";
+  } else {
+    message = std::string("Interner Fehler: ") + (e ? e->what() : "unbekannt");
+  }
+  return 2;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Makes the sheet from the options as make() above reads them. Returns 1
+// when it succeeded; 0 with the German message for a setting's mistake; 2
+// with a message when the library ran out of memory or failed inside,
+// which may leave this module in no state to make the next sheet.
+EMSCRIPTEN_KEEPALIVE int tangent_sheet_make(const char* text,
+                                            const int* lengths, int count) {
+  message.clear();
+  made = false;
+  for (std::string& r : rendered) r.clear();
+  try {
+    return make(text, lengths, count);
+  } catch (const std::exception& e) {
+    return failed(&e);
+  } catch (...) {
+    return failed(nullptr);
   }
 }
 
+// Renders the last sheet in format `i` for tangent_sheet_output. Returns
+// 1, or 2 with a message as tangent_sheet_make.
+EMSCRIPTEN_KEEPALIVE int tangent_sheet_render(int i) {
+  try {
+    if (made) {
+      rendered[i] =
+          tangent::sheet::render(tangent::sheet::fileFormats()[i], sheet);
+    }
+    return 1;
+  } catch (const std::exception& e) {
+    return failed(&e);
+  } catch (...) {
+    return failed(nullptr);
+  }
+}
+
+// The message and its length in bytes: it quotes what was given, which may
+// hold a NUL.
 EMSCRIPTEN_KEEPALIVE const char* tangent_sheet_message() {
-  return message.c_str();
+  return message.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int tangent_sheet_message_size() {
+  return static_cast<int>(message.size());
 }
 
 // The settings of the last sheet's tasks, as "lower=-5&upper=5&count=10…".

@@ -10,7 +10,6 @@
   var cancelButton = document.getElementById('cancel');
   var preview = document.getElementById('preview');
   var paper = document.getElementById('paper');
-  var paperStyle = document.getElementById('paper-style');
   var codeOutput = document.getElementById('code');
   var downloadButton = document.getElementById('download');
 
@@ -110,7 +109,7 @@
 
   // Page-wide: the format's field sits beside the sheet.
   function clearMessages() {
-    document.querySelectorAll('.error').forEach(function (p) {
+    document.querySelectorAll('.error:not([hidden])').forEach(function (p) {
       p.hidden = true;
       p.textContent = '';
     });
@@ -129,41 +128,81 @@
     return 'general';
   }
 
+  // The words of an option's field as its label says them: the field of
+  // --NAME is f-NAME, and that of --no-NAME the box f-NAME.
+  function labelOf(name) {
+    var control = document.getElementById('f-' + name) ||
+      (/^no-/.test(name) && document.getElementById('f-' + name.slice(3)));
+    var label = control && control.labels && control.labels[0];
+    return label ? label.textContent.replace(/\s+/g, ' ').trim() : null;
+  }
+
+  // The command's message with each option it names given by its field's
+  // label. A value it quotes („…“) stays as it is, though it look like an
+  // option.
+  function inFieldWords(message) {
+    return message.split(/(\u201E[^\u201C]*\u201C)/).map(function (part, i) {
+      if (i % 2 === 1) return part;
+      return part.replace(/--([a-z][a-z-]*)/g, function (option, name) {
+        var label = labelOf(name);
+        return label ? '\u201E' + label + '\u201C' : option;
+      });
+    }).join('');
+  }
+
   function showMessage(message) {
     var place = placeOf(message);
     var p = document.getElementById(place === 'general' ? 'general-error' : 'e-' + place);
-    p.textContent = message;
+    p.textContent = inFieldWords(message);
     p.hidden = false;
     var control = field(negated[place] || place);
     if (control) control.setAttribute('aria-invalid', 'true');
   }
 
-  // --- the worker ----------------------------------------------------
+  // --- requests and the worker ----------------------------------------
+
+  // The settings as the library reads them: each name once with its last
+  // value, in no particular order; a format the page offers decides only
+  // which file is downloaded, never the sheet.
+  function keyOf(pairs) {
+    var offered = Array.prototype.map.call(field('format').options, function (o) { return o.value; });
+    var last = {};
+    pairs.forEach(function (p) { last[p[0]] = p[1]; });
+    if ('format' in last && offered.indexOf(last.format) >= 0) delete last.format;
+    return JSON.stringify(Object.keys(last).sort().map(function (name) { return [name, last[name]]; }));
+  }
 
   var workerUrl = URL.createObjectURL(new Blob(
     [document.getElementById('worker-source').textContent],
     {type: 'text/javascript'}));
   var worker = null;
-  var busy = false;
-  var latest = 0;
-  // The last good sheet in every format the worker has sent so far, the
-  // number of its request, and that request, asked again for the other
-  // formats if its worker is ended before they come.
-  var formats = [];
-  var shownId = 0;
-  var shownRequest = null;
-  var requests = {};  // the fields of each request since the last good sheet
+  var latest = 0;       // the number of the last request or answer
+  // The request the worker is making: {id, key, fields}.
+  var atWork = null;
+  // The sheet on screen: {id, key, fields, code, formats, view}; its
+  // formats are the web page at first and all five once the rest come.
+  var shown = null;
+  // The settings whose answer, a sheet or a message, is on screen; those
+  // the address holds.
+  var answered = null;
+  var addressKey = null;
 
   function restMissing() {
-    return shownRequest !== null && downloadButton.disabled;
+    return shown !== null && shown.formats.length === 1 && !shown.restFailed;
   }
 
   function startWorker() {
-    worker = new Worker(workerUrl);
-    worker.onmessage = function (event) { finished(event.data); };
-    worker.onerror = function () {
-      finished({id: latest, ok: false, message: 'Interner Fehler im Hintergrund'});
+    var w = new Worker(workerUrl);
+    // A worker ended since may still have answered: only this one counts.
+    w.onmessage = function (event) { if (w === worker) finished(event.data); };
+    w.onerror = function (event) {
+      event.preventDefault();
+      if (w === worker) broke('Interner Fehler: ' + (event.message || 'der Hintergrund ist ausgefallen'), null);
     };
+    w.onmessageerror = function () {
+      if (w === worker) broke('Interner Fehler: eine Antwort des Hintergrunds war nicht zu lesen', null);
+    };
+    worker = w;
   }
 
   function setState(state, text) {
@@ -172,177 +211,294 @@
     cancelButton.hidden = state !== 'working';
   }
 
+  // Print and download act on the sheet on screen only while the address
+  // holds its settings; download once its format is there.
+  function updateActions() {
+    var current = shown !== null && shown.key === addressKey;
+    document.getElementById('print').disabled = !current;
+    downloadButton.disabled = !(current && formatNamed(field('format').value));
+    document.getElementById('copy-code').disabled = shown === null;
+  }
+
   // A worker is ended, since a count at wide bounds cannot be interrupted
   // from outside; the sheet on screen still gets its other formats.
   function endWorker() {
-    worker.terminate();
+    if (worker) worker.terminate();
     worker = null;
+    atWork = null;
     if (restMissing()) {
       startWorker();
-      worker.postMessage({id: shownId, fields: shownRequest, restOnly: true});
+      worker.postMessage({id: shown.id, fields: shown.fields, restOnly: true});
     }
   }
 
-  // A new request cancels one still at work.
-  function make(pairs) {
-    if (busy) endWorker();
+  // Asks for the sheet of these settings, unless it is being made or its
+  // answer is on screen; the sheet on screen comes back without a worker.
+  function request(pairs) {
+    var key = keyOf(pairs);
+    addressKey = key;
+    if (atWork && atWork.key === key) return;
+    if (!atWork && answered === key) {
+      updateActions();
+      return;
+    }
+    if (shown && shown.key === key) {
+      if (atWork) endWorker();
+      answer(key);
+      clearMessages();
+      if (showing) setState('showing', 'zeigt das Blatt …');
+      else setState('ready', 'Fertig.');
+      updateActions();
+      return;
+    }
+    // A new request cancels one still at work.
+    if (atWork) endWorker();
     if (!worker) startWorker();
-    busy = true;
     latest += 1;
-    setState('working', 'arbeitet …');
-    var request = {id: latest, fields: pairs.map(function (p) {
+    atWork = {id: latest, key: key, fields: pairs.map(function (p) {
       return ['--' + p[0], p[1]];
     })};
-    requests[latest] = request.fields;
-    worker.postMessage(request);
+    answered = null;
+    setState('working', 'arbeitet …');
+    updateActions();
+    worker.postMessage({id: atWork.id, fields: atWork.fields});
+  }
+
+  // The settings of `key` have their answer on screen; the tests wait for
+  // the number.
+  function answer(key) {
+    answered = key;
+    latest += 1;
+    document.body.dataset.done = latest;
   }
 
   function cancel() {
-    if (!busy) return;
+    if (!atWork) return;
     endWorker();
-    busy = false;
-    latest += 1;
+    answered = null;
     setState('cancelled', 'Abgebrochen; das letzte Blatt bleibt stehen.');
+    updateActions();
+  }
+
+  // The worker failed inside and is of no further use: what it was making
+  // gets the message, and the next request a new worker. `id` names the
+  // request it was at, if known: the one at work, or the sheet on screen
+  // whose other formats it was making while that request waited.
+  function broke(message, id) {
+    worker.terminate();
+    worker = null;
+    var restFailed = restMissing() && (!atWork || id === shown.id);
+    if (restFailed) {
+      // The sheet on screen stays, to be seen and printed.
+      shown.restFailed = true;
+      showMessage(message);
+      if (atWork) {
+        startWorker();
+        worker.postMessage({id: atWork.id, fields: atWork.fields});
+      }
+    } else if (atWork) {
+      var key = atWork.key;
+      atWork = null;
+      // The sheet on screen, made before, still gets its other formats.
+      if (restMissing()) endWorker();
+      answer(key);
+      clearMessages();
+      showMessage(message);
+      setState('error', shown ? 'Fehler; das letzte Blatt bleibt stehen.' : 'Fehler.');
+    }
+    updateActions();
   }
 
   function finished(result) {
+    if (result.broken) {
+      broke(result.message, result.id);
+      return;
+    }
     // The other formats belong to the sheet on screen even when a newer
     // request is at work, which may yet fail.
     if (result.rest) {
-      if (result.id === shownId) {
-        formats = formats.concat(result.formats);
-        downloadButton.disabled = false;
+      if (shown && result.id === shown.id) {
+        shown.formats = shown.formats.concat(result.formats);
+        updateActions();
       }
       return;
     }
-    if (result.id !== latest && result.id !== -1) return;
-    busy = false;
-    document.body.dataset.done = latest;
+    if (!atWork || result.id !== atWork.id) return;
+    var request = atWork;
+    atWork = null;
+    answer(request.key);
     clearMessages();
     if (!result.ok) {
       showMessage(result.message);
-      setState('error', formats.length
+      setState('error', shown
         ? 'Fehler in den Einstellungen; das letzte Blatt bleibt stehen.'
         : 'Fehler in den Einstellungen.');
+      updateActions();
       return;
     }
-    formats = result.formats;
-    shownId = result.id;
-    shownRequest = requests[result.id];
-    requests = {};
-    downloadButton.disabled = true;
+    shown = {id: result.id, key: request.key, fields: request.fields, code: result.code,
+      formats: result.formats, view: result.view};
     codeOutput.textContent = result.code;
     // The task fields, given over to the code, show what it stands for.
     if (field('code').value.trim() !== '') setFields(taskOptions, fromFragment(result.settings));
-    show(new TextDecoder().decode(formatNamed('html').bytes), result.id);
-    document.getElementById('print').disabled = false;
-    document.getElementById('copy-code').disabled = false;
+    show(shown);
+    updateActions();
   }
 
   function formatNamed(name) {
-    return formats.filter(function (f) { return f.name === name; })[0];
+    return shown && shown.formats.filter(function (f) { return f.name === name; })[0];
   }
 
-  // The web page format as it is, in the frame; and, for print, a copy of
-  // its body and style that only print shows, so that the browser's print
-  // of this page gives the sheet's paper and not the form. The copy waits
-  // until the browser is idle or a print begins: the sheet on screen comes
-  // first.
-  var sheetHtml = '';
-  var paperDone = true;
+  // --- the sheet on screen and on paper ------------------------------
 
-  // The frame's document is written in place rather than loaded: no
-  // navigation, so the sheet is there as soon as it is laid out. Reading
-  // and laying out twenty answers with their graphs takes longer than
-  // making them, so the tasks come first, and the answers, further down,
-  // join them once the tasks are on screen. Then a graph, and a list of
-  // answers as a whole, is laid out only once it comes near the view (the
-  // frame is as tall as the sheet, so the page's own scrolling decides);
-  // the frame follows the sheet's height as they are. Once laid out they
-  // look as without: a graph clips what it draws anyway; a list of
-  // answers is a grid already, which keeps its items' margins, and holds
-  // its numbers in its own padding and its counter. Until then they hold
-  // a guessed height. Print has its own copy.
+  // The preview's document is written by this page, under this page's
+  // policy, which lets in no style by markup: the sheet's style comes as a
+  // style sheet object, its style attributes as rules (the worker's view).
+  // The frame runs no script of its own.
+  //
+  // The frame is as tall as the sheet, so the page's own scrolling decides
+  // what is in view; each part of the sheet (a version's tasks, its
+  // answers), each graph and each list of answers is laid out only once it
+  // comes near the view, and until then holds a guessed height; the frame
+  // follows the sheet's height as they are laid out. Laid out, they look as
+  // without, but for a part's margins, which no longer join those of the
+  // next: a little more room between the versions on screen; paper has a
+  // page break there. Print has its own copy.
   var previewStyle =
+    'main > section { content-visibility: auto; contain-intrinsic-height: auto 1000px; }\n' +
     'svg.graph { content-visibility: auto; contain-intrinsic-size: auto 360px auto 218px; }\n' +
     'ol.key-list { content-visibility: auto; contain-intrinsic-height: auto 2000px; }\n';
-  var resizeWatch = null;
+  // The sheet being written into the frame: a large one takes many pieces.
+  var showing = null;
+  var resizeWatch = new ResizeObserver(function (entries) {
+    var box = entries[entries.length - 1].borderBoxSize;
+    var height = box && box[0] ? box[0].blockSize : entries[entries.length - 1].contentRect.height;
+    preview.style.height = Math.ceil(height) + 'px';
+  });
 
-  // Work that can wait for a moment with nothing else to do, though
-  // not for long.
-  function idle(work) {
-    if (window.requestIdleCallback) requestIdleCallback(work, {timeout: 200});
-    else setTimeout(work, 1);
+  // Runs `work` in a task of its own, soon: the browser may draw and take
+  // a click between two. A timer would wait at least 4 ms each time.
+  var soonChannel = new MessageChannel();
+  var soonWork = [];
+  soonChannel.port1.onmessage = function () { soonWork.shift()(); };
+  function soon(work) {
+    soonWork.push(work);
+    soonChannel.port2.postMessage(0);
   }
 
-  function show(html, id) {
-    sheetHtml = html;
-    paperDone = false;
-    // The answers of all groups follow their tasks, to the end of <main>.
-    var keyAt = html.indexOf('<section class="key">');
-    var endAt = html.lastIndexOf('</main>');
-    var later = keyAt > 0 && endAt > keyAt;
-    var doc = preview.contentDocument;
-    doc.open();
-    doc.write(later ? html.slice(0, keyAt) + html.slice(endAt) : html);
-    doc.close();
-    var style = doc.createElement('style');
-    style.textContent = previewStyle;
-    doc.head.appendChild(style);
-    // The frame keeps its window, and so its observer, across sheets.
-    if (!resizeWatch) resizeWatch = new preview.contentWindow.ResizeObserver(fitPreview);
-    resizeWatch.disconnect();
-    resizeWatch.observe(doc.documentElement);
-    fitPreview();
-    document.body.dataset.shown = id;
-    // Nothing left to cancel; "ready" once the answers are in too, unless
-    // a newer request has taken over the state since.
-    setState('showing', 'Fertig.');
-    var done = function () {
-      if (latest === id && document.body.dataset.state === 'showing') setState('ready', 'Fertig.');
-      idle(fillPaper);
-    };
-    if (!later) {
-      done();
-      return;
+  // Writing and reading what was written takes the main thread about this
+  // long at a time; the bytes written at once.
+  var kSlice = 8;
+  var kChunk = 16384;
+
+  function show(sheet) {
+    paperOf = null;
+    showing = {sheet: sheet, doc: preview.contentDocument, opened: false, piece: 0, at: 0,
+      decoder: new TextDecoder()};
+    // Nothing left to cancel.
+    setState('showing', 'zeigt das Blatt …');
+    writeSome(showing);
+  }
+
+  // Writes the next pieces of the sheet into the frame for a moment, and
+  // the rest later: the browser's parser takes them as one stream. First
+  // the sheet before, and its copy for print, are taken down from their
+  // end, a part at a time: all at once, a large one held the main thread
+  // for a second.
+  function writeSome(s) {
+    if (showing !== s) return;
+    var start = performance.now();
+    if (!s.opened) {
+      var olds = [s.doc.querySelector('main'), paperOf === s.sheet ? null : paper.querySelector('main')];
+      for (var i = 0; i < olds.length; ++i) {
+        while (olds[i] && olds[i].lastChild && performance.now() - start < kSlice) olds[i].lastChild.remove();
+        if (olds[i] && olds[i].lastChild) {
+          soon(function () { writeSome(s); });
+          return;
+        }
+      }
+      s.doc.open();
+      s.doc.write(s.sheet.view.head);
+      var style = new preview.contentWindow.CSSStyleSheet();
+      style.replaceSync(s.sheet.view.css + previewStyle);
+      s.doc.adoptedStyleSheets = [style];
+      resizeWatch.disconnect();
+      resizeWatch.observe(s.doc.documentElement);
+      s.opened = true;
     }
-    var added = false;
-    var addAnswers = function () {
-      if (added || shownId !== id) return;
-      added = true;
-      doc.querySelector('main').insertAdjacentHTML('beforeend', html.slice(keyAt, endAt));
-      // Until laid out, each list of answers holds a guess: rows of two
-      // answers, or of one where the sheet's style gives one column.
-      var columns = preview.contentWindow.matchMedia('(max-width: 40em)').matches ? 1 : 2;
-      doc.querySelectorAll('ol.key-list').forEach(function (list) {
-        list.style.containIntrinsicHeight = 'auto ' + Math.ceil(list.childElementCount / columns) * 300 + 'px';
-      });
-      done();
-    };
-    // After the frame with the tasks, when the browser is idle; a hidden
-    // tab draws no frames, so a timer makes sure.
-    requestAnimationFrame(function () { idle(addAnswers); });
-    setTimeout(addAnswers, 500);
+    var pieces = s.sheet.view.pieces;
+    do {
+      if (s.piece === pieces.length) {
+        s.doc.write(s.decoder.decode() + s.sheet.view.tail);
+        s.doc.close();
+        shownAll(s);
+        return;
+      }
+      var piece = pieces[s.piece];
+      var end = Math.min(piece.length, s.at + kChunk);
+      // Cut after a tag, so that a text comes whole: the browser would lay
+      // out a long one again at each part written (a title of 600 KB took
+      // seconds so). Text holds no ">": the sheet writes it "&gt;".
+      if (end < piece.length) {
+        var tagEnd = piece.lastIndexOf(0x3E, end - 1);
+        if (tagEnd >= s.at) end = tagEnd + 1;
+        else end = (piece.indexOf(0x3E, end) + 1) || piece.length;
+      }
+      s.doc.write(s.decoder.decode(piece.subarray(s.at, end), {stream: true}));
+      s.at = end;
+      if (s.at === piece.length) {
+        guessHeights(s.doc);
+        s.piece += 1;
+        s.at = 0;
+      }
+    } while (performance.now() - start < kSlice);
+    if (document.body.dataset.shown !== String(s.sheet.id)) document.body.dataset.shown = s.sheet.id;
+    soon(function () { writeSome(s); });
   }
+
+  function shownAll(s) {
+    showing = null;
+    document.body.dataset.shown = s.sheet.id;
+    if (document.body.dataset.state === 'showing' && atWork === null) setState('ready', 'Fertig.');
+  }
+
+  // Until laid out, the last part written holds a guess of its height, and
+  // so does each of its lists of answers: rows of two answers, or of one
+  // where the sheet's style gives one column.
+  function guessHeights(doc) {
+    var main = doc.querySelector('main');
+    var part = main && main.lastElementChild;
+    if (!part || part.tagName !== 'SECTION') return;
+    var columns = preview.contentWindow.matchMedia('(max-width: 40em)').matches ? 1 : 2;
+    var height = 200;
+    part.querySelectorAll('ol').forEach(function (list) {
+      var items = list.childElementCount;
+      var guess = list.classList.contains('key-list')
+        ? Math.ceil(items / columns) * 300 : items * (list.querySelector('svg') ? 420 : 60);
+      if (list.classList.contains('key-list')) list.style.containIntrinsicHeight = 'auto ' + guess + 'px';
+      height += guess;
+    });
+    part.style.containIntrinsicHeight = 'auto ' + height + 'px';
+  }
+
+  // For print, a copy of the sheet's body and style that only print shows,
+  // so that the browser's print of this page gives the sheet's paper and
+  // not the form. Made when a print begins: a large sheet's copy would take
+  // the main thread for seconds.
+  var paperOf = null;
+  var paperStyle = new CSSStyleSheet();
+  document.adoptedStyleSheets = [paperStyle];
 
   function fillPaper() {
-    if (paperDone) return;
-    paperDone = true;
-    var sheet = new DOMParser().parseFromString(sheetHtml, 'text/html');
-    var css = '';
-    sheet.querySelectorAll('style').forEach(function (s) { css += s.textContent + '\n'; });
-    paperStyle.textContent = '@media print {\n' + css + '}\n';
-    // Moved, not copied: parsed once, its nodes change documents.
-    paper.replaceChildren.apply(paper, Array.from(sheet.body.childNodes));
-  }
-
-  // The sheet's own height: a scroll height is never less than the
-  // frame's, so the frame would never shrink again.
-  function fitPreview() {
-    var doc = preview.contentDocument;
-    if (doc && doc.documentElement) {
-      preview.style.height = Math.ceil(doc.documentElement.getBoundingClientRect().height) + 'px';
-    }
+    if (!shown || paperOf === shown) return;
+    paperOf = shown;
+    paperStyle.replaceSync('@media print {\n' + shown.view.css + '}\n');
+    var main = document.createElement('main');
+    var decoder = new TextDecoder();
+    shown.view.pieces.forEach(function (piece) {
+      main.insertAdjacentHTML('beforeend', decoder.decode(piece));
+    });
+    paper.replaceChildren(main);
   }
 
   var types = {text: 'text/plain', csv: 'text/csv', latex: 'application/x-tex',
@@ -351,12 +507,12 @@
   function download() {
     var name = field('format').value;
     var f = formatNamed(name);
-    if (!f) return;
+    if (!f || downloadButton.disabled) return;
     var url = URL.createObjectURL(new Blob([f.bytes], {type: (types[name] || 'text/plain') + ';charset=utf-8'}));
     var a = document.createElement('a');
     a.href = url;
     // Named by its code, so that the files of several sheets stay apart.
-    a.download = 'blatt-' + codeOutput.textContent + f.extension;
+    a.download = 'blatt-' + shown.code + f.extension;
     document.body.appendChild(a);
     a.click();
     a.remove();
@@ -387,9 +543,13 @@
 
   var shownFragment = null;
 
-  // The address shows these settings, without a new entry in the history.
+  // The address shows these settings, without a new entry in the history;
+  // a long title makes the address long, and the browser slow to take it,
+  // so an unchanged one is left alone.
   function setLink(pairs) {
-    shownFragment = '#' + toFragment(pairs);
+    var fragment = '#' + toFragment(pairs);
+    if (fragment === shownFragment && location.hash === fragment) return;
+    shownFragment = fragment;
     history.replaceState(null, '', shownFragment);
   }
 
@@ -397,7 +557,7 @@
     tasks.disabled = field('code').value.trim() !== '';
     var pairs = fromForm();
     setLink(pairs);
-    make(pairs);
+    request(pairs);
   }
 
   function load() {
@@ -410,7 +570,7 @@
     }
     fillForm(pairs);
     setLink(pairs);
-    make(pairs);
+    request(pairs);
   }
 
   var typing = null;
@@ -419,6 +579,8 @@
     clearTimeout(typing);
     typing = setTimeout(update, 350);
   });
+  // Leaving a field whose text was already sent changes nothing: the same
+  // settings are not asked for again.
   form.addEventListener('change', function () {
     clearTimeout(typing);
     update();
@@ -439,21 +601,14 @@
     field('seed').value = drawSeed();
     update();
   });
-  // The format changes only what is downloaded, and the link.
-  field('format').addEventListener('change', function () {
-    // After a mistake, perhaps in the format itself, everything is
-    // checked again.
-    if (document.body.dataset.state === 'error') {
-      update();
-      return;
-    }
-    setLink(fromForm());
-  });
+  // The format changes only what is downloaded, and the link; after a
+  // mistake, perhaps in the format itself, the settings are asked for
+  // again.
+  field('format').addEventListener('change', update);
   downloadButton.addEventListener('click', download);
   cancelButton.addEventListener('click', cancel);
   document.getElementById('print').addEventListener('click', function () { window.print(); });
   document.getElementById('copy-code').addEventListener('click', copyCode);
   window.addEventListener('beforeprint', fillPaper);
-  window.addEventListener('resize', fitPreview);
   load();
 })();

@@ -3,29 +3,54 @@
 // freezes the page. It takes {id, fields: [[name, value], …]} with the
 // command's long option names and answers {id, ok: false, message}, or
 // twice: first {id, ok: true, code, settings, formats: [the web page
-// format]}, which the page shows at once, then {id, ok: true, rest: true,
-// formats: [the others]}, each format as {name, extension, bytes}; the
-// settings are the tasks', as the page's link writes them. With restOnly
-// it sends only the second: the page asks so when a worker was ended
-// before it.
+// format], view}, which the page shows at once, then {id, ok: true, rest:
+// true, formats: [the others]}, each format as {name, extension, bytes};
+// the settings are the tasks', as the page's link writes them, and the view
+// is the web page made ready for the page's preview (see viewOf). With
+// restOnly it sends only the second: the page asks so when a worker was
+// ended before it. When the library runs out of memory or anything fails
+// inside, it answers {id, ok: false, broken: true, message} and is of no
+// further use: the page ends it.
 'use strict';
 var pending = [];
 var ready = false;
+var current = -1;  // the request at work, named in a failure's answer
 var Module = {
   onRuntimeInitialized: function () {
     ready = true;
-    pending.forEach(make);
+    pending.forEach(answer);
     pending = [];
   },
   onAbort: function (what) {
-    postMessage({id: -1, ok: false, message: 'Interner Fehler: ' + what});
+    broken('Interner Fehler: ' + what);
   },
 };
+
+function broken(message) {
+  postMessage({id: current, ok: false, broken: true, message: message});
+}
+
+// The text of `size` bytes at `start` of the module's memory; unlike
+// UTF8ToString it keeps a NUL and what follows it.
+function textAt(start, size) {
+  return new TextDecoder().decode(Module.HEAPU8.subarray(start, start + size));
+}
+
+// A failure inside the library's own code (out of memory, say) comes as
+// status 2 with its message.
+function checked(status) {
+  if (status === 2) {
+    throw new Failure(textAt(Module._tangent_sheet_message(), Module._tangent_sheet_message_size()));
+  }
+  return status;
+}
+
+function Failure(message) { this.message = message; }
 
 // The sheet in format `i`, copied out of the module's memory, which may
 // move when it grows.
 function rendered(i) {
-  Module._tangent_sheet_render(i);
+  checked(Module._tangent_sheet_render(i));
   var start = Module._tangent_sheet_output(i);
   return {
     name: Module.UTF8ToString(Module._tangent_sheet_format_name(i)),
@@ -34,35 +59,85 @@ function rendered(i) {
   };
 }
 
-function post(message) {
-  postMessage(message, message.formats.map(function (f) { return f.bytes.buffer; }));
+// The web page format as the page's preview and print copy take it, both
+// under the page's policy, which lets no style in by markup: {css, head,
+// pieces, tail}. The css is the sheet's <style> with a rule for each of its
+// style attributes; those become data-style attributes. Head, pieces and
+// tail are the page without its <style>: up to and with <main>, each child
+// of <main> (a version's tasks, a version's answers), and the rest, so that
+// the page can lay out a large sheet a piece at a time. The pieces go as
+// UTF-8 bytes, handed over without a copy: the page's main thread would
+// take most of a second to copy 30 MB of text out of the message, and
+// decodes a piece as it writes it. The sheet's text escapes every quote
+// and "<", so those found here are its markup's.
+function viewOf(bytes) {
+  var html = new TextDecoder().decode(bytes);
+  var css = '';
+  html = html.replace(/<style>([\s\S]*?)<\/style>\n?/g, function (all, text) {
+    css += text;
+    return '';
+  });
+  var rules = {};
+  html = html.replace(/ style="([^"]*)"/g, function (all, value) {
+    rules[value] = true;
+    return ' data-style="' + value + '"';
+  });
+  // As strong as a style attribute: before every rule of the sheet.
+  Object.keys(rules).forEach(function (value) {
+    css += '[data-style="' + value.replace(/["\\]/g, '\\$&') + '"] { ' +
+      value.split(';').filter(function (d) { return d.trim() !== ''; })
+        .map(function (d) { return d + ' !important'; }).join('; ') + ' }\n';
+  });
+  var open = html.indexOf('<main>');
+  var close = html.lastIndexOf('</main>');
+  if (open < 0 || close < open) {
+    return {css: css, head: '', pieces: [new TextEncoder().encode(html)], tail: ''};
+  }
+  open += '<main>'.length;
+  var encoder = new TextEncoder();
+  var pieces = html.slice(open, close).split(/(?=<section[ >])/).map(function (piece) {
+    return encoder.encode(piece);
+  });
+  return {css: css, head: html.slice(0, open), pieces: pieces, tail: html.slice(close)};
 }
 
+function post(message) {
+  var buffers = message.formats.map(function (f) { return f.bytes.buffer; });
+  if (message.view) {
+    message.view.pieces.forEach(function (piece) { buffers.push(piece.buffer); });
+  }
+  postMessage(message, buffers);
+}
+
+// The fields go in as one block of bytes and the length of each name and
+// value, so that whatever a value holds stays in it.
 function make(request) {
   var encoder = new TextEncoder();
-  var parts = [];
+  var texts = [];
   var length = 0;
   request.fields.forEach(function (field) {
     field.forEach(function (text) {
       var bytes = encoder.encode(text);
-      parts.push(bytes);
-      length += bytes.length + 1;
+      texts.push(bytes);
+      length += bytes.length;
     });
   });
   var address = Module._malloc(length || 1);
+  var lengths = Module._malloc(4 * texts.length || 4);
   var at = address;
-  parts.forEach(function (bytes) {
+  texts.forEach(function (bytes, i) {
     Module.HEAPU8.set(bytes, at);
     at += bytes.length;
-    Module.HEAPU8[at++] = 0;
+    Module.HEAP32[(lengths >> 2) + i] = bytes.length;
   });
-  var ok = Module._tangent_sheet_make(address, length);
+  var ok = checked(Module._tangent_sheet_make(address, lengths, texts.length));
   Module._free(address);
+  Module._free(lengths);
   if (!ok) {
     postMessage({
       id: request.id,
       ok: false,
-      message: Module.UTF8ToString(Module._tangent_sheet_message()),
+      message: textAt(Module._tangent_sheet_message(), Module._tangent_sheet_message_size()),
     });
     return;
   }
@@ -72,12 +147,14 @@ function make(request) {
     if (Module.UTF8ToString(Module._tangent_sheet_format_name(i)) === 'html') shown = i;
   }
   if (!request.restOnly) {
+    var page = rendered(shown);
     post({
       id: request.id,
       ok: true,
       code: Module.UTF8ToString(Module._tangent_sheet_code()),
       settings: Module.UTF8ToString(Module._tangent_sheet_settings()),
-      formats: [rendered(shown)],
+      formats: [page],
+      view: viewOf(page.bytes),
     });
   }
   var rest = [];
@@ -87,6 +164,27 @@ function make(request) {
   post({id: request.id, ok: true, rest: true, formats: rest});
 }
 
+// What failed, in a line for the page: a buffer or string too large for
+// this browser says so as the library does.
+function describe(e) {
+  if (e instanceof Failure) return e.message;
+  if (e instanceof RangeError && /alloc|length/i.test(e.message)) {
+    return 'Zu wenig Speicher im Browser für dieses Blatt: bitte weniger Aufgaben oder Fassungen wählen.';
+  }
+  return 'Interner Fehler: ' + (e && e.message ? e.message : String(e));
+}
+
+// Whatever fails is answered: a page left waiting would say "arbeitet …"
+// for ever.
+function answer(request) {
+  current = request.id;
+  try {
+    make(request);
+  } catch (e) {
+    broken(describe(e));
+  }
+}
+
 onmessage = function (event) {
-  if (ready) make(event.data); else pending.push(event.data);
+  if (ready) answer(event.data); else pending.push(event.data);
 };

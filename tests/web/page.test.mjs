@@ -1,7 +1,8 @@
 // The worksheet page, opened from disk in Debian's Chromium: it shows and
 // hands out the command's very bytes, keeps the last good sheet when a
-// setting is wrong, prints only the sheet, loads nothing from anywhere and
-// has no accessibility violation.
+// setting is wrong, prints only the sheet, loads nothing from anywhere, runs
+// no script or style but its own, withstands hostile links and has no
+// accessibility violation.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -29,6 +30,25 @@ function messageOf(args) {
   return r.err.split('\n')[0].replace(/^tangent-sheet: /, '');
 }
 
+// The form's labels, as the page names an option's field in a message.
+const LABELS = {
+  lower: 'Untere Grenze', upper: 'Obere Grenze', count: 'Anzahl der Aufgaben',
+  versions: 'Fassungen (Gruppen)', seed: 'Nummer der Serie', degree: 'Grad', code: 'Code',
+  space: 'Platz zum Rechnen nach jeder Aufgabe (cm)', format: 'Datei im Format',
+  'repeat-shapes': 'Aufgaben erlauben, die sich nur in a0 unterscheiden',
+};
+
+// The command's message as the page shows it: each option of the form
+// named by its field's label.
+function inFieldWords(message) {
+  return message.replace(/--([a-z-]+)/g, (option, name) => (name in LABELS ? `„${LABELS[name]}“` : option));
+}
+
+// Whether print and download act on the sheet on screen.
+async function actions(page) {
+  return { print: await page.isEnabled('#print'), download: await page.isEnabled('#download') };
+}
+
 let browser;
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'tangent-web-'));
 
@@ -48,7 +68,7 @@ after(async () => {
 // Waits until the page has answered every request it made.
 async function settled(page) {
   await page.waitForFunction(() => ['ready', 'error', 'cancelled'].includes(document.body.dataset.state),
-    null, { timeout: 30000 });
+    null, { timeout: 120000 });
 }
 
 // Does `action`, which changes a setting, and waits for its answer.
@@ -60,22 +80,42 @@ async function changed(page, action) {
 }
 
 // Opens the page with this fragment; every request any frame or worker
-// makes is noted, and `close` checks that none went beyond the file.
+// makes is noted, and `close` checks that none went beyond the file, and
+// that the page's policy refused nothing (`refused`, which a test that
+// provokes a refusal empties). `workers` tells how many workers it started.
 async function open(fragment, viewport = { width: 1280, height: 900 }) {
   const context = await browser.newContext({ acceptDownloads: true, viewport });
   await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+  // Counts the workers the page starts, as it starts them.
+  await context.addInitScript(() => {
+    const Started = window.Worker;
+    window.workersStarted = 0;
+    window.Worker = class extends Started {
+      constructor(...args) {
+        super(...args);
+        window.workersStarted += 1;
+      }
+    };
+  });
   const page = await context.newPage();
   const requests = [];
   const errors = [];
+  const refused = [];
   context.on('request', (r) => requests.push(r.url()));
   page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => {
+    if (/Content Security Policy|sandboxed/.test(m.text())) refused.push(m.text());
+  });
   await page.goto(PAGE_URL + '#' + fragment);
   await settled(page);
   return {
     page,
+    refused,
+    workers: () => page.evaluate(() => window.workersStarted),
     async close() {
       await context.close();
       assert.deepEqual(errors, []);
+      assert.deepEqual(refused, [], 'refused by the policy');
       const outside = requests.filter((u) => u.split('#')[0] !== PAGE_URL && !u.startsWith('blob:'));
       assert.deepEqual(outside, [], 'requests beyond the file');
     },
@@ -89,9 +129,12 @@ async function previewText(page) {
   return (await frame.locator('body').textContent()).replace(/\s+/g, ' ');
 }
 
-// The text of a web page, as the browser reads it.
-async function textOfPage(page, html) {
-  return page.evaluate((html) => new DOMParser().parseFromString(html, 'text/html').body.textContent
+// The text of a web page, as the browser reads it: in a blank page, as the
+// worksheet page's policy would refuse the command's style.
+let blank;
+async function textOfPage(html) {
+  blank ??= await browser.newPage();
+  return blank.evaluate((html) => new DOMParser().parseFromString(html, 'text/html').body.textContent
     .replace(/\s+/g, ' '), html);
 }
 
@@ -135,7 +178,7 @@ test('for a table of settings the page shows the tasks of the command and downlo
     const shown = await previewText(page);
     for (const task of tasks) assert.ok(shown.includes(task), `${fragment}: ${task}`);
     // The whole sheet, with the answers that join the tasks a moment later.
-    assert.equal(shown, await textOfPage(page, command([...args, '-f', 'html']).out.toString()), fragment);
+    assert.equal(shown, await textOfPage(command([...args, '-f', 'html']).out.toString()), fragment);
     for (const format of Object.keys(FORMATS)) {
       const expected = command([...args, '-f', format]);
       assert.equal(expected.status, 0);
@@ -183,7 +226,8 @@ test('a changed setting makes a new sheet and a new link; a wrong one keeps the 
   assert.equal(tasksOfText(command(['--degree', '3', '-n', '3', '--seed', '77']).out.toString())
     .filter((t) => good.includes(t)).length, 3);
 
-  // Each mistake shows the command's message beside its setting.
+  // Each mistake shows the command's message beside its setting; print and
+  // download wait until the link holds a sheet's settings again.
   const mistakes = [
     ['#f-lower', 'abc', 'e-lower', ['--lower', 'abc']],
     ['#f-upper', '-3', 'e-upper', ['--upper', '-3']],
@@ -196,34 +240,37 @@ test('a changed setting makes a new sheet and a new link; a wrong one keeps the 
     const old = await page.inputValue(selector);
     await changed(page, async () => { await page.fill(selector, value); await page.press(selector, 'Enter'); });
     assert.equal(await page.evaluate(() => document.body.dataset.state), 'error', value);
-    assert.equal(await page.textContent('#' + place), messageOf(args));
+    assert.equal(await page.textContent('#' + place), inFieldWords(messageOf(args)));
     assert.equal(await page.getAttribute(selector, 'aria-invalid'), 'true');
     assert.equal(await previewText(page), good, 'the last good sheet stays');
+    assert.deepEqual(await actions(page), { print: false, download: false }, value);
     await changed(page, async () => { await page.fill(selector, old); await page.press(selector, 'Enter'); });
     assert.equal(await page.isHidden('#' + place), true);
+    assert.deepEqual(await actions(page), { print: true, download: true }, `${value} mended`);
   }
 
   // A code typed in: a mistyped one is refused beside the field.
   const code = await page.textContent('#code');
   const swapped = code[1] + code[0] + code.slice(2);
   await changed(page, async () => { await page.fill('#f-code', swapped); await page.press('#f-code', 'Enter'); });
-  assert.equal(await page.textContent('#e-code'), messageOf(['--code', swapped]));
+  assert.equal(await page.textContent('#e-code'), inFieldWords(messageOf(['--code', swapped])));
   assert.equal(await previewText(page), good);
   assert.equal(await page.isDisabled('#f-count'), true, 'the code decides the tasks');
-  assert.ok((await download(page, 'latex')).equals(goodLatex), 'a download after a mistake');
+  assert.deepEqual(await actions(page), { print: false, download: false }, 'a mistyped code');
   await changed(page, async () => { await page.fill('#f-code', code); await page.press('#f-code', 'Enter'); });
   assert.equal(await page.evaluate(() => document.body.dataset.state), 'ready');
   assert.equal(await previewText(page), good);
+  assert.ok((await download(page, 'latex')).equals(goodLatex), 'a download after a mistake mended');
   await close();
 });
 
 test('a link with a mistake shows its message and no sheet until it is mended', async () => {
   const { page, close } = await open('degree=4&seed=1');
-  assert.equal(await page.textContent('#e-degree'), messageOf(['--degree', '4']));
+  assert.equal(await page.textContent('#e-degree'), inFieldWords(messageOf(['--degree', '4'])));
   // A format the page does not offer: its message, then a good choice
   // makes the sheet and the message goes.
   const format = await open('format=pdf&seed=1');
-  assert.equal(await format.page.textContent('#e-format'), messageOf(['--format', 'pdf']));
+  assert.equal(await format.page.textContent('#e-format'), inFieldWords(messageOf(['--format', 'pdf'])));
   await changed(format.page, () => format.page.selectOption('#f-format', 'csv'));
   assert.equal(await format.page.evaluate(() => document.body.dataset.state), 'ready');
   assert.equal(await format.page.isHidden('#e-format'), true);
@@ -236,29 +283,226 @@ test('a link with a mistake shows its message and no sheet until it is mended', 
   await close();
 });
 
-test('counting at wide bounds shows that it works and gives way to a new setting', async () => {
+test('a message names the option by its field\'s label, in the command\'s words', async () => {
+  const cases = [
+    ['upper=-3&seed=1', 'e-upper', 'die Grenzen -5 und -3 umfassen keine fünf verschiedenen Zahlen; ' +
+      '„Obere Grenze“ muss mindestens um 4 größer sein als „Untere Grenze“'],
+    ['count=60000&versions=2&seed=1', 'e-count', '„Anzahl der Aufgaben“ mal „Fassungen (Gruppen)“ ergibt mehr als 100000 Aufgaben'],
+    ['code=09G-YCR-D56&lower=3', 'e-lower', '„Untere Grenze“ geht nicht zusammen mit „Code“: der Code legt die Aufgaben schon fest'],
+    ['no-graphs=1&seed=1', 'e-no-graphs', '„Graphen in den Lösungen“: diese Option nimmt keinen Wert'],
+    // A value is quoted as given, though it look like an option.
+    ['seed=--lower', 'e-seed', '„Nummer der Serie“: „--lower“ ist keine ganze Zahl'],
+  ];
+  for (const [fragment, place, message] of cases) {
+    const { page, close } = await open(fragment);
+    assert.equal(await page.textContent('#' + place), message, fragment);
+    await close();
+  }
+  // An option the form has no field for keeps its name.
+  const { page, close } = await open('output=blatt.pdf&seed=1');
+  assert.match(await page.textContent('#general-error'), /^--output: die Endung „\.pdf“/);
+  await close();
+});
+
+test('links that try to break the page: a NUL in a value, a huge title, a code for more than a browser holds', async () => {
+  // A NUL inside the title stays inside it: it neither ends the title nor
+  // starts an option (the sheet at −5..5, not at −60..5), and the library
+  // leaves it out of the sheet.
+  const nul = await open('title=a%00--lower%00-60&seed=1');
+  assert.equal(await nul.page.inputValue('#f-lower'), '-5');
+  assert.equal(await nul.page.inputValue('#f-title'), 'a\0--lower\0-60');
+  assert.equal(await previewText(nul.page), await textOfPage(
+    command(['--seed', '1', '--title', 'a--lower-60', '-f', 'html']).out.toString()));
+  // In a number it is a mistake, quoted whole.
+  await changed(nul.page, () => nul.page.evaluate(() => { location.hash = 'lower=-6%00&seed=1'; }));
+  assert.equal(await nul.page.textContent('#e-lower'), '„Untere Grenze“: „-6\0“ ist keine ganze Zahl');
+  await nul.close();
+
+  // A title of 600 KB: the sheet shows it as it is, and so do the field and
+  // the link.
+  const words = [];
+  for (let i = 0, length = 0; length < 600000; ++i) {
+    words.push(['Übung', 'Tangente', 'Steigung', 'Graph'][i % 4] + i);
+    length += words[i].length + 1;
+  }
+  const title = words.join(' ');
+  const long = await open('seed=2&title=' + encodeURIComponent(title));
+  assert.equal(await long.page.evaluate(() => document.getElementById('preview').contentDocument.querySelector('h1').textContent), title);
+  assert.equal(await long.page.inputValue('#f-title'), title);
+  assert.equal(decodeURIComponent(long.page.url().split('#')[1]), 'seed=2&title=' + title);
+  // Too long for the command's arguments: the download holds it where the
+  // command's page has its title.
+  const downloaded = (await download(long.page, 'html')).toString();
+  assert.ok(downloaded.includes('<h1>' + title + '</h1>'));
+  await long.close();
+
+  // A code for 100,000 tasks at ±1000 with answers: more than the worker's
+  // memory holds. The page says so instead of working for ever, prints and
+  // downloads nothing, and a new worker makes the next sheet.
+  const { page, workers, close } = await open('code=C3ZQ-K3ZZ-M6KZ-Z8R0-008A');
+  assert.equal(await page.evaluate(() => document.body.dataset.state), 'error');
+  assert.equal(await page.textContent('#general-error'),
+    'Zu wenig Speicher im Browser für dieses Blatt: bitte weniger Aufgaben oder Fassungen wählen.');
+  assert.deepEqual(await actions(page), { print: false, download: false });
+  await changed(page, async () => { await page.fill('#f-code', ''); await page.press('#f-code', 'Enter'); });
+  await changed(page, async () => { await page.fill('#f-seed', '3'); await page.press('#f-seed', 'Enter'); });
+  assert.equal(await page.evaluate(() => document.body.dataset.state), 'ready');
+  assert.equal(await workers(), 2, 'a new worker');
+  assert.ok((await download(page, 'text')).equals(command(['--seed', '3', '-f', 'text']).out));
+  await close();
+});
+
+test('the policy lets no script or style in but the page\'s own, and the sheet looks as the command\'s', async () => {
+  // At ±1000 a graph's long tick numbers are set smaller, by a style
+  // attribute.
+  const { page, refused, close } = await open('lower=-1000&upper=1000&count=10&seed=5&key=inline&space=2.5');
+  const policy = await page.getAttribute('meta[http-equiv="Content-Security-Policy"]', 'content');
+  assert.doesNotMatch(policy, /'unsafe-inline'|'unsafe-eval'/);
+  assert.match(policy, /script-src 'sha256-[A-Za-z0-9+/]{43}='/);
+  assert.match(policy, /style-src 'sha256-[A-Za-z0-9+/]{43}='/);
+  for (const directive of ["default-src 'none'", "form-action 'none'", "base-uri 'none'"]) {
+    assert.ok(policy.includes(directive), directive);
+  }
+  assert.equal(await page.getAttribute('#preview', 'sandbox'), 'allow-same-origin');
+  // The page's own style applies.
+  assert.equal(await page.evaluate(() => getComputedStyle(document.querySelector('header')).backgroundColor), 'rgb(31, 58, 95)');
+
+  // Every element of the sheet has the style it has in the command's page
+  // at the frame's width: the sheet's <style>, and its style attributes (a
+  // graph's small labels, the room to work in).
+  const props = ['display', 'font-family', 'font-size', 'font-weight', 'color', 'margin-top', 'margin-bottom',
+    'padding-left', 'height', 'fill', 'stroke', 'break-before'];
+  // Run in the page for the frame's sheet, or in a page of its own.
+  const styles = ({ inFrame, props }) => {
+    const doc = inFrame ? document.getElementById('preview').contentDocument : document;
+    // Laid out whole, as the command's page is.
+    doc.querySelectorAll('section, svg.graph, ol.key-list').forEach((e) => { e.style.contentVisibility = 'visible'; });
+    return {
+      width: doc.documentElement.clientWidth,
+      styles: [...doc.querySelectorAll('body *')].map((e) => {
+        const style = doc.defaultView.getComputedStyle(e);
+        return e.tagName + ' ' + props.map((p) => style.getPropertyValue(p)).join(' | ');
+      }),
+    };
+  };
+  const inFrame = await page.evaluate(styles, { inFrame: true, props });
+  const other = await browser.newPage({ viewport: { width: inFrame.width, height: 900 } });
+  const file = path.join(tmp, 'styled.html');
+  fs.writeFileSync(file, command(['--lower', '-1000', '--upper', '1000', '-n', '10', '--seed', '5', '--key', 'inline',
+    '--space', '2.5', '-f', 'html']).out);
+  await other.goto('file://' + file);
+  const inCommand = (await other.evaluate(styles, { inFrame: false, props })).styles;
+  await other.close();
+  assert.equal(inFrame.styles.length, inCommand.length);
+  assert.ok(inFrame.styles.some((s) => s.startsWith('text ') && s.includes('| 9.41px |')), 'a graph label set small');
+  assert.ok(inFrame.styles.some((s) => /^DIV .*94\.\d+px/.test(s)), 'room of 2.5 cm');
+  for (let i = 0; i < inCommand.length; ++i) assert.equal(inFrame.styles[i], inCommand[i], `element ${i}`);
+
+  // Handlers and scripts put into the page or the sheet do not run.
+  await page.evaluate(() => {
+    const put = (doc, where) => {
+      doc.body.insertAdjacentHTML('beforeend', `<svg onload="parent.ran = '${where} handler'"></svg>` +
+        `<button id="try" onclick="parent.ran = '${where} click'">x</button>`);
+      const script = doc.createElement('script');
+      script.textContent = `parent.ran = '${where} script'`;
+      doc.body.append(script);
+      doc.getElementById('try').click();
+    };
+    put(document, 'page');
+    put(document.getElementById('preview').contentDocument, 'sheet');
+  });
+  await page.waitForTimeout(300);
+  assert.equal(await page.evaluate(() => window.ran), undefined);
+  assert.ok(refused.length >= 4, refused.join('\n'));
+  refused.length = 0;
+  await close();
+});
+
+test('counting at wide bounds shows that it works and gives way to Abbrechen and to a new setting', async () => {
   const { page, close } = await open('count=3&seed=9');
   const good = await previewText(page);
-  await page.fill('#f-lower', '-1000');
-  await page.fill('#f-upper', '1000');
-  await page.press('#f-upper', 'Enter');
+  const goodText = command(['-n', '3', '--seed', '9', '-f', 'text']).out;
+  const wide = async () => {
+    await page.fill('#f-lower', '-1000');
+    await page.fill('#f-upper', '1000');
+    await page.press('#f-upper', 'Enter');
+  };
+  await wide();
   assert.equal(await page.textContent('#status'), 'arbeitet …');
   assert.equal(await page.isVisible('#cancel'), true);
+  // The sheet on screen is no longer the link's.
+  assert.deepEqual(await actions(page), { print: false, download: false }, 'at work');
   await page.click('#cancel');
   assert.equal(await page.evaluate(() => document.body.dataset.state), 'cancelled');
   assert.equal(await previewText(page), good);
+  assert.deepEqual(await actions(page), { print: false, download: false }, 'cancelled');
 
+  // The bounds of the sheet on screen again: it is the link's sheet, at once.
+  await changed(page, async () => {
+    await page.fill('#f-lower', '-5');
+    await page.fill('#f-upper', '5');
+    await page.press('#f-upper', 'Enter');
+  });
+  assert.equal(await page.evaluate(() => document.body.dataset.state), 'ready');
+  assert.deepEqual(await actions(page), { print: true, download: true }, 'back to the sheet on screen');
+  assert.ok((await download(page, 'text')).equals(goodText));
+
+  // After a cancel the same settings are asked for again, and a new
+  // setting cancels the count; the narrow sheet follows, from a new worker.
+  await wide();
+  await page.click('#cancel');
   await page.press('#f-upper', 'Enter');
   assert.equal(await page.evaluate(() => document.body.dataset.state), 'working');
-  // Changing the bounds back cancels the count; the narrow sheet follows.
   await changed(page, async () => {
     await page.fill('#f-lower', '-6');
     await page.fill('#f-upper', '6');
     await page.press('#f-upper', 'Enter');
   });
-  const expected = tasksOfText(command(['--lower', '-6', '--upper', '6', '-n', '3', '--seed', '9']).out.toString());
+  const args = ['--lower', '-6', '--upper', '6', '-n', '3', '--seed', '9'];
   const shown = await previewText(page);
-  for (const task of expected) assert.ok(shown.includes(task), task);
+  for (const task of tasksOfText(command(args).out.toString())) assert.ok(shown.includes(task), task);
+  assert.ok((await download(page, 'latex')).equals(command([...args, '-f', 'latex']).out));
+  await close();
+});
+
+// The states the page passes through from now on, as the status line shows
+// them.
+async function watchStates(page) {
+  await page.evaluate(() => {
+    window.statesSeen = [];
+    new MutationObserver(() => window.statesSeen.push(document.body.dataset.state))
+      .observe(document.body, { attributes: true, attributeFilter: ['data-state'] });
+  });
+  return () => page.evaluate(() => window.statesSeen);
+}
+
+test('leaving a field asks no second time for the sheet at work or on screen', async () => {
+  const { page, workers, close } = await open('count=3&seed=9');
+  // A count at wide bounds takes seconds; leaving the field (its change
+  // event) must not end it and start again.
+  await page.fill('#f-lower', '-1000');
+  await page.fill('#f-upper', '1000');
+  await page.press('#f-upper', 'Enter');
+  assert.equal(await page.evaluate(() => document.body.dataset.state), 'working');
+  const started = await workers();
+  await page.focus('#f-count');
+  await page.waitForTimeout(500);
+  assert.equal(await workers(), started, 'no worker ended and started again');
+  assert.equal(await page.evaluate(() => document.body.dataset.state), 'working');
+  await page.click('#cancel');
+
+  // A sheet on screen: typing its count again and leaving the field
+  // changes nothing.
+  await changed(page, async () => { await page.fill('#f-lower', '-5'); await page.fill('#f-upper', '5'); await page.press('#f-upper', 'Enter'); });
+  const states = await watchStates(page);
+  const done = await page.evaluate(() => document.body.dataset.done);
+  await page.fill('#f-count', '3');
+  await page.waitForTimeout(500);
+  await page.focus('#f-seed');
+  await page.press('#f-seed', 'Enter');
+  await page.waitForTimeout(300);
+  assert.deepEqual(await states(), []);
+  assert.equal(await page.evaluate(() => document.body.dataset.done), done);
   await close();
 });
 
@@ -270,7 +514,7 @@ test('in a tab that draws no frames, as a hidden one, the answers still join the
   // Polled by a timer: the test's own waiting would wait for a frame too.
   await page.waitForFunction(() => document.body.dataset.state === 'ready', null, { polling: 100, timeout: 30000 });
   assert.equal(await previewText(page),
-    await textOfPage(page, command(['--degree', '3', '-n', '4', '--seed', '21', '-f', 'html']).out.toString()));
+    await textOfPage(command(['--degree', '3', '-n', '4', '--seed', '21', '-f', 'html']).out.toString()));
   await context.close();
 });
 
@@ -331,8 +575,22 @@ test('axe-core finds no violation in the form, its messages or the sheet', async
   for (const viewport of [{ width: 1280, height: 900 }, { width: 390, height: 844 }]) {
     const { page, close } = await open('degree=3&count=4&versions=2&seed=3&key=inline', viewport);
     assert.deepEqual(await violations(page.mainFrame()), []);
-    const sheet = page.frames().find((f) => f !== page.mainFrame());
-    assert.deepEqual(await violations(sheet), []);
+    // The sheet runs no script, axe-core's neither: it is checked in a copy
+    // in a page of its own, with the style it has in the frame and the
+    // frame's width.
+    const copy = await page.evaluate(() => {
+      const doc = document.getElementById('preview').contentDocument;
+      return {
+        html: '<!DOCTYPE html>' + doc.documentElement.outerHTML,
+        css: doc.adoptedStyleSheets.map((s) => [...s.cssRules].map((r) => r.cssText).join('\n')).join('\n'),
+        width: doc.documentElement.clientWidth,
+      };
+    });
+    const sheet = await browser.newPage({ viewport: { width: copy.width, height: viewport.height } });
+    await sheet.setContent(copy.html);
+    await sheet.addStyleTag({ content: copy.css });
+    assert.deepEqual(await violations(sheet.mainFrame()), []);
+    await sheet.close();
     await changed(page, async () => { await page.fill('#f-lower', 'x'); await page.press('#f-lower', 'Enter'); });
     assert.deepEqual(await violations(page.mainFrame()), []);
     await close();
