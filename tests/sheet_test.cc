@@ -269,11 +269,18 @@ TEST(Sheet, OutputNamesChooseTheFormatOrAreRefused) {
   const RunResult dash = sheet({"-n", "2", "--seed", "1", "-o", "-"});
   EXPECT_EQ(dash.out, sheet({"-n", "2", "--seed", "1"}).out);
   // A document format we do not write is refused, and nothing is written.
-  for (const char* name : {"blatt.pdf", "blatt.docx", "blatt.odt"}) {
+  for (const char* name : {"blatt.pdf", "blatt.doc", "blatt.rtf"}) {
     const RunResult r = sheet({"-n", "2", "-o", folder / name});
     EXPECT_EQ(r.exitStatus, 2) << name;
     EXPECT_NE(r.err.find("pdflatex"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+  }
+  // The office documents are zip packages, whatever the case of the name.
+  for (const char* name : {"blatt.ODT", "blatt.Docx"}) {
+    ASSERT_EQ(sheet({"-n", "2", "--seed", "1", "-o", folder / name}).exitStatus,
+              0)
+        << name;
+    EXPECT_EQ(readFile(folder / name).rfind("PK\x03\x04", 0), 0u) << name;
   }
   // With -f the name is the user's to choose.
   EXPECT_EQ(
