@@ -62,6 +62,18 @@ std::string runs(const std::string& sentence) {
 
 constexpr const char* kTab = "<w:r><w:tab/></w:r>";
 
+// The steps of the working, a line each, in one paragraph that is not
+// split: LibreOffice lets a long chain of paragraphs kept together break
+// after all.
+std::string steps(const std::vector<std::string>& working) {
+  std::string out;
+  for (const std::string& step : working) {
+    if (!out.empty()) out += "<w:r><w:br/></w:r>";
+    out += runs(step);
+  }
+  return out;
+}
+
 // One part of the sheet as printed: a group's tasks or its key, a section
 // of its own.
 struct Section {
@@ -130,9 +142,7 @@ class DocxWriter : public PageWriter {
     if (e.withAnswer) {
       paragraph("Loesung", run("Lösung:", "Fett") + run(" ") + runs(e.answer),
                 indent);
-      for (const std::string& step : e.working) {
-        paragraph("Rechenweg", runs(step), indent);
-      }
+      paragraph("Rechenweg", steps(e.working), indent);
       if (e.graph) {
         paragraph("Grafik", picture(*e.task, office::kInlineGraphWidthMm),
                   indent);
@@ -158,15 +168,12 @@ class DocxWriter : public PageWriter {
 
   void keyEntry(const KeyEntry& e) override {
     paragraph("SchluesselNummer", run("Aufgabe " + std::to_string(e.number)));
-    for (std::size_t i = 0; i < e.working.size(); ++i) {
-      // The entry's last paragraph lets the next entry go to another
-      // column; the others keep with what follows.
-      const bool last = i + 1 == e.working.size() && !e.graph;
-      paragraph("SchluesselText", runs(e.working[i]),
-                last ? "<w:keepNext w:val=\"0\"/><w:spacing w:after=\"" +
-                           n(twips(3)) + "\"/>"
-                     : "");
-    }
+    // Without a graph, the working ends the entry and lets the next one go
+    // to another column.
+    paragraph("SchluesselText", steps(e.working),
+              e.graph ? ""
+                      : "<w:keepNext w:val=\"0\"/><w:spacing w:after=\"" +
+                            n(twips(3)) + "\"/>");
     if (e.graph) {
       paragraph("Grafik", picture(*e.task, office::kKeyGraphWidthMm));
     }
@@ -453,7 +460,8 @@ class DocxWriter : public PageWriter {
                            "\" w:hanging=\"" + n(twips(kListIndentMm)) + "\"/>",
                        "");
     s += paragraphStyle("Loesung", "Lösung", keep + spacing(1, 0), "");
-    s += paragraphStyle("Rechenweg", "Rechenweg", keep, size(20));
+    s += paragraphStyle("Rechenweg", "Rechenweg", keep + "<w:keepLines/>",
+                        size(20));
     const std::string space = n(twips(spaceMm_ > 0 ? spaceMm_ : 20));
     s += paragraphStyle(
         "Platz", "Platz für die Rechnung",
@@ -467,8 +475,8 @@ class DocxWriter : public PageWriter {
                         keep + spacing(1, 0), bold + size(20));
     s += paragraphStyle("SchluesselText", "Schlüssel Text",
                         keep +
-                            "<w:spacing w:after=\"0\" w:line=\"252\" "
-                            "w:lineRule=\"auto\"/>",
+                            "<w:keepLines/><w:spacing w:after=\"0\" "
+                            "w:line=\"252\" w:lineRule=\"auto\"/>",
                         size(16));
     s += paragraphStyle("Grafik", "Grafik", spacing(1, 3), "");
     s += paragraphStyle("Fusszeile", "Fußzeile", "", size(18));

@@ -134,10 +134,8 @@ class OdtWriter : public PageWriter {
           "<text:p text:style-name=\"Loesung\"><text:span "
           "text:style-name=\"Fett\">Lösung:</text:span> " +
           runs(e.answer) + "</text:p>\n";
-      for (const std::string& step : e.working) {
-        item += "<text:p text:style-name=\"Rechenweg\">" + runs(step) +
-                "</text:p>\n";
-      }
+      item += "<text:p text:style-name=\"Rechenweg\">" + steps(e.working) +
+              "</text:p>\n";
       if (e.graph) item += graph(*e.task, office::kInlineGraphWidthMm);
     }
     if (e.spaceMm > 0) item += "<text:p text:style-name=\"Platz\"/>\n";
@@ -183,14 +181,11 @@ class OdtWriter : public PageWriter {
 
   void keyEntry(const KeyEntry& e) override {
     paragraph("Schluessel_20_Nummer", "Aufgabe " + std::to_string(e.number));
-    for (std::size_t i = 0; i < e.working.size(); ++i) {
-      // The entry's last paragraph lets the next entry go to another
-      // column; the others keep with what follows.
-      const bool last = i + 1 == e.working.size() && !e.graph;
-      body_ += "<text:p text:style-name=\"" +
-               std::string(last ? "Schluessel_Ende" : "Schluessel_20_Text") +
-               "\">" + runs(e.working[i]) + "</text:p>\n";
-    }
+    // Without a graph, the working ends the entry and lets the next one go
+    // to another column.
+    body_ += "<text:p text:style-name=\"" +
+             std::string(e.graph ? "Schluessel_20_Text" : "Schluessel_Ende") +
+             "\">" + steps(e.working) + "</text:p>\n";
     if (e.graph) body_ += graph(*e.task, office::kKeyGraphWidthMm);
   }
 
@@ -259,6 +254,18 @@ class OdtWriter : public PageWriter {
       out += r.formula ? "<text:span text:style-name=\"Formel\">" +
                              escapeXml(r.text) + "</text:span>"
                        : escapeXml(r.text);
+    }
+    return out;
+  }
+
+  // The steps of the working, a line each, in one paragraph that is not
+  // split: LibreOffice lets a long chain of paragraphs kept together
+  // break after all.
+  static std::string steps(const std::vector<std::string>& working) {
+    std::string out;
+    for (const std::string& step : working) {
+      if (!out.empty()) out += "<text:line-break/>";
+      out += runs(step);
     }
     return out;
   }
@@ -398,7 +405,8 @@ class OdtWriter : public PageWriter {
                         "fo:margin-top=\"1mm\" fo:keep-with-next=\"always\"",
                         "fo:font-size=\"10pt\" fo:font-weight=\"bold\"");
     s += paragraphStyle("Schluessel_20_Text", "Schlüssel Text", "Standard",
-                        "fo:keep-with-next=\"always\" fo:line-height=\"110%\"",
+                        "fo:keep-with-next=\"always\" "
+                        "fo:keep-together=\"always\" fo:line-height=\"110%\"",
                         "fo:font-size=\"8pt\"");
     s += paragraphStyle("Grafik", "Grafik", "Standard",
                         "fo:margin-top=\"1mm\" fo:margin-bottom=\"3mm\"", "");

@@ -50,7 +50,7 @@ std::string pngFile(const Task& t);
 // The graphs' size on paper, as the printed web page has them: in the
 // key's columns, and under a task with its answer.
 constexpr double kKeyGraphWidthMm = 68;
-constexpr double kInlineGraphWidthMm = 95;
+constexpr double kInlineGraphWidthMm = 80;
 // Their height for a width, from the SVG's proportions.
 double graphHeightMm(double widthMm);
 
