@@ -111,32 +111,39 @@ class Canvas {
   // The picture as a PNG file: 8-bit RGB, each row with the filter that
   // leaves the smallest values, which the compression likes best.
   std::string png() const {
-    std::string raw;
     const std::size_t stride = static_cast<std::size_t>(width_) * 3;
-    std::string previous(stride, '\0'), best, candidate;
+    std::string raw;
+    raw.reserve(static_cast<std::size_t>(height_) * (stride + 1));
+    const std::vector<std::uint8_t> none(stride, 0);
     for (int y = 0; y < height_; ++y) {
-      const auto* row = &pixels_[static_cast<std::size_t>(y) * stride];
+      const std::uint8_t* row = &pixels_[static_cast<std::size_t>(y) * stride];
+      const std::uint8_t* up = y > 0 ? row - stride : none.data();
+      // The filter's byte for place i: 0 none, 1 less the pixel to the
+      // left, 2 less the pixel above.
+      auto filtered = [&](int filter, std::size_t i) {
+        const int left = i >= 3 ? row[i - 3] : 0;
+        const int value = filter == 0   ? row[i]
+                          : filter == 1 ? row[i] - left
+                                        : row[i] - up[i];
+        return static_cast<std::uint8_t>(value & 0xFF);
+      };
+      int best = 0;
       long bestCost = -1;
-      for (char filter = 0; filter <= 2; ++filter) {
-        candidate.assign(1, filter);
+      for (int filter = 0; filter <= 2; ++filter) {
         long cost = 0;
         for (std::size_t i = 0; i < stride; ++i) {
-          const int left = i >= 3 ? row[i - 3] : 0;
-          const int up = static_cast<unsigned char>(previous[i]);
-          const int value = filter == 0   ? row[i]
-                            : filter == 1 ? row[i] - left
-                                          : row[i] - up;
-          const auto byte = static_cast<unsigned char>(value & 0xFF);
-          candidate += static_cast<char>(byte);
-          cost += byte < 128 ? byte : 256 - byte;
+          const std::uint8_t b = filtered(filter, i);
+          cost += b < 128 ? b : 256 - b;
         }
         if (bestCost < 0 || cost < bestCost) {
           bestCost = cost;
-          best = candidate;
+          best = filter;
         }
       }
-      raw += best;
-      previous.assign(reinterpret_cast<const char*>(row), stride);
+      raw += static_cast<char>(best);
+      for (std::size_t i = 0; i < stride; ++i) {
+        raw += static_cast<char>(filtered(best, i));
+      }
     }
     std::string header;
     put32(header, static_cast<std::uint32_t>(width_));
@@ -618,9 +625,9 @@ std::string svgFile(const Task& t) {
 }
 
 std::string pngFile(const Task& t) {
-  // Three pixels a unit: 1080 pixels across, some 400 per inch at the
-  // key's width.
-  constexpr double kScale = 3;
+  // Two and a half pixels a unit: 900 pixels across, some 330 per inch at
+  // the key's width.
+  constexpr double kScale = 2.5;
   Canvas canvas(int(kSvgWidth * kScale), int(kSvgHeight * kScale), kScale);
   canvas.unclip();
   const GraphLayout g = graphLayout(t);

@@ -133,9 +133,9 @@ TEST(Office, ThePngDrawsTheGraphWhereTheSvgDoes) {
   for (const Task& t :
        chosen({{"--degree", "3"}, {"--count", "4"}, {"--points", "2"}}, 5)) {
     const Picture p = decoded(pngFile(t));
-    ASSERT_EQ(p.width, 1080);
-    ASSERT_EQ(p.height, 654);
-    constexpr double kScale = 3, kLeft = 44, kTop = 10;
+    ASSERT_EQ(p.width, 900);
+    ASSERT_EQ(p.height, 545);
+    constexpr double kScale = 2.5, kLeft = 44, kTop = 10;
     const GraphLayout g = graphLayout(t);
     EXPECT_EQ(p.at(1, 1)[0], 255);
     ASSERT_EQ(g.marks.size(), 2u);

@@ -12,28 +12,34 @@ class BitWriter {
  public:
   explicit BitWriter(std::string& out) : out_(out) {}
 
-  // `count` bits of `value`, lowest first: extra bits and the header.
+  // `count` (at most 16) bits of `value`, lowest first: extra bits and
+  // the header.
   void bits(std::uint32_t value, int count) {
-    for (int i = 0; i < count; ++i) push((value >> i) & 1);
+    buffer_ |= std::uint64_t{value} << used_;
+    used_ += count;
+    while (used_ >= 8) {
+      out_ += static_cast<char>(buffer_ & 0xFF);
+      buffer_ >>= 8;
+      used_ -= 8;
+    }
   }
   // A Huffman code of `length` bits, which goes highest bit first.
   void code(std::uint32_t value, int length) {
-    for (int i = length - 1; i >= 0; --i) push((value >> i) & 1);
+    std::uint32_t reversed = 0;
+    for (int i = 0; i < length; ++i) {
+      reversed = (reversed << 1) | ((value >> i) & 1);
+    }
+    bits(reversed, length);
   }
   void flush() {
-    if (used_ > 0) out_ += static_cast<char>(byte_);
-    byte_ = 0;
+    if (used_ > 0) out_ += static_cast<char>(buffer_ & 0xFF);
+    buffer_ = 0;
     used_ = 0;
   }
 
  private:
-  void push(std::uint32_t bit) {
-    byte_ |= bit << used_;
-    if (++used_ == 8) flush();
-  }
-
   std::string& out_;
-  std::uint32_t byte_ = 0;
+  std::uint64_t buffer_ = 0;
   int used_ = 0;
 };
 
@@ -80,7 +86,7 @@ constexpr int kMinMatch = 3, kMaxMatch = 258;
 constexpr int kHashBits = 15;
 // How many earlier places with the same three bytes are tried: enough
 // for the rows of a picture, few enough to stay fast on text.
-constexpr int kChain = 48;
+constexpr int kChain = 16;
 
 std::uint32_t hash3(const unsigned char* p) {
   const std::uint32_t v = (std::uint32_t{p[0]} << 16) |
