@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <string_view>
 
 #include "formats/graphs.h"
@@ -41,6 +42,11 @@ std::string markChain(const std::string& formula) {
 constexpr double kSvgWidth = 360, kSvgHeight = kPlotHeight + 38;
 constexpr double kPlotLeft = 44, kPlotTop = 10;
 
+// The length of (x, y) by the square root, which IEEE 754 rounds exactly:
+// the library's hypot() may differ in its last bit between the command and
+// the web page, and so the pixels' bytes.
+double distance(double x, double y) { return std::sqrt(x * x + y * y); }
+
 struct Colour {
   std::uint8_t r, g, b;
 };
@@ -67,7 +73,7 @@ class Canvas {
   // gaps of `gap`.
   void line(PlotPoint a, PlotPoint b, double width, Colour c, double dash = 0,
             double gap = 0) {
-    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    const double length = distance(b.x - a.x, b.y - a.y);
     if (dash <= 0 || length == 0) {
       segment(a, b, width);
     } else {
@@ -103,7 +109,7 @@ class Canvas {
     const double x = centre.x * scale_, y = centre.y * scale_;
     const double r = radius * scale_;
     cover(x - r, y - r, x + r, y + r, [&](double px, double py) {
-      return r + 0.5 - std::hypot(px - x, py - y);
+      return r + 0.5 - distance(px - x, py - y);
     });
     paint(c);
   }
@@ -226,7 +232,7 @@ class Canvas {
                 squared > 0 ? ((px - ax) * dx + (py - ay) * dy) / squared : 0;
             t = std::clamp(t, 0.0, 1.0);
             return half + 0.5 -
-                   std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+                   distance(px - (ax + t * dx), py - (ay + t * dy));
           });
   }
 
@@ -624,7 +630,9 @@ std::string svgFile(const Task& t) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + svg;
 }
 
-std::string pngFile(const Task& t) {
+namespace {
+
+std::string drawnPng(const Task& t) {
   // Two and a half pixels a unit: 900 pixels across, some 330 per inch at
   // the key's width.
   constexpr double kScale = 2.5;
@@ -693,6 +701,22 @@ std::string pngFile(const Task& t) {
           1, kLabelEm, kText);
   }
   return canvas.png();
+}
+
+}  // namespace
+
+std::string pngFile(const Task& t) {
+  // The web page renders every format of a sheet as soon as it is made,
+  // and both office formats hold the same pictures: each is drawn once
+  // and kept, by its SVG, which shows all that it shows. The store is
+  // emptied now and then, so that it stays small; the command and the
+  // page's worker each run one thread.
+  static std::map<std::string, std::string> drawn;
+  const std::string key = svgFile(t);
+  const auto found = drawn.find(key);
+  if (found != drawn.end()) return found->second;
+  if (drawn.size() >= 256) drawn.clear();
+  return drawn.emplace(key, drawnPng(t)).first->second;
 }
 
 double graphHeightMm(double widthMm) {
