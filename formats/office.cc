@@ -133,19 +133,15 @@ class Canvas {
                                         : row[i] - up[i];
         return static_cast<std::uint8_t>(value & 0xFF);
       };
-      int best = 0;
-      long bestCost = -1;
-      for (int filter = 0; filter <= 2; ++filter) {
-        long cost = 0;
-        for (std::size_t i = 0; i < stride; ++i) {
+      long cost[3] = {0, 0, 0};
+      for (std::size_t i = 0; i < stride; ++i) {
+        for (int filter = 0; filter <= 2; ++filter) {
           const std::uint8_t b = filtered(filter, i);
-          cost += b < 128 ? b : 256 - b;
-        }
-        if (bestCost < 0 || cost < bestCost) {
-          bestCost = cost;
-          best = filter;
+          cost[filter] += b < 128 ? b : 256 - b;
         }
       }
+      const int best = cost[1] < cost[0] ? (cost[2] < cost[1] ? 2 : 1)
+                                         : (cost[2] < cost[0] ? 2 : 0);
       raw += static_cast<char>(best);
       for (std::size_t i = 0; i < stride; ++i) {
         raw += static_cast<char>(filtered(best, i));

@@ -98,10 +98,18 @@ std::uint32_t hash3(const unsigned char* p) {
 
 std::uint32_t adler32(std::string_view bytes) {
   constexpr std::uint32_t kMod = 65521;
+  // 5552 bytes is the most after which b cannot pass 2^32 from below
+  // kMod: the remainder is taken once a block, not once a byte.
+  constexpr std::size_t kBlock = 5552;
   std::uint32_t a = 1, b = 0;
-  for (char c : bytes) {
-    a = (a + static_cast<unsigned char>(c)) % kMod;
-    b = (b + a) % kMod;
+  for (std::size_t start = 0; start < bytes.size(); start += kBlock) {
+    const std::size_t end = std::min(bytes.size(), start + kBlock);
+    for (std::size_t i = start; i < end; ++i) {
+      a += static_cast<unsigned char>(bytes[i]);
+      b += a;
+    }
+    a %= kMod;
+    b %= kMod;
   }
   return (b << 16) | a;
 }
