@@ -133,9 +133,10 @@ class DocxWriter : public PageWriter {
     }
     std::string text = runs(e.text);
     if (e.marks > 0) text += kTab + run("(" + marksText(e.marks) + ")");
-    // With its answer under it, a task keeps with it on one page.
+    // With its answer under it, a task keeps with it on one page. (Word
+    // reads a paragraph's properties in the schema's order only.)
     paragraph("Aufgabe", text,
-              numbering + (e.withAnswer ? "<w:keepNext/>" : ""));
+              (e.withAnswer ? "<w:keepNext/>" : "") + numbering);
     const std::string indent =
         e.number > 0 ? "<w:ind w:left=\"" + n(twips(kListIndentMm)) + "\"/>"
                      : std::string();
