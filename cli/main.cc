@@ -1,6 +1,6 @@
 // Makes a worksheet of tangent exercises with its answer key: a varied
 // choice that its code makes again, in versions for groups, as text, CSV,
-// LaTeX, a web page or Moodle XML.
+// LaTeX, a web page, Moodle XML or an office document (ODT, DOCX).
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -171,6 +171,17 @@ int main(int argc, char** argv) {
   std::string error;
   if (!tangent::sheet::readRequest(givenValues(app, flags), &job, &error)) {
     return fail(error, kUsageError);
+  }
+  // An office document is bytes for a program, which a terminal would show
+  // as noise and might even take for its own commands.
+  if (job.format->binary && (job.output.empty() || job.output == "-") &&
+      isatty(STDOUT_FILENO)) {
+    return fail(std::string("das Format ") + job.format->name +
+                    " ist eine Datei für ein Programm, nicht für das "
+                    "Terminal; bitte in eine Datei schreiben, z. B. mit -o "
+                    "blatt" +
+                    std::string(job.format->extensions.front()),
+                kUsageError);
   }
   // The search's order needs no seed: 0 keeps its code the same.
   const std::uint64_t seed = job.seedGiven          ? job.seed

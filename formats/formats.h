@@ -20,6 +20,8 @@ std::string renderCsv(const Sheet& sheet);
 std::string renderLatex(const Sheet& sheet);
 std::string renderHtml(const Sheet& sheet);
 std::string renderMoodle(const Sheet& sheet);
+std::string renderOdt(const Sheet& sheet);
+std::string renderDocx(const Sheet& sheet);
 
 // Escapes text a user gave (the title) so that none of its characters can
 // change the document around it.

@@ -14,7 +14,8 @@ struct Writer {
 
 constexpr Writer kWriters[] = {
     {"text", renderText}, {"csv", renderCsv},       {"latex", renderLatex},
-    {"html", renderHtml}, {"moodle", renderMoodle},
+    {"html", renderHtml}, {"moodle", renderMoodle}, {"odt", renderOdt},
+    {"docx", renderDocx},
 };
 
 }  // namespace

@@ -1,13 +1,15 @@
 // Gives arbitrary titles, codes and page options to every format of the
 // worksheet, and checks that what a user typed cannot change the document
 // around it: LaTeX stays compilable in form, the XML well-formed, the web
-// page free of markup from the input, and every byte well-formed UTF-8.
+// page free of markup from the input, every byte of the text formats
+// well-formed UTF-8, and the office documents' text free of markup.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "formats/formats.h"
+#include "formats/office.h"
 #include "io/utf8.h"
 #include "sheet/code.h"
 #include "sheet/request.h"
@@ -75,6 +77,20 @@ void expectHtmlText(const std::string& escaped) {
   for (char c : escaped) {
     if (c == '<' || c == '>' || c == '"' || c == '\'') {
       fail("markup in escaped HTML text", escaped);
+    }
+  }
+}
+
+// Text for XML: well-formed UTF-8 without markup and without the
+// characters XML 1.0 forbids.
+void expectXmlText(const std::string& escaped) {
+  expectUtf8(escaped);
+  for (std::size_t i = 0; i < escaped.size();) {
+    const char32_t c = tangent::io::nextCodePoint(escaped, i);
+    if (c == '<' || c == '>' || c == '"' ||
+        (c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c == 0xFFFE ||
+        c == 0xFFFF) {
+      fail("markup or a forbidden character in XML text", escaped);
     }
   }
 }
@@ -150,7 +166,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   sheet.page.spaceMm = (more >> 6) * 10;
 
   for (const FileFormat& format : fileFormats()) {
-    const std::string out = render(format, sheet);
+    // An office document is a zip package; its XML is checked by what
+    // goes into it. Its graphs are pictures that no input reaches, and
+    // drawing them would slow each run tenfold.
+    Sheet plain = sheet;
+    plain.graphs = plain.graphs && !format.binary;
+    const std::string out = render(format, plain);
+    if (format.binary) {
+      expectXmlText(tangent::sheet::office::escapeXml(title));
+      if (out.rfind("PK\x03\x04", 0) != 0) fail("not a zip package", out);
+      continue;
+    }
     expectUtf8(out);
     const std::string name = format.name;
     if (name == "latex") expectLatexForm(out, escapeLatex(title));

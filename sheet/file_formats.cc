@@ -36,6 +36,21 @@ const std::vector<FileFormat>& fileFormats() {
        "Moodle-XML",
        "application/xml",
        false},
+      {"odt",
+       {".odt"},
+       "OpenDocument-Text für LibreOffice und Word, bearbeitbar",
+       "OpenDocument (LibreOffice)",
+       "application/vnd.oasis.opendocument.text",
+       true,
+       true},
+      {"docx",
+       {".docx"},
+       "Word-Dokument, bearbeitbar",
+       "Word",
+       "application/"
+       "vnd.openxmlformats-officedocument.wordprocessingml.document",
+       true,
+       true},
   };
   return table;
 }

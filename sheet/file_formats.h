@@ -20,6 +20,8 @@ struct FileFormat {
   // The answers can go into a file of their own (--key-file): the format
   // is a document of pages, not a table or a question bank.
   bool pages;
+  // Bytes for a program to open, not text to read: kept off a terminal.
+  bool binary = false;
 };
 
 // Every format, in the order --help lists them; the first is the default.

@@ -119,8 +119,8 @@ TEST(Request, MistakesNameTheirOption) {
        "--seed geht nicht zusammen mit --code: der Code legt die Aufgaben "
        "schon fest"},
       {{{"--format", "pdf"}},
-       "--format: „pdf“ ist nicht erlaubt (text, csv, latex, html oder "
-       "moodle)"},
+       "--format: „pdf“ ist nicht erlaubt (text, csv, latex, html, moodle, "
+       "odt oder docx)"},
       {{{"--versions", "2"}, {"--in-order", ""}},
        "--in-order geht nicht zusammen mit --versions: Fassungen werden "
        "zufällig gezogen"},

@@ -1,6 +1,7 @@
 // The printable and importable formats of the worksheet command, checked
 // with the real programs: pdflatex and poppler for LaTeX, headless
-// Chromium for the web page, xmllint for Moodle XML. They are found on the
+// Chromium for the web page, xmllint for Moodle XML, LibreOffice, unzip
+// and xmllint for the office documents. They are found on the
 // PATH; a test whose program is missing is skipped and names it, unless
 // TANGENT_REQUIRE_ALL_TESTS=1 (as in CI) makes that a failure, so that a
 // green run there means every check ran.
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <initializer_list>
 #include <numeric>
 #include <regex>
@@ -671,6 +673,299 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LatexCase>& info) {
       return info.param.name;
     });
+
+// The office documents as LibreOffice opens them and as unzip and xmllint
+// read their packages. LibreOffice takes seconds to start: each test
+// converts all its documents in one run, with a profile of its own.
+
+// The entries of a zip file, in order, as unzip lists them.
+std::vector<std::string> entriesOf(const std::string& zip) {
+  std::vector<std::string> names;
+  std::istringstream lines(runCommand(program("unzip"), {"-Z1", zip}).out);
+  for (std::string name; std::getline(lines, name);) names.push_back(name);
+  return names;
+}
+
+// One entry's bytes, as unzip extracts it; brackets in the name are
+// escaped, since unzip takes them for a pattern.
+std::string entry(const std::string& zip, const std::string& name) {
+  std::string pattern;
+  for (char c : name) {
+    if (c == '[' || c == ']') pattern += '\\';
+    pattern += c;
+  }
+  return runCommand(program("unzip"), {"-p", zip, pattern}).out;
+}
+
+// Converts `documents` to PDF in `folder`/pdf, all in one run of
+// LibreOffice, and returns each PDF's path.
+std::vector<std::string> convertedByLibreOffice(
+    const TempFolder& folder, const std::vector<std::string>& documents) {
+  std::vector<std::string> args = {
+      "-env:UserInstallation=file://" + (folder / "profile"),
+      "--headless",
+      "--norestore",
+      "--convert-to",
+      "pdf",
+      "--outdir",
+      folder / "pdf"};
+  args.insert(args.end(), documents.begin(), documents.end());
+  RunOptions options;
+  options.arguments = args;
+  options.timeoutSeconds = 300;
+  const RunResult r = runProgram(program("soffice"), "", options);
+  EXPECT_EQ(r.exitStatus, 0) << r.out << r.err;
+  std::vector<std::string> pdfs;
+  for (const std::string& d : documents) {
+    const std::string name = d.substr(d.rfind('/') + 1);
+    pdfs.push_back(folder /
+                   ("pdf/" + name.substr(0, name.rfind('.')) + ".pdf"));
+  }
+  return pdfs;
+}
+
+// Each tangent of the key as the text format writes it: "t1:y=3x+1".
+std::vector<std::string> tangentsOf(const std::vector<std::string>& args) {
+  const std::string text =
+      normalize(sheet(with(args, {"-f", "text", "--key", "separate"})).out);
+  return matches(text, "(t[12]?:y=[^.]*)\\.");
+}
+
+// How many graphs a document draws: ODT's frames, DOCX's drawings.
+int picturesIn(const std::string& document, const std::string& format) {
+  const std::string xml =
+      entry(document, format == "odt" ? "content.xml" : "word/document.xml");
+  return static_cast<int>(
+      matches(xml, format == "odt" ? "(<draw:frame )" : "(<w:drawing>)")
+          .size());
+}
+
+// A sheet and what it must show, for the office tests.
+struct OfficeSheet {
+  std::string name;
+  std::vector<std::string> args;
+  int graphs;  // pictures in the document
+};
+
+class OfficeTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    needPrograms({"soffice", "pdfinfo", "pdftotext", "pdflatex", "unzip"});
+  }
+};
+
+TEST_P(OfficeTest, LibreOfficePrintsTheSheetAsLatexDoes) {
+  const std::string format = GetParam();
+  const std::vector<OfficeSheet> sheets = {
+      {"groups",
+       {"--degree", "3", "-n", "8", "--versions", "2", "--seed", "418213"},
+       16},
+      {"inline",
+       {"--points", "2", "-n", "5", "--seed", "2", "--key", "inline"},
+       5},
+      {"title",
+       {"-n", "4", "--seed", "9", "--space", "4", "--title", kTexSpecials},
+       4},
+      {"nographs", {"-n", "4", "--seed", "9", "--no-graphs"}, 0},
+      {"degree2", {"--degree", "2", "-n", "10", "--seed", "5"}, 10},
+  };
+  TempFolder folder;
+  std::vector<std::string> documents;
+  for (const OfficeSheet& s : sheets) {
+    documents.push_back(folder / (s.name + "." + format));
+    ASSERT_EQ(sheet(with(s.args, {"-o", documents.back()})).exitStatus, 0)
+        << s.name;
+  }
+  const std::vector<std::string> pdfs =
+      convertedByLibreOffice(folder, documents);
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    const OfficeSheet& s = sheets[i];
+    const std::string where = format + " " + s.name;
+    const std::vector<std::string> printed = pages(pdfs[i]);
+    ASSERT_FALSE(printed.empty()) << where << ": no PDF";
+    const bool inlineKey = s.name == "inline";
+    expectTasksThenKey(printed, expectedFrom(s.args), !inlineKey, where);
+    std::string all;
+    for (const std::string& p : printed) all += normalize(p);
+    for (const std::string& t : tangentsOf(s.args)) {
+      EXPECT_NE(all.find(t), std::string::npos) << where << ": " << t;
+    }
+    EXPECT_EQ(picturesIn(documents[i], format), s.graphs) << where;
+    // Every page names the code and its number in its part: the first
+    // page of each group's tasks and of each group's key is page 1.
+    const std::string code = codeOf(sheet(s.args).out);
+    int firstPages = 0;
+    for (std::size_t p = 0; p < printed.size(); ++p) {
+      const std::string page = normalize(printed[p]);
+      EXPECT_NE(page.find("Code:" + code), std::string::npos)
+          << where << ", page " << p + 1;
+      firstPages += page.find("Seite1") != std::string::npos;
+      if (page.find("Name:") != std::string::npos) {
+        EXPECT_NE(page.find("Klasse:"), std::string::npos) << where;
+        EXPECT_NE(page.find("Datum:"), std::string::npos) << where;
+      }
+    }
+    EXPECT_NE(all.find("Name:"), std::string::npos) << where;
+    if (s.name == "groups") {
+      EXPECT_EQ(firstPages, 4) << where << ": two groups, two keys";
+      for (const char* group :
+           {"GruppeA", "GruppeB", "Lösungen–GruppeA", "Lösungen–GruppeB"}) {
+        EXPECT_NE(all.find(group), std::string::npos) << where << ": " << group;
+      }
+    }
+    if (s.name == "title") {
+      EXPECT_NE(normalize(printed[0]).find("\\input{/etc/passwd}"),
+                std::string::npos)
+          << where << ": the title is printed as it was given";
+    }
+  }
+
+  // As many pages as LaTeX gives, give or take one.
+  for (std::size_t i : {std::size_t{0}, std::size_t{4}}) {
+    const std::string tex = folder / (sheets[i].name + ".tex");
+    ASSERT_EQ(sheet(with(sheets[i].args, {"-o", tex})).exitStatus, 0);
+    const auto latex = compiledPages(folder, tex).size();
+    const auto office = pages(pdfs[i]).size();
+    EXPECT_LE(office, latex + 1) << format << " " << sheets[i].name;
+    EXPECT_GE(office + 1, latex) << format << " " << sheets[i].name;
+  }
+}
+
+// A key file of its own, as for the tasks' sheet: the key alone, from
+// page 1, under the sheet's heading.
+TEST_P(OfficeTest, AKeyFileHoldsTheKeyAlone) {
+  const std::string format = GetParam();
+  TempFolder folder;
+  const std::vector<std::string> args = {"--degree", "3",      "-n",
+                                         "10",       "--seed", "260958"};
+  const std::string tasks = folder / ("blatt." + format);
+  const std::string key = folder / ("key." + format);
+  ASSERT_EQ(sheet(with(args, {"-o", tasks, "--key-file", key})).exitStatus, 0);
+  const auto pdfs = convertedByLibreOffice(folder, {tasks, key});
+  const auto taskPages = pages(pdfs[0]);
+  const auto keyPages = pages(pdfs[1]);
+  ASSERT_FALSE(taskPages.empty());
+  ASSERT_FALSE(keyPages.empty());
+  for (const std::string& p : taskPages) {
+    EXPECT_EQ(normalize(p).find("Ableitung"), std::string::npos);
+  }
+  EXPECT_EQ(normalize(keyPages[0]).rfind("Tangentenmit", 0), 0u);
+  std::string key_;
+  for (const std::string& p : keyPages) key_ += normalize(p);
+  for (const std::string& point : expectedFrom(args).points) {
+    EXPECT_NE(key_.find(point), std::string::npos) << point;
+  }
+  EXPECT_LE(keyPages.size(), 3u);
+}
+
+TEST_P(OfficeTest, ThePackageKeepsTheRulesOfItsFormat) {
+  needPrograms({"xmllint"});
+  if (IsSkipped() || HasFatalFailure()) return;
+  const std::string format = GetParam();
+  TempFolder folder;
+  const std::string file = folder / ("blatt." + format);
+  // A title with what XML must not hold, and markup.
+  ASSERT_EQ(
+      sheet({"--degree", "3", "-n", "3", "--versions", "2", "--seed", "7",
+             "--key", "inline", "--title",
+             "<w:p>&amp; \uFFFF\uFFFE \"x\" ]]> " + kTexSpecials, "-o", file})
+          .exitStatus,
+      0);
+  const RunResult test = runCommand(program("unzip"), {"-t", file});
+  EXPECT_EQ(test.exitStatus, 0) << test.out;
+  const std::vector<std::string> names = entriesOf(file);
+  ASSERT_FALSE(names.empty());
+  const std::set<std::string> parts(names.begin(), names.end());
+  for (const std::string& name : names) {
+    const bool xml = name.ends_with(".xml") || name.ends_with(".rels") ||
+                     name.ends_with(".svg");
+    if (!xml) continue;
+    const std::string path = folder / "part.xml";
+    std::ofstream(path, std::ios::binary) << entry(file, name);
+    const RunResult lint = runCommand(program("xmllint"), {"--noout", path});
+    EXPECT_EQ(lint.exitStatus, 0) << name << "\n" << lint.err;
+  }
+  const std::string bytes = readFile(file);
+  if (format == "odt") {
+    // "mimetype" first and stored, so that its value stands at byte 38.
+    EXPECT_EQ(names[0], "mimetype");
+    EXPECT_EQ(bytes.substr(8, 2), std::string(2, '\0')) << "not stored";
+    EXPECT_EQ(bytes.substr(30, 47),
+              "mimetypeapplication/vnd.oasis.opendocument.text");
+    // The manifest lists every other part, and nothing else.
+    const std::string manifest = entry(file, "META-INF/manifest.xml");
+    std::set<std::string> listed;
+    for (const std::string& path :
+         matches(manifest, "manifest:full-path=\"([^\"]*)\"")) {
+      listed.insert(path);
+    }
+    std::set<std::string> expected = parts;
+    expected.erase("mimetype");
+    expected.erase("META-INF/manifest.xml");
+    expected.insert("/");
+    EXPECT_EQ(listed, expected);
+    // Every picture the text shows is in the package.
+    for (const std::string& href :
+         matches(entry(file, "content.xml"), "xlink:href=\"([^\"]*)\"")) {
+      EXPECT_TRUE(parts.count(href)) << href;
+    }
+    return;
+  }
+  // DOCX: every part has a content type, by its extension or its own.
+  const std::string types = entry(file, "[Content_Types].xml");
+  std::set<std::string> extensions;
+  for (const std::string& e :
+       matches(types, "Default Extension=\"([^\"]*)\"")) {
+    extensions.insert(e);
+  }
+  std::set<std::string> overridden;
+  for (const std::string& name : matches(types, "PartName=\"/([^\"]*)\"")) {
+    overridden.insert(name);
+    EXPECT_TRUE(parts.count(name)) << "a type for a missing part: " << name;
+  }
+  for (const std::string& name : names) {
+    if (name == "[Content_Types].xml") continue;
+    EXPECT_TRUE(overridden.count(name) ||
+                extensions.count(name.substr(name.rfind('.') + 1)))
+        << "no content type: " << name;
+  }
+  EXPECT_TRUE(overridden.count("word/document.xml"));
+  EXPECT_NE(types.find("wordprocessingml.document.main+xml"),
+            std::string::npos);
+  // Every relationship leads to a part, and every one the text uses is
+  // there.
+  std::set<std::string> ids;
+  for (const std::string& rels : names) {
+    if (!rels.ends_with(".rels")) continue;
+    const std::size_t slash = rels.find("_rels/");
+    const std::string base = rels.substr(0, slash);
+    const std::string source = entry(file, rels);
+    for (const std::string& target : matches(source, "Target=\"([^\"]*)\"")) {
+      EXPECT_TRUE(parts.count(base + target)) << rels << ": " << target;
+    }
+    if (rels == "word/_rels/document.xml.rels") {
+      for (const std::string& id : matches(source, "Id=\"([^\"]*)\"")) {
+        ids.insert(id);
+      }
+    }
+  }
+  for (const std::string& part : names) {
+    if (!part.starts_with("word/") || !part.ends_with(".xml")) continue;
+    for (const std::string& id :
+         matches(entry(file, part), "r:(?:id|embed)=\"([^\"]*)\"")) {
+      EXPECT_TRUE(ids.count(id)) << part << ": " << id;
+    }
+  }
+  EXPECT_EQ(
+      matches(entry(file, "_rels/.rels"), "Target=\"(word/document.xml)\"")
+          .size(),
+      1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, OfficeTest, ::testing::Values("odt", "docx"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 }  // namespace
 }  // namespace tangent::testing

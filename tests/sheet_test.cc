@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sheet/code.h"
@@ -63,7 +65,8 @@ TEST(Sheet, TheCodeOnTheSheetMakesTheSameFileInEveryFormat) {
     ASSERT_EQ(text.exitStatus, 0) << text.err;
     const std::string code = codeOf(text.out);
     ASSERT_FALSE(code.empty()) << text.out.substr(0, 300);
-    for (const char* format : {"text", "csv", "latex", "html", "moodle"}) {
+    for (const char* format :
+         {"text", "csv", "latex", "html", "moodle", "odt", "docx"}) {
       const RunResult a = sheet(with(args, {"-f", format}));
       const RunResult b = sheet({"--code", code, "-f", format});
       EXPECT_EQ(a.exitStatus, 0);
@@ -78,6 +81,27 @@ TEST(Sheet, TheCodeOnTheSheetMakesTheSameFileInEveryFormat) {
   EXPECT_EQ(
       sheet(kOptionSets[0]).out,
       sheet({"--degree=3", "--count=8", "--versions=2", "--seed=688405"}).out);
+}
+
+// A zip package holds times; ours holds one fixed time, so that a sheet
+// made again later, to standard output or into a file, is the same bytes.
+TEST(Sheet, AnOfficeDocumentIsTheSameBytesWheneverAndWhereverItIsWritten) {
+  TempFolder folder;
+  const std::vector<std::string> args = kOptionSets[0];
+  std::vector<std::string> first;
+  for (const char* format : {"odt", "docx"}) {
+    first.push_back(sheet(with(args, {"-f", format})).out);
+  }
+  // Zip's times count in steps of two seconds.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  for (const char* format : {"odt", "docx"}) {
+    const std::string path = folder / (std::string("blatt.") + format);
+    ASSERT_EQ(sheet(with(args, {"-o", path})).exitStatus, 0);
+    const std::string bytes = readFile(path);
+    EXPECT_TRUE(bytes == first.front()) << format;
+    EXPECT_EQ(bytes.rfind("PK\x03\x04", 0), 0u) << format;
+    first.erase(first.begin());
+  }
 }
 
 TEST(Sheet, AMistypedCodeOrACodeWithTaskOptionsIsRefused) {
@@ -280,11 +304,18 @@ TEST(Sheet, OutputNamesChooseTheFormatOrAreRefused) {
   const RunResult dash = sheet({"-n", "2", "--seed", "1", "-o", "-"});
   EXPECT_EQ(dash.out, sheet({"-n", "2", "--seed", "1"}).out);
   // A document format we do not write is refused, and nothing is written.
-  for (const char* name : {"blatt.pdf", "blatt.docx", "blatt.odt"}) {
+  for (const char* name : {"blatt.pdf", "blatt.doc", "blatt.rtf"}) {
     const RunResult r = sheet({"-n", "2", "-o", folder / name});
     EXPECT_EQ(r.exitStatus, 2) << name;
     EXPECT_NE(r.err.find("pdflatex"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+  }
+  // The office documents are zip packages, whatever the case of the name.
+  for (const char* name : {"blatt.ODT", "blatt.Docx"}) {
+    ASSERT_EQ(sheet({"-n", "2", "--seed", "1", "-o", folder / name}).exitStatus,
+              0)
+        << name;
+    EXPECT_EQ(readFile(folder / name).rfind("PK\x03\x04", 0), 0u) << name;
   }
   // With -f the name is the user's to choose.
   EXPECT_EQ(

@@ -15,6 +15,7 @@ namespace {
 
 const std::string kProgram = TANGENT_PROGRAM;
 const std::string kSlowSearchProgram = TANGENT_SLOW_SEARCH_PROGRAM;
+const std::string kSheetProgram = TANGENT_SHEET_PROGRAM;
 
 // The program's screen, with the terminal's carriage returns taken out.
 class Screen {
@@ -185,6 +186,24 @@ TEST(Terminal, PleaseWaitShowsWhileTheSearchLooks) {
   }
   unlink(release.c_str());
   rmdir(dir);
+}
+
+// An office document's bytes would only garble the terminal: the command
+// refuses them there and says how to get the file.
+TEST(Terminal, AnOfficeDocumentIsNotWrittenToTheTerminal) {
+  for (const char* format : {"odt", "docx"}) {
+    Screen screen(kSheetProgram, std::string("--format=") + format);
+    ASSERT_TRUE(screen.started());
+    EXPECT_TRUE(screen.waitFor(std::string("-o blatt.") + format))
+        << screen.text();
+    EXPECT_EQ(screen.exitStatus(), 2) << screen.text();
+    EXPECT_EQ(screen.text().find("PK"), std::string::npos) << screen.text();
+  }
+  // Text goes there as before.
+  Screen text(kSheetProgram, "--format=text");
+  ASSERT_TRUE(text.started());
+  EXPECT_TRUE(text.waitFor("Code: ")) << text.text();
+  EXPECT_EQ(text.exitStatus(), 0) << text.text();
 }
 
 }  // namespace

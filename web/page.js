@@ -502,7 +502,9 @@
   }
 
   var types = {text: 'text/plain', csv: 'text/csv', latex: 'application/x-tex',
-    html: 'text/html', moodle: 'application/xml'};
+    html: 'text/html', moodle: 'application/xml',
+    odt: 'application/vnd.oasis.opendocument.text',
+    docx: 'application/vnd.openxmlformats-officedocument.wordprocessingml.document'};
 
   function download() {
     var name = field('format').value;

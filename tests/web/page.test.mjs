@@ -16,7 +16,7 @@ const PAGE = path.resolve(process.env.TANGENT_SHEET_PAGE);
 const PROGRAM = process.env.TANGENT_SHEET_PROGRAM;
 const PAGE_URL = 'file://' + PAGE;
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
-const FORMATS = { text: '.txt', csv: '.csv', latex: '.tex', html: '.html', moodle: '.xml' };
+const FORMATS = { text: '.txt', csv: '.csv', latex: '.tex', html: '.html', moodle: '.xml', odt: '.odt', docx: '.docx' };
 
 function command(args) {
   const r = spawnSync(PROGRAM, args);
