@@ -62,7 +62,8 @@ std::string svgLabel(const GraphLabel& l, const char* cls) {
   const double cy = (l.box.top + l.box.bottom) / 2;
   return out + "<text class=\"" + cls + "\" x=\"" + px(cx) + "\" y=\"" +
          px(cy + kBaselineBelowMiddleEm * kLabelEm) +
-         "\" text-anchor=\"middle\" font-size=\"12\">" + l.text + "</text>\n";
+         "\" text-anchor=\"middle\" style=\"font-size:" + px(kLabelEm) +
+         "px\">" + l.text + "</text>\n";
 }
 
 std::string svgLine(const GraphLine& l, const char* cls,

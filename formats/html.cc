@@ -72,8 +72,12 @@ svg.graph .p { fill: #111; }
 svg.graph text { font: 11px sans-serif; fill: #222; }
 svg.graph .label { font-size: 12px; }
 @media (max-width: 40em) { ol.key-list { grid-template-columns: 1fr; } }
-/* Padding after a key that fills its last page would start a page of its own. */
-@media print { body { padding-bottom: 0; } }
+/* Padding after a key that fills its last page would start a page of its own.
+   On paper a graph of the key is 80% of its column wide, about 68 mm: its
+   ticks, 16 of its 360 units, print at about 8.6 pt, and ten answers take two
+   pages. */
+@media print { body { padding-bottom: 0; }
+  ol.key-list svg.graph { max-width: 80%; } }
 )";
 
 std::string pageStyle(const Sheet& sheet) {

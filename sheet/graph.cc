@@ -868,7 +868,7 @@ GraphWindow graphWindow(const Task& s) {
   const double xEm = std::max(textEm(number(w.xMin)), textEm(number(w.xMax)));
   w.xStep = static_cast<std::int64_t>(
       tickStep(double(w.xMax - w.xMin), kW, xEm * frame.tickFont + 8, 1).value);
-  const Nice yStep = tickStep(w.yMax - w.yMin, kH, 1.6 * frame.tickFont,
+  const Nice yStep = tickStep(w.yMax - w.yMin, kH, 1.4 * frame.tickFont,
                               powerOfTen(-w.yDecimals));
   w.yStep = yStep.value;
   w.yDecimals = std::max(w.yDecimals, yStep.decimals);

@@ -26,9 +26,10 @@ namespace tangent::sheet {
 constexpr double kPlotWidth = 306;
 constexpr double kPlotHeight = 180;
 
-// The label font: 12 units in SVG, 7 pt in LaTeX, where a unit is
-// kLatexUnitPt; the larger of the two sets the conservative size.
-constexpr double kLabelEm = 12;
+// The label font: 13 units in SVG (about 7 pt in the printed key), 7 pt
+// in LaTeX, where a unit is kLatexUnitPt; the larger of the two sets the
+// conservative size.
+constexpr double kLabelEm = 13;
 // An em of both fonts as high as the SVG's text box (ascent plus descent
 // of DejaVu Sans: 1.164 em), with a little to spare.
 constexpr double kLabelHeightEm = 1.22;
@@ -42,10 +43,11 @@ constexpr double kLatexUnitPt = kLatexPlotWidthCm / 2.54 * 72.27 / kPlotWidth;
 // A millimetre of LaTeX's plot, the smaller of the two on paper, in units.
 constexpr double kPlotUnitsPerMm = kPlotWidth / (10 * kLatexPlotWidthCm);
 
-// The tick labels' font in the SVG, in units of the picture as the web page
-// prints it in a column of the key (formats/graphs.cc); the ticks are
-// spaced for a font this large.
-constexpr double kTickEm = 13;
+// The tick labels' font in the SVG, in units of a picture 360 units wide:
+// the web page prints the key's graphs about 68 mm wide (formats/html.cc),
+// so 16 units are about 8.6 pt. The ticks are spaced for a font this large;
+// LaTeX sets them at 8 pt, 13.4 units of its plot.
+constexpr double kTickEm = 16;
 
 // What the plot shows, in the units of the exercise. The heights are whole
 // numbers unless what matters spans only a few units, as the turning
