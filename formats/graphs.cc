@@ -14,14 +14,6 @@ namespace {
 
 constexpr double kW = kPlotWidth, kH = kPlotHeight;
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-  return a / b - (a % b != 0 && (a < 0) != (b < 0));
-}
-
-std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {
-  return -floorDiv(-a, b);
-}
-
 // "12.34": two decimals are a hundredth of a plot unit.
 std::string px(double v) {
   char buffer[40];
@@ -90,16 +82,18 @@ std::string svgGraph(const Task& s, int id) {
   // page's style cannot shrink: the frame sized it to print at 8 pt.
   const std::string tickFont =
       " style=\"font-size:" + px(frame.tickFont) + "px\"";
-  const std::int64_t firstX = ceilDiv(w.xMin, w.xStep) * w.xStep;
-  for (std::int64_t x = firstX; x <= w.xMax; x += w.xStep) {
-    const std::string at = px(left + g.plotX(double(x)));
+  // The ticks count in steps, so that no sum of fractions drifts.
+  const double firstX = std::ceil(w.xMin / w.xStep - 1e-9);
+  for (double k = firstX; k * w.xStep <= w.xMax + 1e-9 * w.xStep; ++k) {
+    const double x = k * w.xStep;
+    const std::string at = px(left + g.plotX(x));
     out += "<line class=\"grid\" x1=\"" + at + "\" y1=\"" + px(top) +
            "\" x2=\"" + at + "\" y2=\"" + px(top + kPlotHeight) +
            "\" stroke=\"#ddd\"/>";
     out += "<text class=\"tick\" x=\"" + at + "\" y=\"" +
            px(top + kPlotHeight + 4 + frame.tickFont) +
-           "\" text-anchor=\"middle\"" + tickFont + ">" + number(x) +
-           "</text>\n";
+           "\" text-anchor=\"middle\"" + tickFont + ">" +
+           tickNumber(x, w.xDecimals) + "</text>\n";
   }
   // The ticks of y count in steps, so that no sum of fractions drifts.
   const double firstY = std::ceil(w.yMin / w.yStep - 1e-9);
@@ -174,15 +168,17 @@ std::string svgGraph(const Task& s, int id) {
 std::string pgfplotsGraph(const Task& s) {
   const GraphLayout g = graphLayout(s);
   const GraphWindow& w = g.window;
-  const double perX = kW / double(w.xMax - w.xMin);
+  const double perX = kW / (w.xMax - w.xMin);
   const double perY = kH / (w.yMax - w.yMin);
   auto n = [](std::int64_t v) { return std::to_string(v); };
-  // The window's heights as they are, in as many decimals as they have.
-  auto h = [&](double v) {
+  // The window's bounds as they are, in as many decimals as they have.
+  auto fixed = [](double v, int decimals) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", w.yDecimals, v);
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
     return std::string(buffer);
   };
+  auto x = [&](double v) { return fixed(v, w.xDecimals); };
+  auto h = [&](double v) { return fixed(v, w.yDecimals); };
   auto X = [&](double v) { return data(v, perX); };
   auto Y = [&](double v) { return data(v, perY); };
   auto at = [&](PlotPoint p) {
@@ -196,21 +192,21 @@ std::string pgfplotsGraph(const Task& s) {
   const double ySpan = w.yMax - w.yMin;
   std::string out =
       "\\begin{tikzpicture}\n\\begin{axis}[scale only axis, " +
-      std::string(size) + ",\n  xmin=" + n(w.xMin) + ", xmax=" + n(w.xMax) +
+      std::string(size) + ",\n  xmin=" + x(w.xMin) + ", xmax=" + x(w.xMax) +
       ", ymin=" + h(w.yMin) + ", ymax=" + h(w.yMax) +
-      ",\n  xtick distance=" + n(w.xStep) + ", ytick distance=" + h(w.yStep) +
+      ",\n  xtick distance=" + x(w.xStep) + ", ytick distance=" + h(w.yStep) +
       ", grid=major, grid style={gray!25},\n"
       "  axis lines=box, scaled ticks=false,\n"
       "  tick label style={font=\\scriptsize, /pgf/number format/.cd, "
       "fixed, precision=" +
-      std::to_string(w.yDecimals) +
+      std::to_string(std::max(w.xDecimals, w.yDecimals)) +
       ", use comma, 1000 sep={\\,}},\n"
       "  restrict y to domain=" +
       Y(g.bandLow - 0.5 * ySpan) + ":" + Y(g.bandHigh + 0.5 * ySpan) +
       ", clip=true]\n";
   if (w.yMin <= 0 && 0 <= w.yMax) {
-    out += "\\draw[gray] (axis cs:" + n(w.xMin) +
-           ",0) -- (axis cs:" + n(w.xMax) + ",0);\n";
+    out += "\\draw[gray] (axis cs:" + x(w.xMin) +
+           ",0) -- (axis cs:" + x(w.xMax) + ",0);\n";
   }
   if (w.xMin <= 0 && 0 <= w.xMax) {
     out += "\\draw[gray] (axis cs:0," + h(w.yMin) + ") -- (axis cs:0," +
@@ -227,7 +223,7 @@ std::string pgfplotsGraph(const Task& s) {
                                n(s.a2) + ")*x^2 + (" + n(s.a3) + ")*x^3";
   for (const auto& [u, v] : g.curveIntervals) {
     const int samples =
-        std::max(24, int(std::ceil(240 * (v - u) / double(w.xMax - w.xMin))));
+        std::max(24, int(std::ceil(240 * (v - u) / (w.xMax - w.xMin))));
     out += "\\addplot[blue, thick, domain=" + X(u) + ":" + X(v) +
            ", samples=" + std::to_string(samples) + "] {" + function + "};\n";
   }

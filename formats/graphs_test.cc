@@ -84,19 +84,18 @@ std::vector<double> heightsOfInterest(const Task& t) {
 // steeper than 5°; the curve parting from each tangent near its point by
 // a label's height; two tangents a millimetre apart, or named and dashed
 // differently.
-void expectClearGraph(const Task& t, double share, const std::string& what) {
+void expectClearGraph(const Task& t, double share, const std::string& what,
+                      double seen = 0) {
   const GraphLayout g = graphLayout(t);
   const GraphWindow& w = g.window;
   ASSERT_LT(w.xMin, w.xMax) << what;
   ASSERT_LT(w.yMin, w.yMax) << what;
-  const double xSpan = double(w.xMax - w.xMin), ySpan = w.yMax - w.yMin;
-  for (const Touch& a : t.touches) {
-    EXPECT_GE(a.x - w.xMin, 1) << what;
-    EXPECT_GE(w.xMax - a.x, 1) << what;
-  }
-  for (double x : shapePoints(t)) {
-    EXPECT_GE(x - double(w.xMin), 0.5) << what << ": x = " << x;
-    EXPECT_GE(double(w.xMax) - x, 0.5) << what << ": x = " << x;
+  const double xSpan = w.xMax - w.xMin, ySpan = w.yMax - w.yMin;
+  std::vector<double> xs = shapePoints(t);
+  for (const Touch& a : t.touches) xs.push_back(double(a.x));
+  for (double x : xs) {
+    EXPECT_GE(x - w.xMin, 0.05 * xSpan) << what << ": x = " << x;
+    EXPECT_GE(w.xMax - x, 0.05 * xSpan) << what << ": x = " << x;
   }
   const std::vector<double> ys = heightsOfInterest(t);
   if (!ys.empty()) {
@@ -109,6 +108,14 @@ void expectClearGraph(const Task& t, double share, const std::string& what) {
       EXPECT_GE((high - low) / ySpan, 1.0 / 7) << what;
     }
   }
+  // Over what share of the width the curve is in view: a steep curve seen
+  // over a sliver of a wide window looks like a spike.
+  int inView = 0;
+  for (int k = 0; k <= 1000; ++k) {
+    const double y = fAt(t, w.xMin + xSpan * k / 1000);
+    inView += y >= w.yMin && y <= w.yMax;
+  }
+  EXPECT_GE(inView / 1001.0, seen) << what;
   const double perX = kPlotWidth / xSpan, perY = kPlotHeight / ySpan;
   for (const Touch& a : t.touches) {
     const double m = a.m.toDouble();
@@ -151,24 +158,28 @@ void expectClearGraph(const Task& t, double share, const std::string& what) {
 struct WindowCase {
   const char* name;
   SheetExercise e;
-  double share;  // the least share of the height the points must fill
+  double share;     // the least share of the height the points must fill
+  double seen = 0;  // and of the width over which the curve is in view
 };
 
 const WindowCase kWindowCases[] = {
     {"parabola, one point", exercise(0, 0, 1, 0, 2, {1}), 1.0 / 3},
     {"parabola at ±1000", exercise(0, -999, 1000, 0, 1001, {1}), 1.0 / 3},
     // The vertex a quarter below the touching point: the window's heights
-    // come in tenths.
+    // come in tenths, and its width in fifths, so that the parabola is
+    // seen as one.
     {"parabola touched next to its vertex", exercise(0, 1, 1, 0, 1, {0}),
-     1.0 / 3},
+     1.0 / 3, 0.4},
+    {"steep parabola touched next to its vertex", exercise(4, 2, 4, 0, 2, {0}),
+     1.0 / 3, 0.4},
     {"line, no point", exercise(1, 2, 0, 0, 3, {}), 0},
     {"cubic, two points", exercise(0, -3, 0, 1, 9, {-2, 2}), 1.0 / 3},
     // Touched at its point of inflection, where f − t = −(x − 1)³ parts
     // slowly: the window widens.
     {"cubic, point of inflection touched", exercise(13, -17, 3, -1, -14, {1}),
      1.0 / 3},
-    // Turning points a seventh of a unit from the point of inflection.
-    {"cubic with a small wave", exercise(8, 1, 0, -7, 1, {0}), 1.0 / 3},
+    // Turning points a fifth of a unit from the point of inflection.
+    {"cubic with a small wave", exercise(8, 1, 0, -7, 1, {0}), 1.0 / 3, 0.4},
     {"cubic, no point", exercise(0, -3, 0, 1, -5, {}), 1.0 / 3},
     {"cubic without turning points, no point", exercise(1, 1, 0, 1, 0, {}), 0},
     {"cubic, points far apart", exercise(0, -300, 0, 1, 0, {-10, 10}), 1.0 / 3},
@@ -194,10 +205,14 @@ const WindowCase kWindowCases[] = {
      exercise(-411, -630, -102, -4, -6, {-13, -4}), 1.0 / 7},
 };
 
+// Failures name the case, not the bytes of its object.
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
 class Window : public ::testing::TestWithParam<WindowCase> {};
 
 TEST_P(Window, FramesWhatTheTaskIsAbout) {
-  expectClearGraph(taskOf(GetParam().e), GetParam().share, GetParam().name);
+  expectClearGraph(taskOf(GetParam().e), GetParam().share, GetParam().name,
+                   GetParam().seen);
 }
 
 TEST_P(Window, DrawsNothingFarOutsideThePlot) {
@@ -337,7 +352,7 @@ void expectLabelsClear(const Task& e, const GraphLayout& g,
         << what;
     PlotPoint last{};
     for (int k = 0; k <= 4000; ++k) {
-      const double x = double(w.xMin) + (w.xMax - w.xMin) * k / 4000.0;
+      const double x = w.xMin + (w.xMax - w.xMin) * k / 4000.0;
       const PlotPoint p{g.plotX(x), g.plotY(fAt(e, x))};
       if (k > 0 && std::abs(p.y - last.y) < 4 * kPlotHeight) {
         EXPECT_FALSE(meets(last, p, box)) << what << ": curve";
@@ -475,14 +490,15 @@ TEST(GraphExtras, AGivenPointAndLineAreFramedDrawnAndLabelled) {
     const GraphLayout g = graphLayout(t);
     const GraphWindow& w = g.window;
     const double ySpan = w.yMax - w.yMin;
-    EXPECT_GE(c.u, w.xMin + 1) << c.name;
-    EXPECT_LE(c.u, w.xMax - 1) << c.name;
+    const double xSpan = w.xMax - w.xMin;
+    EXPECT_GE(double(c.u), w.xMin + 0.05 * xSpan) << c.name;
+    EXPECT_LE(double(c.u), w.xMax - 0.05 * xSpan) << c.name;
     EXPECT_GE(double(c.v), w.yMin + 0.05 * ySpan) << c.name;
     EXPECT_LE(double(c.v), w.yMax - 0.05 * ySpan) << c.name;
     // g runs through the plot: its heights at the window's sides lie on
     // either side of, or within, the window's heights.
-    const double left = (c.k * Rational(w.xMin) + c.c).toDouble();
-    const double right = (c.k * Rational(w.xMax) + c.c).toDouble();
+    const double left = c.k.toDouble() * w.xMin + c.c.toDouble();
+    const double right = c.k.toDouble() * w.xMax + c.c.toDouble();
     EXPECT_TRUE(std::max(left, right) > w.yMin &&
                 std::min(left, right) < w.yMax)
         << c.name;

@@ -90,6 +90,7 @@ struct Shape {
   std::vector<Touch> touches;  // the answers, exactly
   std::vector<double> heights;
   std::int64_t low = 0, high = 0;
+  double xLow = 0, xHigh = 0;  // the points' own least and largest x
   bool any = false;
 };
 
@@ -129,12 +130,24 @@ Shape shapeOf(const Task& s) {
   }
   const GraphExtras extras = s.kind ? s.kind->graphExtras(s) : GraphExtras{};
   for (const GraphExtras::Point& p : extras.points) hold(p.x, p.x);
+  shape.xLow = double(shape.low);
+  shape.xHigh = double(shape.high);
+  bool first = true;
+  auto reach = [&](double x) {
+    shape.xLow = first ? x : std::min(shape.xLow, x);
+    shape.xHigh = first ? x : std::max(shape.xHigh, x);
+    first = false;
+  };
   for (const auto* points :
        {&shape.touching, &shape.turning, &shape.inflection}) {
-    for (const KeyPoint& p : *points) shape.heights.push_back(p.y);
+    for (const KeyPoint& p : *points) {
+      shape.heights.push_back(p.y);
+      reach(p.x);
+    }
   }
   for (const GraphExtras::Point& p : extras.points) {
     shape.heights.push_back(double(p.y));
+    reach(double(p.x));
   }
   // A given line is in view when it crosses the box of the other points;
   // else the window takes in its point nearest to that box, at an end of
@@ -334,13 +347,14 @@ struct Fit {
 // beyond the window's edges is cut. Only the width of x can help further:
 // a wider window steepens the tangents, a narrower one parts them; the
 // caller tries several.
-Fit fitWindow(const Exercise& e, const Shape& shape, std::int64_t xMin,
-              std::int64_t xMax) {
+Fit fitWindow(const Exercise& e, const Shape& shape, double xMin, double xMax,
+              int xDecimals) {
   Fit fit;
   GraphWindow& w = fit.window;
   w.xMin = xMin;
   w.xMax = xMax;
-  const double x0 = double(xMin), x1 = double(xMax), xSpan = x1 - x0;
+  w.xDecimals = xDecimals;
+  const double x0 = xMin, x1 = xMax, xSpan = x1 - x0;
   const auto [fLow, fHigh] = rangeOf(e, shape, x0, x1);
   const double full = 1.2 * (fHigh - fLow);
   double ya = (fLow + fHigh) / 2, yb = ya;
@@ -399,6 +413,15 @@ Fit fitWindow(const Exercise& e, const Shape& shape, std::int64_t xMin,
   if (fit.apart < kPlotUnitsPerMm) fit.penalty += 2;
   if (s > 0 && s < ySpan / 3) fit.penalty += 1;
   if (s > 0 && s < ySpan / 7) fit.penalty += 16;
+  // A curve seen over less than two fifths of the width looks like a
+  // spike: the window is too wide for what its height shows.
+  constexpr int kSamples = 200;
+  int seen = 0;
+  for (int k = 0; k <= kSamples; ++k) {
+    const double y = f(e, x0 + xSpan * k / kSamples);
+    seen += y >= w.yMin && y <= w.yMax;
+  }
+  if (seen < 0.4 * (kSamples + 1)) fit.penalty += 1;
   return fit;
 }
 
@@ -780,13 +803,13 @@ std::string tickNumber(double v, int decimals) {
 }
 
 double GraphLayout::plotX(double x) const {
-  return (x - double(window.xMin)) * kW / double(window.xMax - window.xMin);
+  return (x - window.xMin) * kW / (window.xMax - window.xMin);
 }
 double GraphLayout::plotY(double y) const {
   return (window.yMax - y) * kH / (window.yMax - window.yMin);
 }
 double GraphLayout::valueX(double x) const {
-  return double(window.xMin) + x * double(window.xMax - window.xMin) / kW;
+  return window.xMin + x * (window.xMax - window.xMin) / kW;
 }
 double GraphLayout::valueY(double y) const {
   return window.yMax - y * (window.yMax - window.yMin) / kH;
@@ -801,12 +824,12 @@ PlotPoint labelSize(const std::string& text) {
 GraphFrame graphFrame(const GraphWindow& w) {
   // The widest number of a range stands at one of its ends: it has the
   // most digits, or the sign.
-  auto widest = [](std::int64_t a, std::int64_t b) {
-    return std::max(textEm(number(a)), textEm(number(b)));
+  auto widest = [](double a, double b, int decimals) {
+    return std::max(textEm(tickNumber(a, decimals)),
+                    textEm(tickNumber(b, decimals)));
   };
-  const double xEm = widest(w.xMin, w.xMax);
-  const double yEm = std::max(textEm(tickNumber(w.yMin, w.yDecimals)),
-                              textEm(tickNumber(w.yMax, w.yDecimals)));
+  const double xEm = widest(w.xMin, w.xMax, w.xDecimals);
+  const double yEm = widest(w.yMin, w.yMax, w.yDecimals);
   // The y labels stand left of the plot, the x labels centred under their
   // ticks, the outer ones half beyond the plot's sides. A picture wider
   // than kFrameWidth is printed smaller, so its font grows by as much;
@@ -835,21 +858,41 @@ GraphWindow graphWindow(const Task& s) {
   const std::int64_t low = shape.any ? shape.low : 0;
   const std::int64_t high = shape.any ? shape.high : 0;
   const std::int64_t start = std::max<std::int64_t>(2, ceilDiv(high - low, 6));
-  std::vector<std::int64_t> rooms;
+  struct Candidate {
+    double xMin, xMax;
+    int decimals;
+  };
+  std::vector<Candidate> windows;
+  auto add = [&](std::int64_t xMin, std::int64_t xMax, std::int64_t least) {
+    widen(xMin, xMax, least);
+    for (const Candidate& c : windows) {
+      if (c.xMin == double(xMin) && c.xMax == double(xMax)) return;
+    }
+    windows.push_back({double(xMin), double(xMax), 0});
+  };
   for (std::int64_t room = start; room <= 20 * start;
        room = std::max(room + 1, room * 3 / 2)) {
-    rooms.push_back(room);
+    add(low - room, high + room, 6);
   }
   for (std::int64_t room = start - 1; room >= 1;
        room = std::min(room - 1, room * 2 / 3)) {
-    rooms.push_back(room);
+    add(low - room, high + room, 4);
+  }
+  // Last, windows a unit or two wider than the points themselves, in
+  // tenths or fifths: for a wave of a steep cubic, or a parabola touched
+  // next to its vertex, whose heights span a fraction of a unit.
+  for (double room : {0.5, 1.0}) {
+    const double width = shape.xHigh - shape.xLow + 2 * room;
+    const Nice grain = niceAtMost(width / 10);
+    windows.push_back(
+        {std::floor((shape.xLow - room) / grain.value) * grain.value,
+         std::ceil((shape.xHigh + room) / grain.value) * grain.value,
+         grain.decimals});
   }
   Fit best;
   bool any = false;
-  for (std::int64_t room : rooms) {
-    std::int64_t xMin = low - room, xMax = high + room;
-    widen(xMin, xMax, room >= start ? 6 : 4);
-    const Fit fit = fitWindow(e, shape, xMin, xMax);
+  for (const Candidate& c : windows) {
+    const Fit fit = fitWindow(e, shape, c.xMin, c.xMax, c.decimals);
     // Of two windows that keep two tangents no millimetre apart, the one
     // that parts them more, as their names and dashes tell them apart.
     const bool fartherApart = fit.penalty == best.penalty &&
@@ -865,9 +908,12 @@ GraphWindow graphWindow(const Task& s) {
   // Ticks far enough apart for their numbers: side by side under the
   // plot, one above the other beside it.
   const GraphFrame frame = graphFrame(w);
-  const double xEm = std::max(textEm(number(w.xMin)), textEm(number(w.xMax)));
-  w.xStep = static_cast<std::int64_t>(
-      tickStep(double(w.xMax - w.xMin), kW, xEm * frame.tickFont + 8, 1).value);
+  const double xEm = std::max(textEm(tickNumber(w.xMin, w.xDecimals)),
+                              textEm(tickNumber(w.xMax, w.xDecimals)));
+  const Nice xStep = tickStep(w.xMax - w.xMin, kW, xEm * frame.tickFont + 8,
+                              powerOfTen(-w.xDecimals));
+  w.xStep = xStep.value;
+  w.xDecimals = std::max(w.xDecimals, xStep.decimals);
   const Nice yStep = tickStep(w.yMax - w.yMin, kH, 1.4 * frame.tickFont,
                               powerOfTen(-w.yDecimals));
   w.yStep = yStep.value;
@@ -881,7 +927,7 @@ GraphLayout graphLayout(const Task& s) {
   GraphLayout g;
   g.window = graphWindow(s);
   const GraphWindow& w = g.window;
-  const double xSpan = double(w.xMax - w.xMin);
+  const double xSpan = w.xMax - w.xMin;
   const double ySpan = w.yMax - w.yMin;
   // A quarter of the height beyond each edge: far enough that a line
   // along the band's edge is never seen, near enough for small numbers.
@@ -889,10 +935,9 @@ GraphLayout graphLayout(const Task& s) {
   g.bandHigh = w.yMax + 0.25 * ySpan;
 
   // Between two neighbouring cuts f stays on one side of each band edge.
-  std::vector<double> cuts = {double(w.xMin), double(w.xMax)};
+  std::vector<double> cuts = {w.xMin, w.xMax};
   for (double level : {g.bandLow, g.bandHigh}) {
-    const std::vector<double> c =
-        crossings(e, shape, double(w.xMin), double(w.xMax), level);
+    const std::vector<double> c = crossings(e, shape, w.xMin, w.xMax, level);
     cuts.insert(cuts.end(), c.begin(), c.end());
   }
   std::sort(cuts.begin(), cuts.end());
@@ -946,8 +991,8 @@ GraphLayout graphLayout(const Task& s) {
     l.m = m;
     l.b = b;
     const double md = m.toDouble(), bd = b.toDouble();
-    l.x1 = double(w.xMin);
-    l.x2 = double(w.xMax);
+    l.x1 = w.xMin;
+    l.x2 = w.xMax;
     if (md != 0) {
       const double at1 = (g.bandLow - bd) / md, at2 = (g.bandHigh - bd) / md;
       l.x1 = std::max(l.x1, std::min(at1, at2));

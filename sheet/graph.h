@@ -49,16 +49,16 @@ constexpr double kPlotUnitsPerMm = kPlotWidth / (10 * kLatexPlotWidthCm);
 // LaTeX sets them at 8 pt, 13.4 units of its plot.
 constexpr double kTickEm = 16;
 
-// What the plot shows, in the units of the exercise. The heights are whole
-// numbers unless what matters spans only a few units, as the turning
-// points of a steep cubic close to its point of inflection do: then they
-// are whole multiples of a tenth, a hundredth, ... (yDecimals digits).
+// What the plot shows, in the units of the exercise. Its bounds are whole
+// numbers unless what matters spans only a fraction of a unit, as the
+// turning points of a steep cubic close to its point of inflection do, or
+// a parabola's vertex beside its touching point: then they are whole
+// multiples of a tenth, a hundredth, ... (xDecimals and yDecimals digits,
+// which the ticks' numbers share).
 struct GraphWindow {
-  std::int64_t xMin = 0, xMax = 0;  // whole numbers
-  double yMin = 0, yMax = 0;
-  std::int64_t xStep = 1;  // tick distances
-  double yStep = 1;
-  int yDecimals = 0;  // of yMin, yMax and yStep
+  double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+  double xStep = 1, yStep = 1;  // tick distances
+  int xDecimals = 0, yDecimals = 0;
 };
 
 GraphWindow graphWindow(const Task& t);
