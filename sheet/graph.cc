@@ -526,36 +526,14 @@ bool nearerOwn(const PlotBox& box, PlotPoint own,
   return true;
 }
 
-// The label of a point at `p`: in one of eight directions at one of two
-// distances, the first of them that is free and nearer `p` than any of
-// `others`; else the nearest such place, with a leader line to it.
-GraphLabel placeLabel(PlotPoint p, PlotPoint size, bool preferLeft,
-                      const Obstacles& o,
-                      const std::vector<PlotPoint>& others) {
-  // Up first: a reader looks for a point's name above it; then the sides.
-  const int side = preferLeft ? -1 : 1;
-  const int directions[8][2] = {{side, -1}, {-side, -1}, {side, 1}, {-side, 1},
-                                {side, 0},  {-side, 0},  {0, -1},   {0, 1}};
-  for (bool axes : {true, false}) {
-    for (double gap : {5.0, 14.0}) {
-      for (const auto& d : directions) {
-        // Diagonal places keep a corner, not a side, at the gap.
-        const double g = d[0] != 0 && d[1] != 0 ? 0.7 * gap : gap;
-        const PlotPoint centre{p.x + d[0] * (g + size.x / 2),
-                               p.y + d[1] * (g + size.y / 2)};
-        const PlotBox box = boxAt(centre, size);
-        if (isFree(box, o, axes) && nearerOwn(box, p, others)) {
-          GraphLabel label;
-          label.box = box;
-          return label;
-        }
-      }
-    }
-  }
-  // The places of a grid over the plot, nearest first (ties in the order
-  // of the grid, row by row): the first free one is the nearest free one,
-  // found without testing the far ones. A heap hands them out in that
-  // order without sorting the many that are never reached.
+// The nearest place to `p` of a grid over the plot, no farther than
+// `within`, that is free and nearer `p` than any of `others`. The places
+// are handed out nearest first (ties in the order of the grid, row by row)
+// by a heap, so that the first free one is the nearest, found without
+// sorting or testing the many far ones.
+bool nearestFree(PlotPoint p, PlotPoint size, const Obstacles& o,
+                 const std::vector<PlotPoint>& others, bool axes, double within,
+                 PlotBox* found) {
   struct Place {
     double distance;
     std::size_t order;
@@ -566,7 +544,8 @@ GraphLabel placeLabel(PlotPoint p, PlotPoint size, bool preferLeft,
   for (double cy = size.y / 2; cy <= kH - size.y / 2; cy += kGrid) {
     for (double cx = size.x / 2; cx <= kW - size.x / 2; cx += kGrid) {
       const PlotBox box = boxAt({cx, cy}, size);
-      places.push_back({distance(box, p), places.size(), box});
+      const double d = distance(box, p);
+      if (d <= within) places.push_back({d, places.size(), box});
     }
   }
   const auto farther = [](const Place& a, const Place& b) {
@@ -574,24 +553,59 @@ GraphLabel placeLabel(PlotPoint p, PlotPoint size, bool preferLeft,
                                     : a.order > b.order;
   };
   std::make_heap(places.begin(), places.end(), farther);
-  GraphLabel best;
-  bool found = false;
   for (auto end = places.end(); end != places.begin(); --end) {
     std::pop_heap(places.begin(), end, farther);
-    if (isFree(end[-1].box, o, false) && nearerOwn(end[-1].box, p, others)) {
-      best.box = end[-1].box;
-      found = true;
-      break;
+    if (isFree(end[-1].box, o, axes) && nearerOwn(end[-1].box, p, others)) {
+      *found = end[-1].box;
+      return true;
     }
   }
-  if (!found) {
-    // Nowhere free: above right of the point, kept inside the plot.
-    const double cx =
-        std::clamp(p.x + 5 + size.x / 2, size.x / 2 + 3, kW - size.x / 2 - 3);
-    const double cy =
-        std::clamp(p.y - 5 - size.y / 2, size.y / 2 + 3, kH - size.y / 2 - 3);
-    best.box = boxAt({cx, cy}, size);
-    return best;
+  return false;
+}
+
+// The label of a point at `p`: in one of eight directions at one of two
+// distances, the first of them that is free and nearer `p` than any of
+// `others`; else the nearest such place, with a leader line to it. An
+// axis through the text is put up with only where nothing near is clear
+// of the axes too.
+GraphLabel placeLabel(PlotPoint p, PlotPoint size, bool preferLeft,
+                      const Obstacles& o,
+                      const std::vector<PlotPoint>& others) {
+  // Up first: a reader looks for a point's name above it; then the sides.
+  const int side = preferLeft ? -1 : 1;
+  const int directions[8][2] = {{side, -1}, {-side, -1}, {side, 1}, {-side, 1},
+                                {side, 0},  {-side, 0},  {0, -1},   {0, 1}};
+  auto beside = [&](bool axes, PlotBox* found) {
+    for (double gap : {5.0, 14.0}) {
+      for (const auto& d : directions) {
+        // Diagonal places keep a corner, not a side, at the gap.
+        const double g = d[0] != 0 && d[1] != 0 ? 0.7 * gap : gap;
+        const PlotPoint centre{p.x + d[0] * (g + size.x / 2),
+                               p.y + d[1] * (g + size.y / 2)};
+        const PlotBox box = boxAt(centre, size);
+        if (isFree(box, o, axes) && nearerOwn(box, p, others)) {
+          *found = box;
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  GraphLabel best;
+  if (beside(true, &best.box)) return best;
+  constexpr double kNearby = 30;
+  if (!nearestFree(p, size, o, others, true, kNearby, &best.box)) {
+    if (beside(false, &best.box)) return best;
+    if (!nearestFree(p, size, o, others, false,
+                     std::numeric_limits<double>::infinity(), &best.box)) {
+      // Nowhere free: above right of the point, kept inside the plot.
+      const double cx =
+          std::clamp(p.x + 5 + size.x / 2, size.x / 2 + 3, kW - size.x / 2 - 3);
+      const double cy =
+          std::clamp(p.y - 5 - size.y / 2, size.y / 2 + 3, kH - size.y / 2 - 3);
+      best.box = boxAt({cx, cy}, size);
+      return best;
+    }
   }
   // The leader runs from just outside the mark to just short of the box.
   const PlotPoint near = nearestOf(best.box, p);
