@@ -375,7 +375,11 @@ void expectLabelsClear(const Task& e, const GraphLayout& g,
     }
     if (i < points.size()) {
       for (std::size_t j = 0; j < points.size(); ++j) {
-        if (j == i) continue;
+        // Another answer at the same point is as near.
+        if (std::hypot(points[j].x - points[i].x, points[j].y - points[i].y) <
+            1) {
+          continue;
+        }
         EXPECT_LT(boxDistance(box, points[i]), boxDistance(box, points[j]))
             << what << ": label " << i + 1 << " nearer point " << j + 1;
       }
@@ -532,6 +536,24 @@ TEST(GraphExtras, AGivenPointAndLineAreFramedDrawnAndLabelled) {
         << tex;
     EXPECT_NE(tex.find("{$g$}"), std::string::npos);
   }
+}
+
+// Two answers at one point, as a tangent and its normal are: their lines
+// cross there, so no window parts them; both carry their names and
+// dashes of their own, and both labels stand by the point.
+TEST(GraphLabels, TwoAnswersAtOnePointAreNamedAndLabelled) {
+  Task t = taskOf(exercise(0, -3, 0, 1, 9, {2}));
+  // The tangent y = 9x − 16 and the normal y = −x/9 + 20/9 at (2 | 2).
+  t.touches = {{2, 2, Rational(9), Rational(-16)},
+               {2, 2, ratio(-1, 9), ratio(20, 9)}};
+  const GraphLayout g = graphLayout(t);
+  ASSERT_EQ(g.labels.size(), 2u);
+  ASSERT_EQ(g.lineNames.size(), 2u);
+  EXPECT_NE(g.dashes[0].on, g.dashes[1].on);
+  for (const GraphLabel& l : g.labels) {
+    EXPECT_LT(boxDistance(l.box, g.marks[0]), 40) << l.text;
+  }
+  expectLabelsClear(t, g, "tangent and normal");
 }
 
 TEST(GraphText, TitleNamesFunctionSlopeAndPoints) {

@@ -236,8 +236,8 @@ double linesApart(const std::vector<Touch>& touches, double xSpan,
 
 // The largest ySpan at which two tangents stay kLinesApart apart, from
 // the formula of linesApart(): (ySpan/kH)² <= (Δ/kLinesApart)² −
-// (m·xSpan/kW)². Infinite without a second tangent; 0 where no height
-// keeps them apart at this xSpan.
+// (m·xSpan/kW)². Infinite without a second tangent, or where no height
+// keeps them apart at this xSpan (two answers at one point).
 double mostHeightApart(const std::vector<Touch>& touches, double xSpan) {
   double most = std::numeric_limits<double>::infinity();
   for (const Touch& line : touches) {
@@ -248,7 +248,8 @@ double mostHeightApart(const std::vector<Touch>& touches, double xSpan) {
       const double slope = line.m.toDouble() * xSpan / kW;
       const double room =
           (gap / kLinesApart) * (gap / kLinesApart) - slope * slope;
-      most = std::min(most, room > 0 ? kH * std::sqrt(room) : 0.0);
+      // Where no height keeps them apart, their names will.
+      if (room > 0) most = std::min(most, kH * std::sqrt(room));
     }
   }
   return most;
@@ -1086,10 +1087,15 @@ GraphLayout graphLayout(const Task& s) {
   points.insert(points.end(), g.givenMarks.begin(), g.givenMarks.end());
   for (const PlotPoint& m : points)
     o.marks.push_back({m.x - 3.5, m.y - 3.5, m.x + 3.5, m.y + 3.5});
+  // The other points, but for those at the same place (two answers at one
+  // point), from which no label can stand apart.
   auto othersThan = [&](std::size_t i) {
     std::vector<PlotPoint> others;
     for (std::size_t j = 0; j < points.size(); ++j) {
-      if (j != i) others.push_back(points[j]);
+      if (std::hypot(points[j].x - points[i].x, points[j].y - points[i].y) >
+          1) {
+        others.push_back(points[j]);
+      }
     }
     return others;
   };
