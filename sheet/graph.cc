@@ -332,6 +332,7 @@ struct Fit {
   GraphWindow window;
   int penalty = 0;
   double apart = 0;  // how close two tangents come (linesApart())
+  double seen = 0;   // the share of the width over which the curve is seen
 };
 
 // The argument. Let s be the height that the points worth seeing span.
@@ -422,7 +423,8 @@ Fit fitWindow(const Exercise& e, const Shape& shape, double xMin, double xMax,
     const double y = f(e, x0 + xSpan * k / kSamples);
     seen += y >= w.yMin && y <= w.yMax;
   }
-  if (seen < 0.4 * (kSamples + 1)) fit.penalty += 1;
+  fit.seen = seen / double(kSamples + 1);
+  if (fit.seen < 0.4) fit.penalty += 1;
   return fit;
 }
 
@@ -893,11 +895,14 @@ GraphWindow graphWindow(const Task& s) {
        room = std::min(room - 1, room * 2 / 3)) {
     add(low - room, high + room, 4);
   }
-  // Last, windows a unit or two wider than the points themselves, in
-  // tenths or fifths: for a wave of a steep cubic, or a parabola touched
-  // next to its vertex, whose heights span a fraction of a unit.
-  for (double room : {0.5, 1.0}) {
-    const double width = shape.xHigh - shape.xLow + 2 * room;
+  // Last, windows a unit or two wider than the points themselves, or
+  // twice or three times as wide as they lie apart, in tenths, fifths or
+  // finer: for a wave of a steep cubic, or a parabola touched next to its
+  // vertex, whose heights span a fraction of a unit.
+  const double spread = shape.xHigh - shape.xLow;
+  for (double room : {0.5, 1.0, spread / 2, spread}) {
+    const double width = spread + 2 * room;
+    if (!(width > 0)) continue;
     const Nice grain = niceAtMost(width / 10);
     windows.push_back(
         {std::floor((shape.xLow - room) / grain.value) * grain.value,
@@ -913,7 +918,11 @@ GraphWindow graphWindow(const Task& s) {
     const bool fartherApart = fit.penalty == best.penalty &&
                               best.apart < kPlotUnitsPerMm &&
                               fit.apart > 1.2 * best.apart;
-    if (!any || fit.penalty < best.penalty || fartherApart) {
+    // Of two in which the curve is seen over too little of the width, the
+    // one that shows more of it.
+    const bool seenMore = fit.penalty == best.penalty && best.seen < 0.4 &&
+                          fit.seen > best.seen + 0.1;
+    if (!any || fit.penalty < best.penalty || fartherApart || seenMore) {
       best = fit;
       any = true;
     }
