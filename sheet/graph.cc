@@ -343,12 +343,17 @@ struct Fit {
 // the smaller ySpan; two tangents lie apart by Δ / √((ySpan/kH)² +
 // (m·xSpan/kW)²) (linesApart()), more the smaller ySpan; and the curve
 // parts from its tangent by f − t in plot units, kH/ySpan times more. So
-// the window takes the whole curve when that is no taller than 2.8·s
-// (a third, with room for rounding), else 2.8·s, and comes down from
-// there as far as those wishes ask, but never below 1.25·s. What is left
-// beyond the window's edges is cut. Only the width of x can help further:
-// a wider window steepens the tangents, a narrower one parts them; the
-// caller tries several.
+// the window takes the whole curve when that is no taller than 2.6·s,
+// else 2.6·s, and comes down from there as far as those wishes ask, but
+// never below 1.25·s. Its bounds, rounded outward to a grain of at most
+// a twentieth of its height, add at most a tenth: 2.6·s·1.1 < 3·s, so the
+// points still fill a third. What is left beyond the window's edges is
+// cut. A single height (a cubic touched at its point of inflection,
+// without turning points) has no share to fill: the curve's rise near it
+// sets the height. Only the width of x can help further: a wider window
+// steepens the tangents, a narrower one parts them and shows more of a
+// curve that is steep against its small features; the caller tries
+// several and weighs what each still gets wrong.
 Fit fitWindow(const Exercise& e, const Shape& shape, double xMin, double xMax,
               int xDecimals) {
   Fit fit;
