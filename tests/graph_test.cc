@@ -658,9 +658,10 @@ std::vector<double> numberSizes(const std::string& pdf,
       findProgram("pdftohtml"), {"-xml", "-i", "-stdout", "-zoom", "3", pdf});
   EXPECT_EQ(xml.exitStatus, 0) << xml.err;
   std::map<std::string, double> fonts;
-  const std::regex spec(
+  // pdftohtml's XML names each font and its size in an element of its own.
+  const std::regex font(
       "<fontspec id=\"([0-9]+)\" size=\"([0-9]+)\" family=\"([^\"]*)\"");
-  for (auto it = std::sregex_iterator(xml.out.begin(), xml.out.end(), spec);
+  for (auto it = std::sregex_iterator(xml.out.begin(), xml.out.end(), font);
        it != std::sregex_iterator(); ++it) {
     if ((*it)[3].str().find(family) != std::string::npos) {
       fonts[(*it)[1]] = std::stod((*it)[2]) / 3;
