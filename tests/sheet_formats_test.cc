@@ -365,11 +365,15 @@ std::string codeOf(const std::string& text) {
 // text of each page.
 std::vector<std::string> compiledPages(const TempFolder& folder,
                                        const std::string& tex) {
+  // Thirty graphs take pdflatex 20 s on a busy machine of this kind, more
+  // while other tests run beside it.
+  RunOptions options;
+  options.arguments = {"-halt-on-error", "-interaction=nonstopmode",
+                       "-no-shell-escape", "-output-directory=" + folder.path(),
+                       tex};
+  options.timeoutSeconds = 300;
   for (int run = 0; run < 2; ++run) {
-    const RunResult latex = runCommand(
-        program("pdflatex"),
-        {"-halt-on-error", "-interaction=nonstopmode", "-no-shell-escape",
-         "-output-directory=" + folder.path(), tex});
+    const RunResult latex = runProgram(program("pdflatex"), "", options);
     EXPECT_EQ(latex.exitStatus, 0) << latex.out.substr(
         latex.out.size() > 2000 ? latex.out.size() - 2000 : 0);
   }
