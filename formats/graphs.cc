@@ -14,14 +14,6 @@ namespace {
 
 constexpr double kW = kPlotWidth, kH = kPlotHeight;
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-  return a / b - (a % b != 0 && (a < 0) != (b < 0));
-}
-
-std::int64_t ceilDiv(std::int64_t a, std::int64_t b) {
-  return -floorDiv(-a, b);
-}
-
 // "12.34": two decimals are a hundredth of a plot unit.
 std::string px(double v) {
   char buffer[40];
@@ -50,53 +42,77 @@ std::string data(double v, double perUnit) {
   return s;
 }
 
+// A label's text centred in its box.
+std::string svgLabel(const GraphLabel& l, const char* cls) {
+  std::string out;
+  if (l.leader) {
+    out += "<line class=\"leader\" x1=\"" + px(l.leaderFrom.x) + "\" y1=\"" +
+           px(l.leaderFrom.y) + "\" x2=\"" + px(l.leaderTo.x) + "\" y2=\"" +
+           px(l.leaderTo.y) + "\" stroke=\"#222\" stroke-width=\"0.8\"/>\n";
+  }
+  const double cx = (l.box.left + l.box.right) / 2;
+  const double cy = (l.box.top + l.box.bottom) / 2;
+  return out + "<text class=\"" + cls + "\" x=\"" + px(cx) + "\" y=\"" +
+         px(cy + kBaselineBelowMiddleEm * kLabelEm) +
+         "\" text-anchor=\"middle\" style=\"font-size:" + px(kLabelEm) +
+         "px\">" + l.text + "</text>\n";
+}
+
+std::string svgLine(const GraphLine& l, const char* cls,
+                    const std::string& style) {
+  return "<line class=\"" + std::string(cls) + "\" x1=\"" + px(l.from.x) +
+         "\" y1=\"" + px(l.from.y) + "\" x2=\"" + px(l.to.x) + "\" y2=\"" +
+         px(l.to.y) + "\" " + style + "/>\n";
+}
+
 }  // namespace
 
 std::string svgGraph(const Task& s, int id) {
   const GraphLayout g = graphLayout(s);
   const GraphWindow& w = g.window;
-  constexpr double kWidth = 360, kHeight = kPlotHeight + 38;
-  constexpr double kLeft = 44, kTop = 10;
+  const GraphFrame frame = graphFrame(w);
+  const double left = frame.left, top = frame.top;
 
   const std::string title = s.kind->graphTitle(s);
   std::string out = "<svg class=\"graph\" id=\"g" + std::to_string(id) +
                     "\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
-                    px(kWidth) + " " + px(kHeight) +
+                    px(frame.width()) + " " + px(frame.height()) +
                     "\" role=\"img\">\n<title>" + title + "</title>\n";
-  // Ticks and their numbers outside the plot area; long numbers are set
-  // smaller so that they keep within the margin.
-  auto tickFont = [](const std::string& text) {
-    const double em = textEm(text);
-    const double size = std::min(11.0, (kLeft - 6) / em);
-    return size < 11 ? " style=\"font-size:" + px(size) + "px\""
-                     : std::string();
-  };
-  const std::int64_t firstX = ceilDiv(w.xMin, w.xStep) * w.xStep;
-  for (std::int64_t x = firstX; x <= w.xMax; x += w.xStep) {
-    const std::string at = px(kLeft + g.plotX(double(x)));
-    out += "<line class=\"grid\" x1=\"" + at + "\" y1=\"" + px(kTop) +
-           "\" x2=\"" + at + "\" y2=\"" + px(kTop + kPlotHeight) +
+  // Ticks and their numbers outside the plot area, in a font that the
+  // page's style cannot shrink: the frame sized it to print at 8 pt.
+  const std::string tickFont =
+      " style=\"font-size:" + px(frame.tickFont) + "px\"";
+  // The ticks count in steps, so that no sum of fractions drifts.
+  const double firstX = std::ceil(w.xMin / w.xStep - 1e-9);
+  for (double k = firstX; k * w.xStep <= w.xMax + 1e-9 * w.xStep; ++k) {
+    const double x = k * w.xStep;
+    const std::string at = px(left + g.plotX(x));
+    out += "<line class=\"grid\" x1=\"" + at + "\" y1=\"" + px(top) +
+           "\" x2=\"" + at + "\" y2=\"" + px(top + kPlotHeight) +
            "\" stroke=\"#ddd\"/>";
     out += "<text class=\"tick\" x=\"" + at + "\" y=\"" +
-           px(kTop + kPlotHeight + 14) + "\" text-anchor=\"middle\"" +
-           tickFont(number(x)) + ">" + number(x) + "</text>\n";
+           px(top + kPlotHeight + 4 + frame.tickFont) +
+           "\" text-anchor=\"middle\"" + tickFont + ">" +
+           tickNumber(x, w.xDecimals) + "</text>\n";
   }
-  const std::int64_t firstY = ceilDiv(w.yMin, w.yStep) * w.yStep;
-  for (std::int64_t y = firstY; y <= w.yMax; y += w.yStep) {
-    const std::string at = px(kTop + g.plotY(double(y)));
-    out += "<line class=\"grid\" x1=\"" + px(kLeft) + "\" y1=\"" + at +
-           "\" x2=\"" + px(kLeft + kPlotWidth) + "\" y2=\"" + at +
+  // The ticks of y count in steps, so that no sum of fractions drifts.
+  const double firstY = std::ceil(w.yMin / w.yStep - 1e-9);
+  for (double k = firstY; k * w.yStep <= w.yMax + 1e-9 * w.yStep; ++k) {
+    const double y = k * w.yStep;
+    const std::string at = px(top + g.plotY(y));
+    out += "<line class=\"grid\" x1=\"" + px(left) + "\" y1=\"" + at +
+           "\" x2=\"" + px(left + kPlotWidth) + "\" y2=\"" + at +
            "\" stroke=\"#ddd\"/>";
-    out += "<text class=\"tick\" x=\"" + px(kLeft - 4) + "\" y=\"" + at +
-           "\" dy=\"0.35em\" text-anchor=\"end\"" + tickFont(number(y)) + ">" +
-           number(y) + "</text>\n";
+    out += "<text class=\"tick\" x=\"" + px(left - 5) + "\" y=\"" + at +
+           "\" dy=\"0.35em\" text-anchor=\"end\"" + tickFont + ">" +
+           tickNumber(y, w.yDecimals) + "</text>\n";
   }
-  out += "<rect class=\"frame\" x=\"" + px(kLeft) + "\" y=\"" + px(kTop) +
+  out += "<rect class=\"frame\" x=\"" + px(left) + "\" y=\"" + px(top) +
          "\" width=\"" + px(kPlotWidth) + "\" height=\"" + px(kPlotHeight) +
          "\" fill=\"none\" stroke=\"#888\"/>\n";
 
   // The inner <svg> clips whatever leaves the plot.
-  out += "<svg class=\"plot\" x=\"" + px(kLeft) + "\" y=\"" + px(kTop) +
+  out += "<svg class=\"plot\" x=\"" + px(left) + "\" y=\"" + px(top) +
          "\" width=\"" + px(kPlotWidth) + "\" height=\"" + px(kPlotHeight) +
          "\" viewBox=\"0 0 " + px(kPlotWidth) + " " + px(kPlotHeight) +
          "\" overflow=\"hidden\">\n";
@@ -110,6 +126,9 @@ std::string svgGraph(const Task& s, int id) {
            px(g.plotX(0)) + "\" y2=\"" + px(kPlotHeight) +
            "\" stroke=\"#555\"/>\n";
   }
+  for (const GraphLine& l : g.givenLines) {
+    out += svgLine(l, "g", "stroke=\"#777\" stroke-width=\"1.5\"");
+  }
   out +=
       "<path class=\"f\" fill=\"none\" stroke=\"#1f4fbf\" stroke-width=\"2\" "
       "d=\"";
@@ -122,30 +141,26 @@ std::string svgGraph(const Task& s, int id) {
   }
   out += "\"/>\n";
   // Dashed, so that curve and tangents stay apart in black and white.
-  for (const auto& [a, b] : g.tangents) {
-    out += "<line class=\"t\" x1=\"" + px(a.x) + "\" y1=\"" + px(a.y) +
-           "\" x2=\"" + px(b.x) + "\" y2=\"" + px(b.y) +
-           "\" stroke=\"#c0392b\" stroke-width=\"1.5\" "
-           "stroke-dasharray=\"7 4\"/>\n";
+  for (std::size_t i = 0; i < g.tangents.size(); ++i) {
+    out += svgLine(g.tangents[i], "t",
+                   "stroke=\"#c0392b\" stroke-width=\"1.5\" "
+                   "stroke-dasharray=\"" +
+                       px(g.dashes[i].on) + " " + px(g.dashes[i].off) + "\"");
   }
   for (const PlotPoint& m : g.marks) {
     out += "<circle class=\"p\" cx=\"" + px(m.x) + "\" cy=\"" + px(m.y) +
            "\" r=\"3.5\"/>\n";
   }
-  for (std::size_t i = 0; i < g.labels.size(); ++i) {
-    const GraphLabel& l = g.labels[i];
-    if (l.leader) {
-      out += "<line class=\"leader\" x1=\"" + px(l.leaderFrom.x) + "\" y1=\"" +
-             px(l.leaderFrom.y) + "\" x2=\"" + px(l.leaderTo.x) + "\" y2=\"" +
-             px(l.leaderTo.y) + "\" stroke=\"#222\" stroke-width=\"0.8\"/>\n";
-    }
-    const double cx = (l.box.left + l.box.right) / 2;
-    const double cy = (l.box.top + l.box.bottom) / 2;
-    out += "<text class=\"label\" x=\"" + px(cx) + "\" y=\"" +
-           px(cy + kBaselineBelowMiddleEm * kLabelEm) +
-           "\" text-anchor=\"middle\" font-size=\"12\">" +
-           labelText(s, int(i), Notation::Text) + "</text>\n";
+  // A point the task gives is hollow, apart from the answers' points.
+  for (const PlotPoint& m : g.givenMarks) {
+    out += "<circle class=\"given\" cx=\"" + px(m.x) + "\" cy=\"" + px(m.y) +
+           "\" r=\"3.5\" fill=\"#fff\" stroke=\"#111\" "
+           "stroke-width=\"1.2\"/>\n";
   }
+  for (const GraphLabel& l : g.labels) out += svgLabel(l, "label");
+  for (const GraphLabel& l : g.givenMarkLabels) out += svgLabel(l, "label");
+  for (const GraphLabel& l : g.lineNames) out += svgLabel(l, "name");
+  for (const GraphLabel& l : g.givenLineLabels) out += svgLabel(l, "name");
   out += "</svg>\n</svg>\n";
   return out;
 }
@@ -153,9 +168,17 @@ std::string svgGraph(const Task& s, int id) {
 std::string pgfplotsGraph(const Task& s) {
   const GraphLayout g = graphLayout(s);
   const GraphWindow& w = g.window;
-  const double perX = kW / double(w.xMax - w.xMin);
-  const double perY = kH / double(w.yMax - w.yMin);
+  const double perX = kW / (w.xMax - w.xMin);
+  const double perY = kH / (w.yMax - w.yMin);
   auto n = [](std::int64_t v) { return std::to_string(v); };
+  // The window's bounds as they are, in as many decimals as they have.
+  auto fixed = [](double v, int decimals) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
+    return std::string(buffer);
+  };
+  auto x = [&](double v) { return fixed(v, w.xDecimals); };
+  auto h = [&](double v) { return fixed(v, w.yDecimals); };
   auto X = [&](double v) { return data(v, perX); };
   auto Y = [&](double v) { return data(v, perY); };
   auto at = [&](PlotPoint p) {
@@ -166,61 +189,77 @@ std::string pgfplotsGraph(const Task& s) {
                 kLatexPlotWidthCm, kLatexPlotWidthCm * kH / kW);
   // Beyond the band nothing is drawn; the restriction is wider than the
   // band, so that no end of a piece is lost to rounding.
-  const double ySpan = double(w.yMax - w.yMin);
+  const double ySpan = w.yMax - w.yMin;
   std::string out =
       "\\begin{tikzpicture}\n\\begin{axis}[scale only axis, " +
-      std::string(size) + ",\n  xmin=" + n(w.xMin) + ", xmax=" + n(w.xMax) +
-      ", ymin=" + n(w.yMin) + ", ymax=" + n(w.yMax) +
-      ",\n  xtick distance=" + n(w.xStep) + ", ytick distance=" + n(w.yStep) +
+      std::string(size) + ",\n  xmin=" + x(w.xMin) + ", xmax=" + x(w.xMax) +
+      ", ymin=" + h(w.yMin) + ", ymax=" + h(w.yMax) +
+      ",\n  xtick distance=" + x(w.xStep) + ", ytick distance=" + h(w.yStep) +
       ", grid=major, grid style={gray!25},\n"
       "  axis lines=box, scaled ticks=false,\n"
-      "  tick label style={font=\\scriptsize, /pgf/number format/1000 "
-      "sep={\\,}},\n"
+      "  tick label style={font=\\scriptsize, /pgf/number format/.cd, "
+      "fixed, precision=" +
+      std::to_string(std::max(w.xDecimals, w.yDecimals)) +
+      ", use comma, 1000 sep={\\,}},\n"
       "  restrict y to domain=" +
       Y(g.bandLow - 0.5 * ySpan) + ":" + Y(g.bandHigh + 0.5 * ySpan) +
       ", clip=true]\n";
   if (w.yMin <= 0 && 0 <= w.yMax) {
-    out += "\\draw[gray] (axis cs:" + n(w.xMin) +
-           ",0) -- (axis cs:" + n(w.xMax) + ",0);\n";
+    out += "\\draw[gray] (axis cs:" + x(w.xMin) +
+           ",0) -- (axis cs:" + x(w.xMax) + ",0);\n";
   }
   if (w.xMin <= 0 && 0 <= w.xMax) {
-    out += "\\draw[gray] (axis cs:0," + n(w.yMin) + ") -- (axis cs:0," +
-           n(w.yMax) + ");\n";
+    out += "\\draw[gray] (axis cs:0," + h(w.yMin) + ") -- (axis cs:0," +
+           h(w.yMax) + ");\n";
   }
+  // A fraction is written as a quotient, which pgfplots works out.
+  auto q = [](const Rational& r) { return asciiNumber(r); };
+  auto line = [&](const GraphLine& l, const std::string& style) {
+    return "\\addplot[" + style + ", domain=" + X(l.x1) + ":" + X(l.x2) +
+           ", samples=2] {(" + q(l.m) + ")*x + (" + q(l.b) + ")};\n";
+  };
+  for (const GraphLine& l : g.givenLines) out += line(l, "gray, thick");
   const std::string function = "(" + n(s.a0) + ") + (" + n(s.a1) + ")*x + (" +
                                n(s.a2) + ")*x^2 + (" + n(s.a3) + ")*x^3";
   for (const auto& [u, v] : g.curveIntervals) {
     const int samples =
-        std::max(24, int(std::ceil(240 * (v - u) / double(w.xMax - w.xMin))));
+        std::max(24, int(std::ceil(240 * (v - u) / (w.xMax - w.xMin))));
     out += "\\addplot[blue, thick, domain=" + X(u) + ":" + X(v) +
            ", samples=" + std::to_string(samples) + "] {" + function + "};\n";
   }
-  // A fraction is written as a quotient, which pgfplots works out.
-  auto q = [](const Rational& r) { return asciiNumber(r); };
-  for (std::size_t i = 0; i < s.touches.size(); ++i) {
-    const auto [x1, x2] = g.tangentSpans[i];
-    out += "\\addplot[red, dashed, domain=" + X(x1) + ":" + X(x2) +
-           ", samples=2] {(" + q(s.touches[i].m) + ")*x + (" +
-           q(s.touches[i].b) + ")};\n";
+  // The SVG's dashes, from plot units into points.
+  for (std::size_t i = 0; i < g.tangents.size(); ++i) {
+    char dash[80];
+    std::snprintf(dash, sizeof dash, "red, dash pattern=on %.2fpt off %.2fpt",
+                  g.dashes[i].on * kLatexUnitPt,
+                  g.dashes[i].off * kLatexUnitPt);
+    out += line(g.tangents[i], dash);
   }
   for (const Touch& a : s.touches) {
     out +=
         "\\fill (axis cs:" + n(a.x) + "," + n(a.y) + ") circle[radius=2pt];\n";
   }
-  for (std::size_t i = 0; i < g.labels.size(); ++i) {
-    const GraphLabel& l = g.labels[i];
+  for (const PlotPoint& m : g.givenMarks) {
+    out += "\\draw[fill=white] " + at(m) + " circle[radius=2pt];\n";
+  }
+  auto label = [&](const GraphLabel& l) {
+    std::string text;
     if (l.leader) {
-      out += "\\draw[very thin] " + at(l.leaderFrom) + " -- " + at(l.leaderTo) +
-             ";\n";
+      text += "\\draw[very thin] " + at(l.leaderFrom) + " -- " +
+              at(l.leaderTo) + ";\n";
     }
     // Centred where the placement put it: the box is larger than the text.
     const PlotPoint centre{(l.box.left + l.box.right) / 2,
                            (l.box.top + l.box.bottom) / 2};
-    out +=
-        "\\node[anchor=center, inner sep=0pt, "
-        "font=\\fontsize{7}{8}\\selectfont] at " +
-        at(centre) + " {$" + labelText(s, int(i), Notation::Latex) + "$};\n";
-  }
+    return text +
+           "\\node[anchor=center, inner sep=0pt, "
+           "font=\\fontsize{7}{8}\\selectfont] at " +
+           at(centre) + " {$" + l.latex + "$};\n";
+  };
+  for (const GraphLabel& l : g.labels) out += label(l);
+  for (const GraphLabel& l : g.givenMarkLabels) out += label(l);
+  for (const GraphLabel& l : g.lineNames) out += label(l);
+  for (const GraphLabel& l : g.givenLineLabels) out += label(l);
   out += "\\end{axis}\n\\end{tikzpicture}\n";
   return out;
 }

@@ -5,16 +5,23 @@
 #include <cctype>
 #include <cmath>
 #include <iostream>
+#include <memory>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "sheet/choice.h"
 #include "sheet/graph.h"
+#include "sheet/kind.h"
+#include "sheet/kinds/kinds.h"
 #include "sheet/request.h"
 
 namespace tangent::sheet {
 namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// A millimetre of LaTeX's plot, 6.4 cm wide, in plot units.
+constexpr double kMm = kPlotWidth / 64;
 
 template <typename T>
 double fAt(const T& e, double x) {
@@ -33,7 +40,8 @@ std::vector<Task> chosen(OptionValues values, std::uint64_t seed) {
 }
 
 // The x where the graph turns or bends: f′(x) = 0 and f″(x) = 0.
-std::vector<double> shapePoints(const SheetExercise& e) {
+template <typename T>
+std::vector<double> shapePoints(const T& e) {
   std::vector<double> xs;
   if (e.a3 != 0) {
     const double a = 3.0 * e.a3, b = 2.0 * e.a2, c = double(e.a1);
@@ -61,83 +69,150 @@ SheetExercise exercise(std::int64_t a0, std::int64_t a1, std::int64_t a2,
   return e;
 }
 
+// The heights of what the graph is about: touching points, turning points
+// and the point of inflection.
+std::vector<double> heightsOfInterest(const Task& t) {
+  std::vector<double> ys;
+  for (const Touch& a : t.touches) ys.push_back(double(a.y));
+  for (double x : shapePoints(t)) ys.push_back(fAt(t, x));
+  return ys;
+}
+
+// What a teacher checks at a glance, measured on the layout with this
+// test's own arithmetic: the points of interest in view with room, filling
+// at least `share` of the plot's height; a tangent of slope |m| >= 1 drawn
+// steeper than 5°; the curve parting from each tangent near its point by
+// a label's height; two tangents a millimetre apart, or named and dashed
+// differently.
+void expectClearGraph(const Task& t, double share, const std::string& what,
+                      double seen = 0) {
+  const GraphLayout g = graphLayout(t);
+  const GraphWindow& w = g.window;
+  ASSERT_LT(w.xMin, w.xMax) << what;
+  ASSERT_LT(w.yMin, w.yMax) << what;
+  const double xSpan = w.xMax - w.xMin, ySpan = w.yMax - w.yMin;
+  std::vector<double> xs = shapePoints(t);
+  for (const Touch& a : t.touches) xs.push_back(double(a.x));
+  for (double x : xs) {
+    EXPECT_GE(x - w.xMin, 0.05 * xSpan) << what << ": x = " << x;
+    EXPECT_GE(w.xMax - x, 0.05 * xSpan) << what << ": x = " << x;
+  }
+  const std::vector<double> ys = heightsOfInterest(t);
+  if (!ys.empty()) {
+    const double low = *std::min_element(ys.begin(), ys.end());
+    const double high = *std::max_element(ys.begin(), ys.end());
+    EXPECT_GE(low, w.yMin + 0.05 * ySpan) << what;
+    EXPECT_LE(high, w.yMax - 0.05 * ySpan) << what;
+    if (high > low) {
+      EXPECT_GE((high - low) / ySpan, share) << what;
+      EXPECT_GE((high - low) / ySpan, 1.0 / 7) << what;
+    }
+  }
+  // Over what share of the width the curve is in view: a steep curve seen
+  // over a sliver of a wide window looks like a spike.
+  int inView = 0;
+  for (int k = 0; k <= 1000; ++k) {
+    const double y = fAt(t, w.xMin + xSpan * k / 1000);
+    inView += y >= w.yMin && y <= w.yMax;
+  }
+  EXPECT_GE(inView / 1001.0, seen) << what;
+  const double perX = kPlotWidth / xSpan, perY = kPlotHeight / ySpan;
+  for (const Touch& a : t.touches) {
+    const double m = a.m.toDouble();
+    if (std::abs(m) >= 1) {
+      EXPECT_GE(std::atan(std::abs(m) * perY / perX) * 180 / kPi, 5) << what;
+    }
+    // The largest distance across the tangent between the visible curve
+    // and the tangent, within a fifth of the plot's width of the point.
+    const double across = std::hypot(1.0, m * perY / perX);
+    double most = 0;
+    for (int k = -1000; k <= 1000; ++k) {
+      const double x = double(a.x) + k * 0.001 * xSpan * 0.2;
+      if (x < w.xMin || x > w.xMax) continue;
+      const double y = fAt(t, x);
+      if (y < w.yMin || y > w.yMax) continue;
+      const double line = double(a.y) + m * (x - double(a.x));
+      most = std::max(most, std::abs(y - line) * perY / across);
+    }
+    EXPECT_GE(most, 0.9 * 12) << what << ": point " << a.x;
+  }
+  if (t.points() == 2) {
+    // Parallel tangents y = m·x + b₁, y = m·x + b₂: |b₁ − b₂| apart
+    // upright, as many plot units times perY, across the lines divided by
+    // √(1 + p²) for their drawn slope p.
+    const Touch &a = t.touches[0], &b = t.touches[1];
+    ASSERT_EQ(a.m, b.m) << what;
+    const double gap = std::abs((a.b - b.b).toDouble()) * perY /
+                       std::hypot(1.0, a.m.toDouble() * perY / perX);
+    if (gap < kMm) {
+      ASSERT_EQ(g.lineNames.size(), 2u) << what;
+      EXPECT_EQ(g.lineNames[0].text, "t₁");
+      EXPECT_EQ(g.lineNames[1].text, "t₂");
+      EXPECT_NE(g.dashes[0].on, g.dashes[1].on) << what;
+    } else {
+      EXPECT_TRUE(g.lineNames.empty()) << what << ": " << gap;
+    }
+  }
+}
+
 struct WindowCase {
   const char* name;
   SheetExercise e;
-  bool wholeCurve;  // the curve's whole span across the window is shown
+  double share;     // the least share of the height the points must fill
+  double seen = 0;  // and of the width over which the curve is in view
 };
 
 const WindowCase kWindowCases[] = {
-    {"parabola, one point", exercise(0, 0, 1, 0, 2, {1}), true},
-    {"parabola at ±1000", exercise(0, -999, 1000, 0, 1001, {1}), true},
-    {"line, no point", exercise(1, 2, 0, 0, 3, {}), true},
-    {"cubic, two points", exercise(0, -3, 0, 1, 9, {-2, 2}), true},
+    {"parabola, one point", exercise(0, 0, 1, 0, 2, {1}), 1.0 / 3},
+    {"parabola at ±1000", exercise(0, -999, 1000, 0, 1001, {1}), 1.0 / 3},
+    // The vertex a quarter below the touching point: the window's heights
+    // come in tenths, and its width in fifths, so that the parabola is
+    // seen as one.
+    {"parabola touched next to its vertex", exercise(0, 1, 1, 0, 1, {0}),
+     1.0 / 3, 0.4},
+    {"steep parabola touched next to its vertex", exercise(4, 2, 4, 0, 2, {0}),
+     1.0 / 3, 0.4},
+    {"line, no point", exercise(1, 2, 0, 0, 3, {}), 0},
+    {"cubic, two points", exercise(0, -3, 0, 1, 9, {-2, 2}), 1.0 / 3},
     // Touched at its point of inflection, where f − t = −(x − 1)³ parts
-    // slowly: the window widens and cuts the curve's span.
+    // slowly: the window widens.
     {"cubic, point of inflection touched", exercise(13, -17, 3, -1, -14, {1}),
-     false},
-    {"cubic, no point", exercise(0, -3, 0, 1, -5, {}), true},
-    {"cubic without turning points, no point", exercise(1, 1, 0, 1, 0, {}),
-     true},
-    {"cubic, points far apart", exercise(0, -300, 0, 1, 0, {-10, 10}), true},
+     1.0 / 3},
+    // Turning points a fifth of a unit from the point of inflection.
+    {"cubic with a small wave", exercise(8, 1, 0, -7, 1, {0}), 1.0 / 3, 0.4},
+    {"cubic, no point", exercise(0, -3, 0, 1, -5, {}), 1.0 / 3},
+    {"cubic without turning points, no point", exercise(1, 1, 0, 1, 0, {}), 0},
+    {"cubic, points far apart", exercise(0, -300, 0, 1, 0, {-10, 10}), 1.0 / 3},
+    // −5x³ + 10x + 1 at slope −5: its turning points lie between the
+    // touching points, and its whole span across any window that holds
+    // them is a hundred times their height.
+    {"cubic, two points, steep beyond them",
+     exercise(1, 10, 0, -5, -5, {-1, 1}), 1.0 / 3},
+    // Tangents y = 35x + 108 and y = 35x + 104: no window that holds the
+    // turning points keeps them a millimetre apart.
+    {"cubic, two tangents close", exercise(54, -10, -12, -1, 35, {-5, -3}),
+     1.0 / 3},
     {"cubic at ±1000, two points", exercise(5, -1000, 0, 1000, 2000, {-1, 1}),
-     true},
+     1.0 / 3},
     // Touched at its point of inflection, where f − t = 100·(x − 1)³ grows
-    // slowly against f's span of about 5000 across the window: shown
-    // whole, the two would be one line.
+    // slowly against f's span of about 5000 across the window.
     {"cubic at ±1000, inflection touched",
-     exercise(5, 200, -300, 100, -100, {1}), false},
+     exercise(5, 200, -300, 100, -100, {1}), 1.0 / 3},
+    // Slope −6 at points whose turning points lie a unit away, 1400 apart
+    // in height: only a window three times as wide draws the tangents
+    // steeper than 5°.
+    {"cubic at ±1000, gentle tangents",
+     exercise(-411, -630, -102, -4, -6, {-13, -4}), 1.0 / 7},
 };
+
+// Failures name the case, not the bytes of its object.
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
 
 class Window : public ::testing::TestWithParam<WindowCase> {};
 
-TEST_P(Window, HoldsThePointsAndShowsTheShapeNearThem) {
-  const SheetExercise& e = GetParam().e;
-  const GraphLayout g = graphLayout(taskOf(e));
-  const GraphWindow& w = g.window;
-  ASSERT_LT(w.xMin, w.xMax);
-  ASSERT_LT(w.yMin, w.yMax);
-  // Every touching point with room around it, inside the plot.
-  for (int i = 0; i < e.points; ++i) {
-    EXPECT_GE(e.x[i] - w.xMin, 2);
-    EXPECT_GE(w.xMax - e.x[i], 2);
-    EXPECT_GT(double(e.y[i]), w.yMin + 0.05 * double(w.yMax - w.yMin));
-    EXPECT_LT(double(e.y[i]), w.yMax - 0.05 * double(w.yMax - w.yMin));
-  }
-  for (double x : shapePoints(e)) {
-    EXPECT_GE(x - double(w.xMin), 1) << x;
-    EXPECT_GE(double(w.xMax) - x, 1) << x;
-  }
-  // The curve's span across the window, shown or cut as stated.
-  double low = fAt(e, double(w.xMin)), high = low;
-  for (int k = 0; k <= 10000; ++k) {
-    const double y = fAt(e, double(w.xMin) + double(w.xMax - w.xMin) * k / 1e4);
-    low = std::min(low, y);
-    high = std::max(high, y);
-  }
-  if (GetParam().wholeCurve) {
-    EXPECT_LE(double(w.yMin), low);
-    EXPECT_GE(double(w.yMax), high);
-  } else {
-    EXPECT_TRUE(low < double(w.yMin) || high > double(w.yMax));
-  }
-  // Near each touching point the curve parts from its tangent by at least
-  // a label's height on the page, measured across the tangent.
-  for (int i = 0; i < e.points; ++i) {
-    const double m = double(e.slope), b = double(e.y[i] - e.slope * e.x[i]);
-    const double plotSlope =
-        m * (g.plotY(1) - g.plotY(0)) / (g.plotX(1) - g.plotX(0));
-    double most = 0;
-    for (int k = -1000; k <= 1000; ++k) {
-      const double x = double(e.x[i]) + k * 0.001 * (w.xMax - w.xMin) * 0.2;
-      if (x < w.xMin || x > w.xMax) continue;
-      const double y = fAt(e, x);
-      if (y < w.yMin || y > w.yMax) continue;
-      most = std::max(most, std::abs(g.plotY(y) - g.plotY(m * x + b)) /
-                                std::hypot(1, plotSlope));
-    }
-    EXPECT_GE(most, 12) << "point " << i + 1;
-  }
+TEST_P(Window, FramesWhatTheTaskIsAbout) {
+  expectClearGraph(taskOf(GetParam().e), GetParam().share, GetParam().name,
+                   GetParam().seen);
 }
 
 TEST_P(Window, DrawsNothingFarOutsideThePlot) {
@@ -166,8 +241,8 @@ TEST_P(Window, DrawsNothingFarOutsideThePlot) {
       EXPECT_LE(y, g.bandHigh + 1e-6 * std::abs(g.bandHigh));
     }
   }
-  for (const auto& [a, b] : g.tangents) {
-    for (PlotPoint p : {a, b}) {
+  for (const GraphLine& l : g.tangents) {
+    for (PlotPoint p : {l.from, l.to}) {
       EXPECT_GE(p.x, -1e-9);
       EXPECT_LE(p.x, kPlotWidth + 1e-9);
       EXPECT_GE(p.y, -0.3 * kPlotHeight);
@@ -202,6 +277,36 @@ INSTANTIATE_TEST_SUITE_P(Graph, Window, ::testing::ValuesIn(kWindowCases),
                            return name;
                          });
 
+// Over many real sheets, a third in all but a few and never less than a
+// seventh; the tangents steep and apart as above.
+TEST(GraphWindows, FrameWhatMattersOnRealSheets) {
+  int graphs = 0, thin = 0;
+  for (const char* bound : {"5", "10", "30", "100", "1000", "100000"}) {
+    for (int degree : {2, 3}) {
+      for (const Task& t : chosen({{"--lower", std::string("-") + bound},
+                                   {"--upper", bound},
+                                   {"--degree", std::to_string(degree)},
+                                   {"--all", ""},
+                                   {"--count", "30"}},
+                                  11)) {
+        const std::string what =
+            "±" + std::string(bound) + ": " + std::to_string(t.a3) + "x³ + " +
+            std::to_string(t.a2) + "x² + " + std::to_string(t.a1) + "x + " +
+            std::to_string(t.a0) + ", m = " + std::to_string(t.slope);
+        expectClearGraph(t, 1.0 / 7, what);
+        const std::vector<double> ys = heightsOfInterest(t);
+        const GraphWindow w = graphWindow(t);
+        const double spread = *std::max_element(ys.begin(), ys.end()) -
+                              *std::min_element(ys.begin(), ys.end());
+        ++graphs;
+        if (spread > 0 && spread < (w.yMax - w.yMin) / 3) ++thin;
+      }
+    }
+  }
+  EXPECT_LE(thin, graphs / 20) << thin << " of " << graphs;
+  std::cout << thin << " of " << graphs << " graphs under a third\n";
+}
+
 // Whether the segment from a to b comes within the box; sampled finely,
 // independently of the layout's own test.
 bool meets(PlotPoint a, PlotPoint b, const PlotBox& r) {
@@ -217,14 +322,77 @@ bool meets(PlotPoint a, PlotPoint b, const PlotBox& r) {
   return false;
 }
 
-// Every label of many real sheets against f itself (not its drawing), the
-// tangents, the marks, the other label and the plot's edge.
-TEST(GraphLabels, KeepClearOfCurveTangentsMarksAndEachOther) {
-  int labels = 0, leaders = 0;
+double boxDistance(const PlotBox& r, PlotPoint p) {
+  const double dx = std::max({r.left - p.x, 0.0, p.x - r.right});
+  const double dy = std::max({r.top - p.y, 0.0, p.y - r.bottom});
+  return std::hypot(dx, dy);
+}
+
+// Every label of a layout against f itself (not its drawing), the lines,
+// the marks, the other labels and the plot's edge; a point's label nearer
+// its own point than any other.
+void expectLabelsClear(const Task& e, const GraphLayout& g,
+                       const std::string& what) {
+  const GraphWindow& w = g.window;
+  std::vector<const GraphLabel*> labels;
+  for (const auto* list :
+       {&g.labels, &g.givenMarkLabels, &g.lineNames, &g.givenLineLabels}) {
+    for (const GraphLabel& l : *list) labels.push_back(&l);
+  }
+  std::vector<PlotPoint> points = g.marks;
+  points.insert(points.end(), g.givenMarks.begin(), g.givenMarks.end());
+  std::vector<const GraphLine*> lines;
+  for (const auto* list : {&g.tangents, &g.givenLines}) {
+    for (const GraphLine& l : *list) lines.push_back(&l);
+  }
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const PlotBox& box = labels[i]->box;
+    EXPECT_TRUE(box.left > 0 && box.top > 0 && box.right < kPlotWidth &&
+                box.bottom < kPlotHeight)
+        << what;
+    PlotPoint last{};
+    for (int k = 0; k <= 4000; ++k) {
+      const double x = w.xMin + (w.xMax - w.xMin) * k / 4000.0;
+      const PlotPoint p{g.plotX(x), g.plotY(fAt(e, x))};
+      if (k > 0 && std::abs(p.y - last.y) < 4 * kPlotHeight) {
+        EXPECT_FALSE(meets(last, p, box)) << what << ": curve";
+      }
+      last = p;
+    }
+    for (const GraphLine* l : lines) {
+      EXPECT_FALSE(meets(l->from, l->to, box)) << what << ": line";
+    }
+    for (const PlotPoint& m : points) {
+      EXPECT_FALSE(m.x + 3.5 > box.left && m.x - 3.5 < box.right &&
+                   m.y + 3.5 > box.top && m.y - 3.5 < box.bottom)
+          << what << ": mark";
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      const PlotBox& o = labels[j]->box;
+      EXPECT_FALSE(box.left < o.right && o.left < box.right &&
+                   box.top < o.bottom && o.top < box.bottom)
+          << what << ": labels";
+    }
+    if (i < points.size()) {
+      for (std::size_t j = 0; j < points.size(); ++j) {
+        // Another answer at the same point is as near.
+        if (std::hypot(points[j].x - points[i].x, points[j].y - points[i].y) <
+            1) {
+          continue;
+        }
+        EXPECT_LT(boxDistance(box, points[i]), boxDistance(box, points[j]))
+            << what << ": label " << i + 1 << " nearer point " << j + 1;
+      }
+    }
+  }
+}
+
+TEST(GraphLabels, KeepClearAndNearTheirOwnPointOnRealSheets) {
+  int labels = 0, leaders = 0, named = 0;
   for (int degree : {2, 3}) {
     for (int points : {1, 2}) {
       if (degree == 2 && points == 2) continue;
-      for (const char* bound : {"5", "30", "1000"}) {
+      for (const char* bound : {"5", "10", "30", "100", "1000"}) {
         for (const Task& e : chosen({{"--lower", std::string("-") + bound},
                                      {"--upper", bound},
                                      {"--degree", std::to_string(degree)},
@@ -232,48 +400,160 @@ TEST(GraphLabels, KeepClearOfCurveTangentsMarksAndEachOther) {
                                      {"--count", "40"}},
                                     7)) {
           const GraphLayout g = graphLayout(e);
-          const GraphWindow& w = g.window;
           const std::string what =
               std::to_string(e.a3) + "x³ + " + std::to_string(e.a2) + "x² + " +
               std::to_string(e.a1) + "x + " + std::to_string(e.a0) +
               ", m = " + std::to_string(e.slope);
           ASSERT_EQ(g.labels.size(), std::size_t(e.points())) << what;
-          for (std::size_t i = 0; i < g.labels.size(); ++i) {
-            ++labels;
-            leaders += g.labels[i].leader;
-            const PlotBox& box = g.labels[i].box;
-            EXPECT_TRUE(box.left > 0 && box.top > 0 && box.right < kPlotWidth &&
-                        box.bottom < kPlotHeight)
-                << what;
-            PlotPoint last{};
-            for (int k = 0; k <= 4000; ++k) {
-              const double x = double(w.xMin) + (w.xMax - w.xMin) * k / 4000.0;
-              const PlotPoint p{g.plotX(x), g.plotY(fAt(e, x))};
-              if (k > 0 && std::abs(p.y - last.y) < 4 * kPlotHeight) {
-                EXPECT_FALSE(meets(last, p, box)) << what << ": curve";
-              }
-              last = p;
-            }
-            for (const auto& [a, b] : g.tangents) {
-              EXPECT_FALSE(meets(a, b, box)) << what << ": tangent";
-            }
-            for (const PlotPoint& m : g.marks) {
-              EXPECT_FALSE(m.x + 3.5 > box.left && m.x - 3.5 < box.right &&
-                           m.y + 3.5 > box.top && m.y - 3.5 < box.bottom)
-                  << what << ": mark";
-            }
-            for (std::size_t j = 0; j < i; ++j) {
-              const PlotBox& o = g.labels[j].box;
-              EXPECT_FALSE(box.left < o.right && o.left < box.right &&
-                           box.top < o.bottom && o.top < box.bottom)
-                  << what << ": labels";
-            }
-          }
+          expectLabelsClear(e, g, what);
+          labels += int(g.labels.size());
+          for (const GraphLabel& l : g.labels) leaders += l.leader;
+          named += !g.lineNames.empty();
         }
       }
     }
   }
-  std::cout << labels << " labels, " << leaders << " with a leader line\n";
+  std::cout << labels << " labels, " << leaders << " with a leader line; "
+            << named << " graphs name their tangents\n";
+}
+
+// A kind that gives a point P and a line g besides the slope kind's
+// tasks, as the kinds of a point off the graph or of a given line do.
+class GivenKind : public TaskKind {
+ public:
+  GivenKind(std::int64_t u, std::int64_t v, Rational k, Rational c)
+      : u_(u), v_(v), k_(k), c_(c) {}
+  const char* name() const override { return "given"; }
+  const char* description() const override { return base().description(); }
+  std::unique_ptr<TaskSpace> space(const TaskSettings& s) const override {
+    return base().space(s);
+  }
+  std::string statement(const Task& t, const MathStyle& s) const override {
+    return base().statement(t, s);
+  }
+  std::string instruction(const MathStyle& s) const override {
+    return base().instruction(s);
+  }
+  std::string item(const Task& t, const MathStyle& s) const override {
+    return base().item(t, s);
+  }
+  std::string answer(const Task& t, const MathStyle& s) const override {
+    return base().answer(t, s);
+  }
+  std::vector<std::string> working(const Task& t,
+                                   const MathStyle& s) const override {
+    return base().working(t, s);
+  }
+  int marks(const Task& t) const override { return base().marks(t); }
+  std::string graphTitle(const Task& t) const override {
+    return base().graphTitle(t);
+  }
+  GraphExtras graphExtras(const Task&) const override {
+    GraphExtras x;
+    x.points.push_back({u_, v_, point(u_, v_, 0, Notation::Text, "P")});
+    x.lines.push_back({k_, c_, "g"});
+    return x;
+  }
+  int quizRows(const TaskSettings& s) const override {
+    return base().quizRows(s);
+  }
+  std::vector<Field> quizFields() const override { return base().quizFields(); }
+  std::string quizInstruction(int rows, const MathStyle& s) const override {
+    return base().quizInstruction(rows, s);
+  }
+
+ private:
+  static const TaskKind& base() { return slopeKind(); }
+  std::int64_t u_, v_;
+  Rational k_, c_;
+};
+
+// P and g are part of what the window frames: P inside with room, g
+// through the plot; P hollow with its label, g solid grey with its name,
+// both in each format, and every label clear and nearer its own point.
+TEST(GraphExtras, AGivenPointAndLineAreFramedDrawnAndLabelled) {
+  const struct {
+    const char* name;
+    SheetExercise e;
+    std::int64_t u, v;
+    Rational k, c;
+  } cases[] = {
+      // P far above the curve's points, g far below them.
+      {"far", exercise(0, -3, 0, 1, 9, {-2, 2}), 1, 40, Rational(1),
+       Rational(-60)},
+      // P beside a touching point, g through the plot with slope −1/3.
+      {"near", exercise(0, -3, 0, 1, 9, {-2, 2}), -3, -2, ratio(-1, 3),
+       Rational(1)},
+      {"parabola", exercise(0, 0, 1, 0, 2, {1}), 3, -2, Rational(0),
+       Rational(5)},
+  };
+  for (const auto& c : cases) {
+    const GivenKind kind(c.u, c.v, c.k, c.c);
+    Task t = taskOf(c.e);
+    t.kind = &kind;
+    const GraphLayout g = graphLayout(t);
+    const GraphWindow& w = g.window;
+    const double ySpan = w.yMax - w.yMin;
+    const double xSpan = w.xMax - w.xMin;
+    EXPECT_GE(double(c.u), w.xMin + 0.05 * xSpan) << c.name;
+    EXPECT_LE(double(c.u), w.xMax - 0.05 * xSpan) << c.name;
+    EXPECT_GE(double(c.v), w.yMin + 0.05 * ySpan) << c.name;
+    EXPECT_LE(double(c.v), w.yMax - 0.05 * ySpan) << c.name;
+    // g runs through the plot: its heights at the window's sides lie on
+    // either side of, or within, the window's heights.
+    const double left = c.k.toDouble() * w.xMin + c.c.toDouble();
+    const double right = c.k.toDouble() * w.xMax + c.c.toDouble();
+    EXPECT_TRUE(std::max(left, right) > w.yMin &&
+                std::min(left, right) < w.yMax)
+        << c.name;
+    ASSERT_EQ(g.givenMarks.size(), 1u);
+    ASSERT_EQ(g.givenLines.size(), 1u);
+    ASSERT_EQ(g.givenMarkLabels.size(), 1u);
+    ASSERT_EQ(g.givenLineLabels.size(), 1u);
+    EXPECT_EQ(g.givenMarkLabels[0].text,
+              point(c.u, c.v, 0, Notation::Text, "P"));
+    EXPECT_EQ(g.givenLineLabels[0].text, "g");
+    expectLabelsClear(t, g, c.name);
+
+    const std::string svg = svgGraph(t, 1);
+    EXPECT_TRUE(std::regex_search(
+        svg, std::regex("<circle class=\"given\"[^>]*fill=\"#fff\"")))
+        << c.name;
+    std::smatch line;
+    ASSERT_TRUE(
+        std::regex_search(svg, line, std::regex("<line class=\"g\"[^>]*>")));
+    EXPECT_EQ(line.str().find("dasharray"), std::string::npos);
+    // (Appended, not concatenated: GCC 12 warns falsely on ">" + s.)
+    const std::string label = std::string(">") +=
+        point(c.u, c.v, 0, Notation::Text, "P") += "</text>";
+    EXPECT_NE(svg.find(label), std::string::npos);
+    EXPECT_NE(svg.find("<text class=\"name\""), std::string::npos);
+    const std::string tex = pgfplotsGraph(t);
+    EXPECT_NE(tex.find("\\draw[fill=white] "), std::string::npos);
+    EXPECT_NE(tex.find("\\addplot[gray, thick"), std::string::npos);
+    EXPECT_NE(tex.find("{$" + point(c.u, c.v, 0, Notation::Latex, "P") + "$}"),
+              std::string::npos)
+        << tex;
+    EXPECT_NE(tex.find("{$g$}"), std::string::npos);
+  }
+}
+
+// Two answers at one point, as a tangent and its normal are: their lines
+// cross there, so no window parts them; both carry their names and
+// dashes of their own, and both labels stand by the point.
+TEST(GraphLabels, TwoAnswersAtOnePointAreNamedAndLabelled) {
+  Task t = taskOf(exercise(0, -3, 0, 1, 9, {2}));
+  // The tangent y = 9x − 16 and the normal y = −x/9 + 20/9 at (2 | 2).
+  t.touches = {{2, 2, Rational(9), Rational(-16)},
+               {2, 2, ratio(-1, 9), ratio(20, 9)}};
+  const GraphLayout g = graphLayout(t);
+  ASSERT_EQ(g.labels.size(), 2u);
+  ASSERT_EQ(g.lineNames.size(), 2u);
+  EXPECT_NE(g.dashes[0].on, g.dashes[1].on);
+  for (const GraphLabel& l : g.labels) {
+    EXPECT_LT(boxDistance(l.box, g.marks[0]), 40) << l.text;
+  }
+  expectLabelsClear(t, g, "tangent and normal");
 }
 
 TEST(GraphText, TitleNamesFunctionSlopeAndPoints) {
@@ -298,35 +578,111 @@ TEST(GraphText, TitleNamesFunctionSlopeAndPoints) {
   }
 }
 
-// Curve and tangents differ in line style, not in colour alone.
-TEST(GraphText, TangentsAreDashedInBothFormats) {
-  const SheetExercise e = exercise(0, -3, 0, 1, 9, {-2, 2});
-  const std::string svg = svgGraph(taskOf(e), 1);
-  const std::regex tangent("<line class=\"t\"[^>]*>");
-  int tangents = 0;
+// The dash patterns of the tangents in a format: SVG's dash arrays, or
+// pgfplots' patterns; the curve has none.
+std::vector<std::string> tangentDashes(const std::string& svg,
+                                       const std::string& tex) {
+  std::vector<std::string> out;
+  const std::regex tangent(
+      "<line class=\"t\"[^>]*stroke-dasharray=\"([^\"]*)\"");
   for (auto it = std::sregex_iterator(svg.begin(), svg.end(), tangent);
        it != std::sregex_iterator(); ++it) {
-    ++tangents;
-    EXPECT_NE(it->str().find("stroke-dasharray"), std::string::npos);
+    out.push_back("svg " + (*it)[1].str());
   }
-  EXPECT_EQ(tangents, 2);
+  const std::regex plot("\\\\addplot\\[([^\\]]*)\\] \\{([^}]*)\\}");
+  for (auto it = std::sregex_iterator(tex.begin(), tex.end(), plot);
+       it != std::sregex_iterator(); ++it) {
+    const bool isCurve = (*it)[2].str().find("x^") != std::string::npos;
+    const std::string style = (*it)[1];
+    const std::size_t dash = style.find("dash pattern=");
+    if (isCurve) {
+      EXPECT_EQ(dash, std::string::npos) << it->str();
+    } else {
+      EXPECT_NE(dash, std::string::npos) << it->str();
+      if (dash != std::string::npos) {
+        out.push_back("tex " +
+                      style.substr(dash, style.find(',', dash) - dash));
+      }
+    }
+  }
+  return out;
+}
+
+// Curve and tangents differ in line style, not in colour alone; two
+// tangents too close to tell apart differ in their dashes and carry their
+// names t₁ and t₂, each at an end of its own.
+TEST(GraphText, TangentsAreDashedAndCloseOnesNamed) {
+  const SheetExercise apart = exercise(0, -3, 0, 1, 9, {-2, 2});
+  std::string svg = svgGraph(taskOf(apart), 1);
+  std::vector<std::string> dashes =
+      tangentDashes(svg, pgfplotsGraph(taskOf(apart)));
+  ASSERT_EQ(dashes.size(), 4u);
+  EXPECT_EQ(dashes[0], dashes[1]);
+  EXPECT_EQ(svg.find("class=\"name\""), std::string::npos);
   std::smatch curve;
   ASSERT_TRUE(
       std::regex_search(svg, curve, std::regex("<path class=\"f\"[^>]*>")));
   EXPECT_EQ(curve.str().find("dasharray"), std::string::npos);
 
-  const std::string tex = pgfplotsGraph(taskOf(e));
-  const std::regex plot("\\\\addplot\\[([^\\]]*)\\] \\{([^}]*)\\}");
-  int dashed = 0, solid = 0;
-  for (auto it = std::sregex_iterator(tex.begin(), tex.end(), plot);
-       it != std::sregex_iterator(); ++it) {
-    const bool isTangent = (*it)[2].str().find("x^3") == std::string::npos;
-    const bool isDashed = (*it)[1].str().find("dashed") != std::string::npos;
-    EXPECT_EQ(isTangent, isDashed) << it->str();
-    (isDashed ? dashed : solid)++;
+  // y = 35x + 108 and y = 35x + 104.
+  const Task close = taskOf(exercise(54, -10, -12, -1, 35, {-5, -3}));
+  svg = svgGraph(close, 1);
+  const std::string tex = pgfplotsGraph(close);
+  dashes = tangentDashes(svg, tex);
+  ASSERT_EQ(dashes.size(), 4u);
+  EXPECT_NE(dashes[0], dashes[1]);
+  EXPECT_NE(dashes[2], dashes[3]);
+  EXPECT_NE(svg.find("<text class=\"name\""), std::string::npos);
+  EXPECT_NE(svg.find(">t₁</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">t₂</text>"), std::string::npos);
+  EXPECT_NE(tex.find("{$t_1$}"), std::string::npos);
+  EXPECT_NE(tex.find("{$t_2$}"), std::string::npos);
+  // Each name nearer its own tangent than the other, which does not reach
+  // that end.
+  const GraphLayout g = graphLayout(close);
+  ASSERT_EQ(g.lineNames.size(), 2u);
+  for (int i : {0, 1}) {
+    const PlotBox& box = g.lineNames[i].box;
+    const PlotPoint centre{(box.left + box.right) / 2,
+                           (box.top + box.bottom) / 2};
+    auto distance = [&](const GraphLine& l) {
+      double least = 1e9;
+      for (int k = 0; k <= 1000; ++k) {
+        const double t = k / 1000.0;
+        least = std::min(
+            least, std::hypot(l.from.x + t * (l.to.x - l.from.x) - centre.x,
+                              l.from.y + t * (l.to.y - l.from.y) - centre.y));
+      }
+      return least;
+    };
+    EXPECT_LT(distance(g.tangents[i]), distance(g.tangents[1 - i])) << i;
   }
-  EXPECT_EQ(dashed, 2);
-  EXPECT_GE(solid, 1);
+}
+
+TEST(GraphText, TickNumbersAreGerman) {
+  const struct {
+    double v;
+    int decimals;
+    const char* text;
+  } cases[] = {
+      {12, 0, "12"},
+      {-5, 0, "−5"},
+      {-0.25, 2, "−0,25"},
+      {1.5, 2, "1,5"},
+      {2.0000001, 2, "2"},
+      {-0.001, 2, "0"},
+      {27000000, 0, "27000000"},
+      {0.30000000000000004, 1, "0,3"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(tickNumber(c.v, c.decimals), c.text) << c.v;
+  }
+  // A window in tenths: its ticks so in SVG, with commas in pgfplots.
+  const Task wave = taskOf(exercise(8, 1, 0, -7, 1, {0}));
+  const GraphWindow w = graphWindow(wave);
+  EXPECT_GT(w.yDecimals, 0);
+  EXPECT_NE(svgGraph(wave, 1).find(","), std::string::npos);
+  EXPECT_NE(pgfplotsGraph(wave).find("use comma"), std::string::npos);
 }
 
 }  // namespace

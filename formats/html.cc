@@ -1,6 +1,7 @@
 // The sheet as one self-contained web page: no script, no file, font or
 // address from outside. It prints on A4, each group and each key from a
-// new page, with the code and the page number in every page's footer.
+// new page, with the part, its page number and the code in every page's
+// footer.
 #include <string>
 #include <string_view>
 
@@ -72,21 +73,49 @@ svg.graph .p { fill: #111; }
 svg.graph text { font: 11px sans-serif; fill: #222; }
 svg.graph .label { font-size: 12px; }
 @media (max-width: 40em) { ol.key-list { grid-template-columns: 1fr; } }
-/* Padding after a key that fills its last page would start a page of its own. */
-@media print { body { padding-bottom: 0; } }
+/* Padding after a key that fills its last page would start a page of its own.
+   On paper a graph of the key is 80% of its column wide, about 68 mm: its
+   ticks, 16 of its 360 units, print at about 8.6 pt, and ten answers take two
+   pages. */
+@media print { body { padding-bottom: 0; }
+  ol.key-list svg.graph { max-width: 80%; } }
 )";
 
-std::string pageStyle(const Sheet& sheet) {
-  // The code holds only letters, digits and hyphens.
-  const std::string footer =
-      "  @bottom-left { content: \"Code: " + sheet.code +
-      "\"; font: 9pt Georgia, serif; }\n"
-      "  @bottom-right { content: \"Seite \" counter(page) \" von \" "
-      "counter(pages); font: 9pt Georgia, serif; } }\n";
-  // The key is for the teacher's desk: narrower margins hold more.
-  return "@page { size: A4; margin: 16mm 16mm 18mm;\n" + footer +
-         "@page key { margin: 11mm 12mm 15mm;\n" + footer +
-         ".key { page: key; }\n";
+// A part of the printed sheet: a group's tasks or its answers.
+struct PrintedPart {
+  std::string name;  // "Gruppe A", "Lösungen Gruppe A", "Lösungen" or empty
+  bool key = false;
+};
+
+// The paper's rules: A4, and a named page for each part (the n-th section
+// of <main>), whose footer names the part and the code and counts the
+// part's pages in a counter of its own that the page rule steps on each of
+// them. The key is for the teacher's desk: narrower margins hold more.
+// Chromium counts no pages of a part, only the document's (counter(pages)),
+// so the footer says "von N" only where the document is one part.
+std::string pageStyle(const std::vector<PrintedPart>& parts,
+                      const std::string& code) {
+  std::string out = "@page { size: A4; margin: 16mm 16mm 18mm; }\n";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string number = std::to_string(i + 1);
+    const std::string page = "p" + number;
+    // The names and the code hold only letters, digits, spaces and
+    // hyphens. (Appended, not concatenated: GCC 12 warns falsely on
+    // " " + s.)
+    std::string name = parts[i].name;
+    if (!name.empty()) name.append(" · ");
+    out.append("main > section:nth-child(").append(number);
+    out.append(") { page: ").append(page).append("; }\n");
+    out.append("@page ").append(page).append(" { ");
+    if (parts[i].key) out.append("margin: 11mm 12mm 15mm; ");
+    out.append("counter-increment: ").append(page).append(";\n");
+    out.append("  @bottom-center { content: \"").append(name);
+    out.append("Seite \" counter(").append(page).append(")");
+    if (parts.size() == 1) out.append(" \" von \" counter(pages)");
+    out.append(" \" · Code: ").append(code);
+    out.append("\"; font: 9pt Georgia, serif; } }\n");
+  }
+  return out;
 }
 
 std::string working(const std::vector<std::string>& steps) {
@@ -109,13 +138,19 @@ class HtmlWriter : public PageWriter {
         "charset=\"utf-8\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, "
         "initial-scale=1\">\n<title>" +
-        title_ + " – Code " + code_ + "</title>\n<style>\n" + pageStyle(sheet) +
-        kStyle + "</style>\n</head>\n<body>\n<main>\n";
+        title_ + " – Code " + code_ + "</title>\n<style>\n";
+    // The rules of the paper follow once the parts are known.
+    paperAt_ = out.size();
+    out += std::string(kStyle) + "</style>\n</head>\n<body>\n<main>\n";
   }
 
-  void endDocument() override { out += "</main>\n</body>\n</html>\n"; }
+  void endDocument() override {
+    out.insert(paperAt_, pageStyle(parts_, code_));
+    out += "</main>\n</body>\n</html>\n";
+  }
 
   void beginTasks(const Part& part) override {
+    parts_.push_back({part.group, false});
     out += "<section class=\"version\">\n<h1>" + title_ + "</h1>\n";
     if (!part.group.empty()) {
       out += "<p class=\"group\">" + part.group + "</p>\n";
@@ -162,6 +197,10 @@ class HtmlWriter : public PageWriter {
   void endTasks(const Part&) override { out += "</section>\n"; }
 
   void beginKey(const Part& part) override {
+    // (Appended, not concatenated: GCC 12 warns falsely on " " + s.)
+    std::string name = "Lösungen";
+    if (!part.group.empty()) name.append(" ").append(part.group);
+    parts_.push_back({name, true});
     out += "<section class=\"key\">\n";
     // The key alone opens with the sheet's heading.
     if (key_ == KeyMode::Only && part.firstKey) {
@@ -187,6 +226,8 @@ class HtmlWriter : public PageWriter {
   std::string title_, code_;
   KeyMode key_ = KeyMode::Separate;
   int graph_ = 0;
+  std::vector<PrintedPart> parts_;
+  std::size_t paperAt_ = 0;
 };
 
 }  // namespace

@@ -42,19 +42,30 @@ std::string preamble(const Sheet& sheet) {
          "\\newcommand{\\sheetcode}{" +
          sheet.code +
          "}\n"
-         "% Every page names the code that makes the sheet again.\n"
+         "% Every page names its part (a group's tasks or answers) and the\n"
+         "% code that makes the sheet again; each part counts its own pages,\n"
+         "% so that a group's sheet says \"Seite 1 von 1\" wherever it lies.\n"
+         "\\newcounter{sheetpart}\n"
+         "\\newcommand{\\sheetpart}{}\n"
+         "\\newcommand{\\partend}{}\n"
          "\\makeatletter\n"
          "\\renewcommand{\\@oddhead}{}\n"
-         "\\renewcommand{\\@oddfoot}{\\footnotesize Code: \\sheetcode\\hfill "
-         "Seite~\\thepage\\ von~\\pageref{sheet-end}}\n"
+         "\\renewcommand{\\@oddfoot}{\\footnotesize\\hfil\\sheetpart "
+         "Seite~\\thepage\\ von~\\pageref{\\partend}\\ "
+         "\\textperiodcentered\\ Code: \\sheetcode\\hfil}\n"
          "\\let\\@evenhead\\@oddhead\n"
          "\\let\\@evenfoot\\@oddfoot\n"
-         "% The last page's number, written once every page is out: a label\n"
-         "% at the end of the text can fall on a page that is never shipped.\n"
-         "\\AtEndDocument{\\clearpage\\addtocounter{page}{-1}%\n"
-         "  \\immediate\\write\\@auxout{\\string\\newlabel{sheet-end}"
+         "% A part starts a page, with its name in the footer and page 1.\n"
+         "\\newcommand{\\startpart}[1]{\\stepcounter{sheetpart}%\n"
+         "  \\setcounter{page}{1}\\renewcommand{\\sheetpart}{#1}%\n"
+         "  \\edef\\partend{part-\\arabic{sheetpart}-end}}\n"
+         "% Its last page's number, written once its pages are out: a label\n"
+         "% at the end of its text can fall on a page that is never shipped.\n"
+         "\\newcommand{\\finishpart}{\\clearpage\\addtocounter{page}{-1}%\n"
+         "  \\immediate\\write\\@auxout{\\string\\newlabel{\\partend}"
          "{{}{\\thepage}}}%\n"
          "  \\addtocounter{page}{1}}\n"
+         "\\AtEndDocument{\\finishpart}\n"
          "\\makeatother\n\n"
          "\\begin{document}\n\n";
 }
@@ -151,8 +162,14 @@ class LatexWriter : public PageWriter {
   std::string out;
 
  private:
+  // Each part from a new page, numbered from 1, named in the footer by
+  // its group and whether it holds the answers.
   void newPage(const Part& part) {
-    if (!part.first) out += "\n\\clearpage\n";
+    if (!part.first) out += "\n\\finishpart\n";
+    std::string name = part.key ? "Lösungen" : "";
+    if (!part.group.empty()) name += (name.empty() ? "" : " ") + part.group;
+    if (!name.empty()) name += " \\textperiodcentered\\ ";
+    out += "\\startpart{" + name + "}\n";
   }
 
   std::string title_;

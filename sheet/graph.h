@@ -1,9 +1,12 @@
 // The graph of a task: f, its lines and their points, laid out once in plot
 // coordinates; the formats write it as inline SVG or as a pgfplots picture
-// (formats/graphs.h). The window keeps every touching point, turning point
-// and the point of inflection in view with the curve's shape around them;
-// nothing is drawn outside the plot, and each label sits where neither
-// the curve, a tangent, a point mark nor another label runs through it.
+// (formats/graphs.h). The window frames what the task is about (the
+// touching points, the turning points, the point of inflection, and a point
+// or line the task gives) so that they fill a good part of the plot's
+// height; the curve may leave the plot beyond them. Nothing is drawn
+// outside the plot, and each label sits nearer its own point than any
+// other, where neither the curve, a line, a point mark nor another label
+// runs through it.
 #ifndef TANGENT_SHEET_GRAPH_H_
 #define TANGENT_SHEET_GRAPH_H_
 
@@ -23,9 +26,10 @@ namespace tangent::sheet {
 constexpr double kPlotWidth = 306;
 constexpr double kPlotHeight = 180;
 
-// The label font: 12 units in SVG, 7 pt in LaTeX, where a unit is
-// kLatexUnitPt; the larger of the two sets the conservative size.
-constexpr double kLabelEm = 12;
+// The label font: 13 units in SVG (about 7 pt in the printed key), 7 pt
+// in LaTeX, where a unit is kLatexUnitPt; the larger of the two sets the
+// conservative size.
+constexpr double kLabelEm = 13;
 // An em of both fonts as high as the SVG's text box (ascent plus descent
 // of DejaVu Sans: 1.164 em), with a little to spare.
 constexpr double kLabelHeightEm = 1.22;
@@ -36,14 +40,43 @@ constexpr double kBaselineBelowMiddleEm = 0.346;
 // LaTeX draws the plot area 6.4 cm wide: a plot unit is this many pt.
 constexpr double kLatexPlotWidthCm = 6.4;
 constexpr double kLatexUnitPt = kLatexPlotWidthCm / 2.54 * 72.27 / kPlotWidth;
+// A millimetre of LaTeX's plot, the smaller of the two on paper, in units.
+constexpr double kPlotUnitsPerMm = kPlotWidth / (10 * kLatexPlotWidthCm);
 
-// What the plot shows, in the units of the exercise.
+// The tick labels' font in the SVG, in units of a picture 360 units wide:
+// the web page prints the key's graphs about 68 mm wide (formats/html.cc),
+// so 16 units are about 8.6 pt. The ticks are spaced for a font this large;
+// LaTeX sets them at 8 pt, 13.4 units of its plot.
+constexpr double kTickEm = 16;
+
+// What the plot shows, in the units of the exercise. Its bounds are whole
+// numbers unless what matters spans only a fraction of a unit, as the
+// turning points of a steep cubic close to its point of inflection do, or
+// a parabola's vertex beside its touching point: then they are whole
+// multiples of a tenth, a hundredth, ... (xDecimals and yDecimals digits,
+// which the ticks' numbers share).
 struct GraphWindow {
-  std::int64_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;  // whole numbers
-  std::int64_t xStep = 1, yStep = 1;                    // tick distances
+  double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+  double xStep = 1, yStep = 1;  // tick distances
+  int xDecimals = 0, yDecimals = 0;
 };
 
 GraphWindow graphWindow(const Task& t);
+
+// "−0,25", "12": a tick's number with `decimals` digits after the German
+// decimal comma, trailing zeros left out.
+std::string tickNumber(double v, int decimals);
+
+// The SVG picture around its plot: the tick labels' font and the margins
+// that hold them, in units; the plot's top left corner is at (left, top).
+struct GraphFrame {
+  double tickFont = kTickEm;
+  double left = 0, right = 0, top = 10, bottom = 0;
+  double width() const { return left + kPlotWidth + right; }
+  double height() const { return top + kPlotHeight + bottom; }
+};
+
+GraphFrame graphFrame(const GraphWindow& w);
 
 // f(x) of the task, exactly for whole x of moderate size.
 double valueAt(const Task& t, double x);
@@ -61,12 +94,27 @@ struct CurvePiece {
   PlotPoint from, control1, control2, to;
 };
 
-// Where a touching point's label goes: its text is centred in `box`,
-// which is at least as large as the text in either format.
+// A label: its text is centred in `box`, which is at least as large as the
+// text in either format.
 struct GraphLabel {
   PlotBox box;
   bool leader = false;  // a short line from the point towards the box
   PlotPoint leaderFrom, leaderTo;
+  std::string text;   // "B₁(−2 | −5)", "t₁", "g" as the SVG shows it
+  std::string latex;  // the same in LaTeX's math mode
+};
+
+// A straight line of the graph: a tangent (or normal), or a line the task
+// gives, within the band.
+struct GraphLine {
+  double x1 = 0, x2 = 0;  // where it is drawn, in units of the exercise
+  PlotPoint from, to;     // the same in plot units
+  Rational m, b;          // y = m·x + b
+};
+
+// How a tangent is dashed: lengths in plot units, on and off.
+struct DashPattern {
+  double on = 0, off = 0;
 };
 
 // Everything both formats draw, computed once.
@@ -80,12 +128,22 @@ struct GraphLayout {
   // The curve from xMin to xMax, one connected path of Bézier pieces in
   // which x grows linearly along each piece.
   std::vector<CurvePiece> curve;
-  // The part of each tangent within the band, as x in units of the
-  // exercise and as a segment in plot units.
-  std::vector<std::pair<double, double>> tangentSpans;
-  std::vector<std::pair<PlotPoint, PlotPoint>> tangents;
+  // The tangents in the order of the answers, each with its dashes.
+  std::vector<GraphLine> tangents;
+  std::vector<DashPattern> dashes;
   std::vector<PlotPoint> marks;  // the touching points
+  // One label per touching point, in order.
   std::vector<GraphLabel> labels;
+  // The tangents' names (t₁, t₂) at their ends: only where two tangents
+  // come so close that the eye could take them for one; they then differ
+  // in their dashes too.
+  std::vector<GraphLabel> lineNames;
+  // What the task gives: points drawn hollow and lines drawn solid grey,
+  // each with its label.
+  std::vector<PlotPoint> givenMarks;
+  std::vector<GraphLabel> givenMarkLabels;
+  std::vector<GraphLine> givenLines;
+  std::vector<GraphLabel> givenLineLabels;
 
   double plotX(double x) const;  // plot units of a value of the exercise
   double plotY(double y) const;

@@ -368,56 +368,205 @@ std::string codeOf(const std::string& text) {
 // text of each page.
 std::vector<std::string> compiledPages(const TempFolder& folder,
                                        const std::string& tex) {
+  // Thirty graphs take pdflatex 20 s on a busy machine of this kind, more
+  // while other tests run beside it.
+  RunOptions options;
+  options.arguments = {"-halt-on-error", "-interaction=nonstopmode",
+                       "-no-shell-escape", "-output-directory=" + folder.path(),
+                       tex};
+  options.timeoutSeconds = 300;
   for (int run = 0; run < 2; ++run) {
-    const RunResult latex = runCommand(
-        program("pdflatex"),
-        {"-halt-on-error", "-interaction=nonstopmode", "-no-shell-escape",
-         "-output-directory=" + folder.path(), tex});
+    const RunResult latex = runProgram(program("pdflatex"), "", options);
     EXPECT_EQ(latex.exitStatus, 0) << latex.out.substr(
         latex.out.size() > 2000 ? latex.out.size() - 2000 : 0);
   }
   return pages(tex.substr(0, tex.size() - 4) + ".pdf");
 }
 
-// Versions on paper: every group's tasks start a page with the heading, the
-// name line and the group; every page carries the code and its number;
-// no working before the first page of the key, and each group's answers
-// start a page headed with the group.
-void expectGroupsOnTheirPages(const std::vector<std::string>& pageTexts,
-                              const std::string& code, int groups,
-                              const std::string& where) {
-  ASSERT_FALSE(pageTexts.empty()) << where;
-  const std::string title = "TangentenmitvorgegebenerSteigung";
-  int groupStarts = 0, keyStarts = 0;
-  bool inKey = false;
-  for (std::size_t p = 0; p < pageTexts.size(); ++p) {
-    const std::string page = normalize(pageTexts[p]);
-    EXPECT_NE(page.find("Code:" + code), std::string::npos)
-        << where << ", page " << p + 1;
-    EXPECT_NE(page.find("Seite" + std::to_string(p + 1) + "von" +
-                        std::to_string(pageTexts.size())),
-              std::string::npos)
-        << where << ", page " << p + 1;
-    if (page.rfind("Lösungen–Gruppe", 0) == 0) {
-      const std::string group(1, char('A' + keyStarts));
-      EXPECT_EQ(page.rfind("Lösungen–Gruppe" + group, 0), 0u) << where;
-      ++keyStarts;
-      inKey = true;
-    }
-    if (!inKey) {
-      EXPECT_EQ(page.find("Ableitung"), std::string::npos)
-          << where << ": working on task page " << p + 1;
-      if (page.rfind(title, 0) == 0) {
-        const std::string group(1, char('A' + groupStarts));
-        EXPECT_NE(page.find("Gruppe" + group), std::string::npos) << where;
-        EXPECT_NE(page.find("Name:"), std::string::npos) << where;
-        ++groupStarts;
-      }
+// A part of a printed sheet: a group's tasks or its answers, as its
+// footer names it ("Gruppe A", "Lösungen Gruppe A", "Lösungen", or
+// nothing for the tasks of a sheet without groups), without spaces.
+struct PrintedPart {
+  std::string name;
+  bool key = false;
+};
+
+// The parts of a sheet of `groups` versions in their order.
+std::vector<PrintedPart> partsOf(int groups, bool tasks, bool key) {
+  std::vector<PrintedPart> parts;
+  for (bool answers : {false, true}) {
+    if (!(answers ? key : tasks)) continue;
+    for (int g = 0; g < groups; ++g) {
+      std::string name = answers ? "Lösungen" : "";
+      if (groups > 1) name.append("Gruppe").push_back(char('A' + g));
+      parts.push_back({name, answers});
     }
   }
-  EXPECT_EQ(groupStarts, groups) << where;
-  EXPECT_EQ(keyStarts, groups) << where;
+  return parts;
 }
+
+// Pages that find their group. Each part starts a page: a group's tasks
+// with the heading, the name line and the group, its answers headed with
+// "Lösungen" and the group; no working stands before the answers unless
+// `inlineKey`. Every page's footer names its part beside the code, as in
+// "Gruppe A · Seite 1 von 1 · Code: …", and counts the part's own pages
+// from 1, with the part's number of pages after "von" where `withTotal`.
+void expectPartsOnTheirPages(const std::vector<std::string>& pageTexts,
+                             const std::string& code,
+                             const std::vector<PrintedPart>& parts,
+                             bool withTotal, bool inlineKey,
+                             const std::string& where) {
+  ASSERT_FALSE(pageTexts.empty()) << where;
+  const std::string title = "TangentenmitvorgegebenerSteigung";
+  const std::regex footer(
+      "((?:Lösungen)?(?:Gruppe[A-Z]+)?)(?:·)?Seite([0-9]+)(?:von([0-9]+))?·"
+      "Code:" +
+      code);
+  struct Footer {
+    std::size_t part;
+    std::string name;
+    int number, total;
+  };
+  std::vector<Footer> footers;
+  int part = -1;
+  for (std::size_t p = 0; p < pageTexts.size(); ++p) {
+    const std::string page = normalize(pageTexts[p]);
+    const std::string at = where + ", page " + std::to_string(p + 1);
+    // Where a part starts, by what the page says, not by its footer: the
+    // tasks under the sheet's heading with the name line, the answers
+    // under "Lösungen" (after the sheet's heading in a key file).
+    const bool startsTasks =
+        page.rfind(title, 0) == 0 && page.find("Name:") != std::string::npos;
+    const std::size_t answers = page.find("Lösungen");
+    const bool startsKey =
+        !startsTasks && (answers == 0 || (page.rfind(title, 0) == 0 &&
+                                          answers < title.size() + 200));
+    if (startsTasks || startsKey || part < 0) ++part;
+    ASSERT_LT(std::size_t(part), parts.size()) << at << ": " << page;
+    const PrintedPart& expected = parts[std::size_t(part)];
+    if (startsTasks || startsKey) {
+      EXPECT_EQ(startsKey, expected.key) << at;
+      // The heading names the group.
+      const std::string group = expected.name.substr(
+          expected.key ? std::string("Lösungen").size() : 0);
+      if (!group.empty()) {
+        const std::string heading = expected.key ? "Lösungen–" + group : group;
+        EXPECT_NE(page.find(heading), std::string::npos) << at;
+      }
+    }
+    if (!expected.key && !inlineKey) {
+      EXPECT_EQ(page.find("Ableitung"), std::string::npos)
+          << at << ": working on a page of tasks";
+    }
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(page, m, footer))
+        << at << ": no footer with the code: " << page;
+    footers.push_back({std::size_t(part), m[1], std::stoi(m[2]),
+                       m[3].matched ? std::stoi(m[3]) : 0});
+  }
+  EXPECT_EQ(std::size_t(part) + 1, parts.size()) << where << ": parts missing";
+  for (std::size_t i = 0; i < footers.size(); ++i) {
+    const Footer& f = footers[i];
+    const std::string at = where + ", page " + std::to_string(i + 1);
+    EXPECT_EQ(f.name, parts[f.part].name) << at;
+    // Counted from 1 within the part, to its number of pages.
+    const int number =
+        i > 0 && footers[i - 1].part == f.part ? footers[i - 1].number + 1 : 1;
+    EXPECT_EQ(f.number, number) << at;
+    const int total =
+        int(std::count_if(footers.begin(), footers.end(),
+                          [&](const Footer& o) { return o.part == f.part; }));
+    EXPECT_EQ(f.total, withTotal ? total : 0) << at;
+  }
+}
+
+// Sheets whose printed pages must find their group: groups with their
+// keys, a sheet and its key file, a sheet without groups, answers under
+// the tasks.
+struct PrintedCase {
+  std::string name;
+  std::vector<std::string> args;
+  int groups;
+  bool keyFile, inlineKey;
+};
+
+void PrintTo(const PrintedCase& c, std::ostream* os) { *os << c.name; }
+
+class PrintedPages : public ::testing::TestWithParam<PrintedCase> {
+ protected:
+  void SetUp() override {
+    needPrograms({"pdflatex", "pdfinfo", "pdftotext", "chromium"});
+  }
+};
+
+// In LaTeX "von" the part's number of pages always; on the printed web
+// page only where the document is one part, since Chromium counts no
+// pages of a part.
+TEST_P(PrintedPages, EveryPageNamesItsPartAndEachPartCountsItsOwnPages) {
+  const PrintedCase& c = GetParam();
+  const std::string code = codeOf(sheet(c.args).out);
+  ASSERT_FALSE(code.empty());
+  TempFolder folder;
+  for (const std::string format : {"tex", "html"}) {
+    const bool latex = format == "tex";
+    std::vector<std::string> args =
+        with(c.args, {"-o", folder / ("blatt." + format)});
+    if (c.keyFile)
+      args = with(args, {"--key-file", folder / ("key." + format)});
+    ASSERT_EQ(sheet(args).exitStatus, 0);
+    std::vector<std::pair<std::string, std::vector<PrintedPart>>> documents = {
+        {"blatt", partsOf(c.groups, true, !c.keyFile && !c.inlineKey)}};
+    if (c.keyFile) documents.push_back({"key", partsOf(c.groups, false, true)});
+    for (const auto& [file, parts] : documents) {
+      std::vector<std::string> printed;
+      if (latex) {
+        printed = compiledPages(folder, folder / (file + ".tex"));
+      } else {
+        const RunResult print =
+            chromium(folder, "--print-to-pdf=" + (folder / (file + ".pdf")),
+                     folder / (file + ".html"));
+        ASSERT_EQ(print.exitStatus, 0) << print.err;
+        printed = pages(folder / (file + ".pdf"));
+      }
+      expectPartsOnTheirPages(printed, code, parts, latex || parts.size() == 1,
+                              c.inlineKey, c.name + " " + file + "." + format);
+    }
+  }
+  // The code from the footer makes the same file again, byte for byte.
+  if (!c.keyFile && !c.inlineKey) {
+    EXPECT_TRUE(sheet({"--code", code, "-f", "latex"}).out ==
+                readFile(folder / "blatt.tex"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, PrintedPages,
+    ::testing::Values(PrintedCase{"ThreeGroups",
+                                  {"--degree", "3", "-n", "8", "--versions",
+                                   "3", "--seed", "688405"},
+                                  3,
+                                  false,
+                                  false},
+                      PrintedCase{"ThreeGroupsKeyFile",
+                                  {"--degree", "3", "-n", "10", "--versions",
+                                   "3", "--seed", "5"},
+                                  3,
+                                  true,
+                                  false},
+                      PrintedCase{"OneGroup",
+                                  {"--degree", "3", "-n", "10", "--seed", "1"},
+                                  1,
+                                  false,
+                                  false},
+                      PrintedCase{"TwoGroupsInline",
+                                  {"--degree", "3", "-n", "8", "--versions",
+                                   "2", "--seed", "2", "--key", "inline"},
+                                  2,
+                                  false,
+                                  true}),
+    [](const ::testing::TestParamInfo<PrintedCase>& info) {
+      return info.param.name;
+    });
 
 class PagesTest : public ::testing::Test {
  protected:
@@ -425,26 +574,6 @@ class PagesTest : public ::testing::Test {
     needPrograms({"pdflatex", "pdfinfo", "pdftotext", "chromium"});
   }
 };
-
-TEST_F(PagesTest, EachGroupAndEachGroupsKeyStartsAPageWithTheCodeOnEvery) {
-  const std::vector<std::string> args = {"--degree",   "3", "-n",     "8",
-                                         "--versions", "3", "--seed", "688405"};
-  const std::string code = codeOf(sheet(args).out);
-  ASSERT_FALSE(code.empty());
-  TempFolder folder;
-  const std::string tex = folder / "arbeit.tex";
-  ASSERT_EQ(sheet(with(args, {"-o", tex})).exitStatus, 0);
-  expectGroupsOnTheirPages(compiledPages(folder, tex), code, 3, "latex");
-  // The code from the footer makes the same file again, byte for byte.
-  EXPECT_TRUE(sheet({"--code", code, "-f", "latex"}).out == readFile(tex));
-
-  const std::string html = folder / "arbeit.html";
-  ASSERT_EQ(sheet(with(args, {"-o", html})).exitStatus, 0);
-  const RunResult print =
-      chromium(folder, "--print-to-pdf=" + (folder / "html.pdf"), html);
-  ASSERT_EQ(print.exitStatus, 0) << print.err;
-  expectGroupsOnTheirPages(pages(folder / "html.pdf"), code, 3, "html");
-}
 
 // A key whose last row of answers fills its page once left the padding
 // below it to a page of its own, which held only the footer.
