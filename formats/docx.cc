@@ -252,7 +252,7 @@ class DocxWriter : public PageWriter {
     const std::size_t i = pictures_.size() - 1;
     const std::string id = n(long(i) + 1);
     const std::string size = "cx=\"" + n(emu(widthMm)) + "\" cy=\"" +
-                             n(emu(office::graphHeightMm(widthMm))) + "\"";
+                             n(emu(office::graphHeightMm(t, widthMm))) + "\"";
     const std::string title = escapeXml(t.kind->graphTitle(t));
     return "<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" "
            "distR=\"0\"><wp:extent " +

@@ -445,6 +445,8 @@ class GivenKind : public TaskKind {
     return base().working(t, s);
   }
   int marks(const Task& t) const override { return base().marks(t); }
+  const char* title() const override { return base().title(); }
+  std::vector<Given> givens() const override { return base().givens(); }
   std::string graphTitle(const Task& t) const override {
     return base().graphTitle(t);
   }

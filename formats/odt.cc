@@ -278,7 +278,7 @@ class OdtWriter : public PageWriter {
     return "<text:p text:style-name=\"Grafik\"><draw:frame "
            "draw:style-name=\"Bild\" draw:name=\"Graph " +
            n + "\" text:anchor-type=\"as-char\" svg:width=\"" + mm(widthMm) +
-           "\" svg:height=\"" + mm(office::graphHeightMm(widthMm)) +
+           "\" svg:height=\"" + mm(office::graphHeightMm(t, widthMm)) +
            "\" draw:z-index=\"0\"><draw:image xlink:href=\"" + name +
            ".svg\" xlink:type=\"simple\" xlink:show=\"embed\" "
            "xlink:actuate=\"onLoad\"/><draw:image xlink:href=\"" +

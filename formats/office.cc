@@ -37,11 +37,6 @@ std::string markChain(const std::string& formula) {
   return out + mark(formula.substr(from));
 }
 
-// The SVG drawing's size in its own units, as svgGraph() lays it out:
-// the plot with the ticks' numbers left of it and below.
-constexpr double kSvgWidth = 360, kSvgHeight = kPlotHeight + 38;
-constexpr double kPlotLeft = 44, kPlotTop = 10;
-
 // The length of (x, y) by the square root, which IEEE 754 rounds exactly:
 // the library's hypot() may differ in its last bit between the command and
 // the web page, and so the pixels' bytes.
@@ -265,13 +260,8 @@ class Canvas {
 constexpr Colour kGrid{0xDD, 0xDD, 0xDD}, kFrame{0x88, 0x88, 0x88},
     kAxis{0x55, 0x55, 0x55}, kCurve{0x1F, 0x4F, 0xBF},
     kTangent{0xC0, 0x39, 0x2B}, kMark{0x11, 0x11, 0x11},
-    kLeader{0x22, 0x22, 0x22}, kText{0x22, 0x22, 0x22};
-
-// The first multiple of `step` (> 0) from `min` on, where the grid starts.
-std::int64_t firstTick(std::int64_t min, std::int64_t step) {
-  const std::int64_t q = min / step;  // rounded towards 0
-  return (q * step < min ? q + 1 : q) * step;
-}
+    kLeader{0x22, 0x22, 0x22}, kText{0x22, 0x22, 0x22},
+    kGiven{0x77, 0x77, 0x77}, kWhite{0xFF, 0xFF, 0xFF};
 
 // A point of a cubic Bézier piece.
 PlotPoint bezier(const CurvePiece& c, double t) {
@@ -431,6 +421,7 @@ const std::vector<Glyph>& glyphs() {
           {3.9, 0.6},
           {3, 0},
           {0.2, 0}}},
+        {U'W', 7.2, {{0.2, 7}, {1.8, 0}, {3.5, 5.5}, {5.2, 0}, {6.8, 7}}},
         {U'P',
          5.1,
          {{0.2, 0},
@@ -629,46 +620,45 @@ std::string svgFile(const Task& t) {
 namespace {
 
 std::string drawnPng(const Task& t) {
-  // Two and a half pixels a unit: 900 pixels across, some 330 per inch at
-  // the key's width.
-  constexpr double kScale = 2.5;
-  Canvas canvas(int(kSvgWidth * kScale), int(kSvgHeight * kScale), kScale);
-  canvas.unclip();
   const GraphLayout g = graphLayout(t);
   const GraphWindow& w = g.window;
-  auto at = [](double x, double y) {
-    return PlotPoint{kPlotLeft + x, kPlotTop + y};
-  };
-  // The ticks' numbers as the SVG sets them: long ones smaller, so that
-  // they keep within the margin.
-  auto tickSize = [](const std::string& text) {
-    return std::min(11.0, (kPlotLeft - 6) / textEm(text));
-  };
-  for (std::int64_t x = firstTick(w.xMin, w.xStep); x <= w.xMax; x += w.xStep) {
-    const double px = g.plotX(double(x));
+  const GraphFrame frame = graphFrame(w);
+  // Two and a half pixels a unit: some 900 pixels across, some 330 per
+  // inch at the key's width.
+  constexpr double kScale = 2.5;
+  Canvas canvas(int(frame.width() * kScale), int(frame.height() * kScale),
+                kScale);
+  canvas.unclip();
+  const double left = frame.left, top = frame.top;
+  auto at = [&](double x, double y) { return PlotPoint{left + x, top + y}; };
+  // The ticks count in steps, as the SVG's do, so that no sum of
+  // fractions drifts.
+  const double firstX = std::ceil(w.xMin / w.xStep - 1e-9);
+  for (double k = firstX; k * w.xStep <= w.xMax + 1e-9 * w.xStep; ++k) {
+    const double x = k * w.xStep, px = g.plotX(x);
     canvas.line(at(px, 0), at(px, kPlotHeight), 1, kGrid);
-    const std::string n = number(x);
-    write(canvas, n, kPlotLeft + px, kPlotTop + kPlotHeight + 14, 1,
-          tickSize(n), kText);
+    write(canvas, tickNumber(x, w.xDecimals), left + px,
+          top + kPlotHeight + 4 + frame.tickFont, 1, frame.tickFont, kText);
   }
-  for (std::int64_t y = firstTick(w.yMin, w.yStep); y <= w.yMax; y += w.yStep) {
-    const double py = g.plotY(double(y));
+  const double firstY = std::ceil(w.yMin / w.yStep - 1e-9);
+  for (double k = firstY; k * w.yStep <= w.yMax + 1e-9 * w.yStep; ++k) {
+    const double y = k * w.yStep, py = g.plotY(y);
     canvas.line(at(0, py), at(kPlotWidth, py), 1, kGrid);
-    const std::string n = number(y);
-    const double size = tickSize(n);
-    write(canvas, n, kPlotLeft - 4, kPlotTop + py + 0.35 * size, 2, size,
-          kText);
+    write(canvas, tickNumber(y, w.yDecimals), left - 5,
+          top + py + 0.35 * frame.tickFont, 2, frame.tickFont, kText);
   }
   canvas.polyline({at(0, 0), at(kPlotWidth, 0), at(kPlotWidth, kPlotHeight),
                    at(0, kPlotHeight), at(0, 0)},
                   1, kFrame);
-  canvas.clip(kPlotLeft, kPlotTop, kPlotLeft + kPlotWidth,
-              kPlotTop + kPlotHeight);
+  canvas.clip(left, top, left + kPlotWidth, top + kPlotHeight);
   if (w.yMin <= 0 && 0 <= w.yMax) {
     canvas.line(at(0, g.plotY(0)), at(kPlotWidth, g.plotY(0)), 1.2, kAxis);
   }
   if (w.xMin <= 0 && 0 <= w.xMax) {
     canvas.line(at(g.plotX(0), 0), at(g.plotX(0), kPlotHeight), 1.2, kAxis);
+  }
+  for (const GraphLine& l : g.givenLines) {
+    canvas.line(at(l.from.x, l.from.y), at(l.to.x, l.to.y), 1.5, kGiven);
   }
   std::vector<PlotPoint> curve;
   for (const CurvePiece& c : g.curve) {
@@ -680,22 +670,31 @@ std::string drawnPng(const Task& t) {
     }
   }
   canvas.polyline(curve, 2, kCurve);
-  for (const auto& [a, b] : g.tangents) {
-    canvas.line(at(a.x, a.y), at(b.x, b.y), 1.5, kTangent, 7, 4);
+  for (std::size_t i = 0; i < g.tangents.size(); ++i) {
+    const GraphLine& l = g.tangents[i];
+    canvas.line(at(l.from.x, l.from.y), at(l.to.x, l.to.y), 1.5, kTangent,
+                g.dashes[i].on, g.dashes[i].off);
   }
   for (const PlotPoint& m : g.marks) canvas.disc(at(m.x, m.y), 3.5, kMark);
-  for (std::size_t i = 0; i < g.labels.size(); ++i) {
-    const GraphLabel& l = g.labels[i];
+  // A point the task gives is hollow, apart from the answers' points.
+  for (const PlotPoint& m : g.givenMarks) {
+    canvas.disc(at(m.x, m.y), 4.1, kMark);
+    canvas.disc(at(m.x, m.y), 2.9, kWhite);
+  }
+  const auto label = [&](const GraphLabel& l) {
     if (l.leader) {
       canvas.line(at(l.leaderFrom.x, l.leaderFrom.y),
                   at(l.leaderTo.x, l.leaderTo.y), 0.8, kLeader);
     }
-    write(canvas, labelText(t, int(i), Notation::Text),
-          kPlotLeft + (l.box.left + l.box.right) / 2,
-          kPlotTop + (l.box.top + l.box.bottom) / 2 +
+    write(canvas, l.text, left + (l.box.left + l.box.right) / 2,
+          top + (l.box.top + l.box.bottom) / 2 +
               kBaselineBelowMiddleEm * kLabelEm,
           1, kLabelEm, kText);
-  }
+  };
+  for (const GraphLabel& l : g.labels) label(l);
+  for (const GraphLabel& l : g.givenMarkLabels) label(l);
+  for (const GraphLabel& l : g.lineNames) label(l);
+  for (const GraphLabel& l : g.givenLineLabels) label(l);
   return canvas.png();
 }
 
@@ -715,8 +714,9 @@ std::string pngFile(const Task& t) {
   return drawn.emplace(key, drawnPng(t)).first->second;
 }
 
-double graphHeightMm(double widthMm) {
-  return widthMm * kSvgHeight / kSvgWidth;
+double graphHeightMm(const Task& t, double widthMm) {
+  const GraphFrame frame = graphFrame(graphLayout(t).window);
+  return widthMm * frame.height() / frame.width();
 }
 
 }  // namespace tangent::sheet::office

@@ -52,7 +52,7 @@ std::string pngFile(const Task& t);
 constexpr double kKeyGraphWidthMm = 68;
 constexpr double kInlineGraphWidthMm = 80;
 // Their height for a width, from the SVG's proportions.
-double graphHeightMm(double widthMm);
+double graphHeightMm(const Task& t, double widthMm);
 
 // "A4" in mm, and the text's width within the margins of the tasks.
 constexpr double kPageWidthMm = 210, kPageHeightMm = 297;

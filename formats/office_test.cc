@@ -133,10 +133,13 @@ TEST(Office, ThePngDrawsTheGraphWhereTheSvgDoes) {
   for (const Task& t :
        chosen({{"--degree", "3"}, {"--count", "4"}, {"--points", "2"}}, 5)) {
     const Picture p = decoded(pngFile(t));
-    ASSERT_EQ(p.width, 900);
-    ASSERT_EQ(p.height, 545);
-    constexpr double kScale = 2.5, kLeft = 44, kTop = 10;
     const GraphLayout g = graphLayout(t);
+    // The SVG's frame, two and a half pixels a unit.
+    const GraphFrame frame = graphFrame(g.window);
+    constexpr double kScale = 2.5;
+    const double kLeft = frame.left, kTop = frame.top;
+    ASSERT_EQ(p.width, int(frame.width() * kScale));
+    ASSERT_EQ(p.height, int(frame.height() * kScale));
     EXPECT_EQ(p.at(1, 1)[0], 255);
     ASSERT_EQ(g.marks.size(), 2u);
     for (const PlotPoint& m : g.marks) {

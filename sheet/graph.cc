@@ -362,7 +362,9 @@ Fit fitWindow(const Exercise& e, const Shape& shape, double xMin, double xMax,
   w.xMax = xMax;
   w.xDecimals = xDecimals;
   const double x0 = xMin, x1 = xMax, xSpan = x1 - x0;
-  const auto [fLow, fHigh] = rangeOf(e, shape, x0, x1);
+  // Named variables, not a structured binding: the lambda below uses them.
+  const auto range = rangeOf(e, shape, x0, x1);
+  const double fLow = range.first, fHigh = range.second;
   const double full = 1.2 * (fHigh - fLow);
   double ya = (fLow + fHigh) / 2, yb = ya;
   if (!shape.heights.empty()) {

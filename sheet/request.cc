@@ -21,7 +21,7 @@ struct Mistake {
 };
 
 std::string quoted(const std::string& s) {
-  return "\u201E" + io::printableText(s) + "\u201C";
+  return "\u201E" + io::printableName(s) + "\u201C";
 }
 
 // "a, b oder c".
@@ -43,7 +43,7 @@ T parseWhole(const std::string& option, const std::string& text, T low, T high,
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
   if (ec == std::errc::result_out_of_range ||
       (ec == std::errc() && ptr == end && (value < low || value > high))) {
-    throw Mistake{option + ": " + io::printableText(text) +
+    throw Mistake{option + ": " + io::printableName(text) +
                   " liegt nicht zwischen " + range};
   }
   if (ec != std::errc() || ptr != end) {
@@ -88,7 +88,7 @@ std::int64_t parseCentimetres(const Option& o, const std::string& text) {
   if (digits.empty() ||
       digits.find_first_not_of("0123456789") != std::string::npos) {
     if (!digits.empty() && digits[0] == '-') {
-      throw Mistake{dashed(o) + ": " + io::printableText(text) +
+      throw Mistake{dashed(o) + ": " + io::printableName(text) +
                     " liegt nicht zwischen " + range};
     }
     throw Mistake{dashed(o) + ": " + quoted(text) +
@@ -98,7 +98,7 @@ std::int64_t parseCentimetres(const Option& o, const std::string& text) {
       parseWhole<std::int64_t>(dashed(o), digits, 0, o.max / 10, range);
   const std::int64_t mm = cm * 10 + tenths;
   if (mm > o.max) {
-    throw Mistake{dashed(o) + ": " + io::printableText(text) +
+    throw Mistake{dashed(o) + ": " + io::printableName(text) +
                   " liegt nicht zwischen " + range};
   }
   return mm;
@@ -165,7 +165,7 @@ class Typed {
                                 ? optionNamed(std::string_view(name).substr(2))
                                 : nullptr;
       if (!known) {
-        throw Mistake{"unbekannte Option: " + io::printableText(name)};
+        throw Mistake{"unbekannte Option: " + io::printableName(name)};
       }
       const bool flag = known->type == OptionType::Flag;
       // An option given with an empty value is a mistake, not its

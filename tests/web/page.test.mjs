@@ -315,7 +315,7 @@ test('links that try to break the page: a NUL in a value, a huge title, a code f
     command(['--seed', '1', '--title', 'a--lower-60', '-f', 'html']).out.toString()));
   // In a number it is a mistake, quoted whole.
   await changed(nul.page, () => nul.page.evaluate(() => { location.hash = 'lower=-6%00&seed=1'; }));
-  assert.equal(await nul.page.textContent('#e-lower'), '„Untere Grenze“: „-6\0“ ist keine ganze Zahl');
+  assert.equal(await nul.page.textContent('#e-lower'), '„Untere Grenze“: „-6\\x00“ ist keine ganze Zahl');
   await nul.close();
 
   // A title of 600 KB: the sheet shows it as it is, and so do the field and
@@ -339,7 +339,7 @@ test('links that try to break the page: a NUL in a value, a huge title, a code f
   // A code for 100,000 tasks at ±1000 with answers: more than the worker's
   // memory holds. The page says so instead of working for ever, prints and
   // downloads nothing, and a new worker makes the next sheet.
-  const { page, workers, close } = await open('code=C3ZQ-K3ZZ-M6KZ-Z8R0-008A');
+  const { page, workers, close } = await open('code=P13Z-XWA8-7ZZZ-M6JR-000-040');
   assert.equal(await page.evaluate(() => document.body.dataset.state), 'error');
   assert.equal(await page.textContent('#general-error'),
     'Zu wenig Speicher im Browser für dieses Blatt: bitte weniger Aufgaben oder Fassungen wählen.');
@@ -394,7 +394,9 @@ test('the policy lets no script or style in but the page\'s own, and the sheet l
   const inCommand = (await other.evaluate(styles, { inFrame: false, props })).styles;
   await other.close();
   assert.equal(inFrame.styles.length, inCommand.length);
-  assert.ok(inFrame.styles.some((s) => s.startsWith('text ') && s.includes('| 9.41px |')), 'a graph label set small');
+  const tickFont = /<text class="tick"[^>]* style="font-size:([0-9.]+)px"/.exec(fs.readFileSync(file, 'utf8'));
+  assert.ok(tickFont, 'a tick number with its font size in a style attribute');
+  assert.ok(inFrame.styles.some((s) => s.startsWith('text ') && s.includes(`| ${tickFont[1]}px |`)), 'a tick number set by its style');
   assert.ok(inFrame.styles.some((s) => /^DIV .*94\.\d+px/.test(s)), 'room of 2.5 cm');
   for (let i = 0; i < inCommand.length; ++i) assert.equal(inFrame.styles[i], inCommand[i], `element ${i}`);
 
@@ -422,7 +424,9 @@ test('counting at wide bounds shows that it works and gives way to Abbrechen and
   const { page, close } = await open('count=3&seed=9');
   const good = await previewText(page);
   const goodText = command(['-n', '3', '--seed', '9', '-f', 'text']).out;
+  // Thousands of tasks at wide bounds: a sheet that takes seconds.
   const wide = async () => {
+    await page.fill('#f-count', '5000');
     await page.fill('#f-lower', '-1000');
     await page.fill('#f-upper', '1000');
     await page.press('#f-upper', 'Enter');
@@ -439,6 +443,7 @@ test('counting at wide bounds shows that it works and gives way to Abbrechen and
 
   // The bounds of the sheet on screen again: it is the link's sheet, at once.
   await changed(page, async () => {
+    await page.fill('#f-count', '3');
     await page.fill('#f-lower', '-5');
     await page.fill('#f-upper', '5');
     await page.press('#f-upper', 'Enter');
@@ -454,6 +459,7 @@ test('counting at wide bounds shows that it works and gives way to Abbrechen and
   await page.press('#f-upper', 'Enter');
   assert.equal(await page.evaluate(() => document.body.dataset.state), 'working');
   await changed(page, async () => {
+    await page.fill('#f-count', '3');
     await page.fill('#f-lower', '-6');
     await page.fill('#f-upper', '6');
     await page.press('#f-upper', 'Enter');
@@ -478,14 +484,15 @@ async function watchStates(page) {
 
 test('leaving a field asks no second time for the sheet at work or on screen', async () => {
   const { page, workers, close } = await open('count=3&seed=9');
-  // A count at wide bounds takes seconds; leaving the field (its change
-  // event) must not end it and start again.
+  // Thousands of tasks at wide bounds take seconds; leaving a field (its
+  // change event) must not end the work and start it again.
+  await page.fill('#f-count', '5000');
   await page.fill('#f-lower', '-1000');
   await page.fill('#f-upper', '1000');
   await page.press('#f-upper', 'Enter');
   assert.equal(await page.evaluate(() => document.body.dataset.state), 'working');
   const started = await workers();
-  await page.focus('#f-count');
+  await page.focus('#f-seed');
   await page.waitForTimeout(500);
   assert.equal(await workers(), started, 'no worker ended and started again');
   assert.equal(await page.evaluate(() => document.body.dataset.state), 'working');
@@ -493,7 +500,10 @@ test('leaving a field asks no second time for the sheet at work or on screen', a
 
   // A sheet on screen: typing its count again and leaving the field
   // changes nothing.
-  await changed(page, async () => { await page.fill('#f-lower', '-5'); await page.fill('#f-upper', '5'); await page.press('#f-upper', 'Enter'); });
+  await changed(page, async () => {
+    await page.fill('#f-count', '3'); await page.fill('#f-lower', '-5'); await page.fill('#f-upper', '5');
+    await page.press('#f-upper', 'Enter');
+  });
   const states = await watchStates(page);
   const done = await page.evaluate(() => document.body.dataset.done);
   await page.fill('#f-count', '3');
