@@ -67,7 +67,8 @@ std::string cdata(const std::string& text) {
 // trailing one, since Moodle splits at single slashes and trims names.
 std::string categoryName(const std::string& name) {
   std::string out;
-  for (const char c : name) out += c == '/' ? std::string("//") : std::string(1, c);
+  for (const char c : name)
+    out += c == '/' ? std::string("//") : std::string(1, c);
   if (!out.empty() && out.front() == '/') out.insert(out.begin(), ' ');
   if (!out.empty() && out.back() == '/') out.push_back(' ');
   return out;
@@ -136,7 +137,9 @@ std::string questionText(const Task& t, const Layout& l) {
   text += "<p>" + kind.quizInstruction(l.rows, kMoodleStyle) + "</p>\n";
   for (int i = 0; i < l.rows; ++i) {
     // The rows are numbered, not named: B₁ would suggest a second point.
-    text += "<p>" + (l.rows > 1 ? std::to_string(i + 1) + ". Zeile" : std::string("Lösung")) +
+    text += "<p>" +
+            (l.rows > 1 ? std::to_string(i + 1) + ". Zeile"
+                        : std::string("Lösung")) +
             ":";
     bool first = true;
     for (const Field f : kind.quizFields()) {
@@ -191,9 +194,8 @@ std::string renderMoodle(const Sheet& sheet) {
              kPenalty + "</penalty>\n<hidden>0</hidden>\n<idnumber>" +
              sheet.code + "-" + group + "-" + position + "</idnumber>\n";
       for (const char* hint : kHints) {
-        out += "<hint format=\"html\">" + cdata(std::string("<p>") + hint +
-                                                "</p>") +
-               "</hint>\n";
+        out += "<hint format=\"html\">" +
+               cdata(std::string("<p>") + hint + "</p>") + "</hint>\n";
       }
       out += "</question>\n";
     }

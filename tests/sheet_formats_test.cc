@@ -706,8 +706,8 @@ TEST_P(MoodleTest, EveryQuestionHasTheSameFieldsAndTheAnswersOfTheCsv) {
     // points earn less than half the marks; the question's grade is the sum.
     counted = text.find("Anzahl der Lösungen") != std::string::npos;
     ASSERT_FALSE(weights.empty());
-    const int rowWeights = std::accumulate(weights.begin() + (counted ? 1 : 0),
-                                           weights.end(), 0);
+    const int rowWeights =
+        std::accumulate(weights.begin() + (counted ? 1 : 0), weights.end(), 0);
     if (counted) {
       EXPECT_GT(weights[0], rowWeights) << text;
     }
