@@ -60,6 +60,13 @@ std::string helpOf(const tangent::sheet::Option& o) {
   using tangent::sheet::OptionType;
   if (o.type == OptionType::Format) return formatHelp();
   std::string help = o.help;
+  if (o.type == OptionType::List) {
+    for (std::size_t i = 0; i < o.choices.size(); ++i) {
+      help += std::string(i ? "; " : "") + o.choices[i].value + " (" +
+              o.choices[i].description + ")";
+    }
+    if (*o.fallback) help += std::string(". Vorgabe: ") + o.fallback;
+  }
   if (std::string(o.name) == "code") {
     std::string shown;
     for (const auto& other : tangent::sheet::options()) {
@@ -142,15 +149,16 @@ int printOut(const std::string& text) {
 
 int main(int argc, char** argv) {
   CLI::App app{
-      "Erstellt ein Arbeitsblatt mit Aufgaben zu Tangenten vorgegebener "
-      "Steigung an Graphen ganzrationaler Funktionen 2. und 3. Grades, mit "
-      "Lösungen, auf Wunsch in mehreren Fassungen für Gruppen. Jedes Blatt "
-      "trägt einen Code; --code mit diesem Code ergibt dieselben Aufgaben.",
+      "Erstellt ein Arbeitsblatt mit Aufgaben zu Tangenten und Normalen an "
+      "Graphen ganzrationaler Funktionen 2. und 3. Grades, mit Lösungen, auf "
+      "Wunsch in mehreren Fassungen für Gruppen. Jedes Blatt trägt einen "
+      "Code; --code mit diesem Code ergibt dieselben Aufgaben.",
       "tangent-sheet"};
   app.get_formatter()->label("Usage", "Aufruf");
   app.get_formatter()->label("OPTIONS", "OPTIONEN");
   app.get_formatter()->column_width(24);
-  app.set_help_flag("-h,--help", "Diese Hilfe zeigen und beenden");
+  app.set_help_flag("-h,--help", "Diese Hilfe zeigen und beenden")
+      ->group("Optionen");
   std::vector<std::string> values;
   std::vector<bool> flags;
   addOptions(app, values, flags);

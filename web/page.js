@@ -16,17 +16,37 @@
   // Options with a value: the field's name is the option's, and a field
   // that holds its default is left out of the link. The page's format is
   // the one it shows, the web page.
-  var valued = {lower: '-5', upper: '5', degree: '', points: '', count: '10',
+  var valued = {task: 'slope', lower: '-5', upper: '5', 'x-lower': '',
+    'x-upper': '', 'y-lower': '', 'y-upper': '', degree: '', points: '',
+    formula: 'pq', count: '10',
     versions: '1', seed: '', code: '', title: '', key: 'separate', space: '0',
     format: 'html'};
   // Flags: set when the box is ticked; the "no-" ones when it is not.
-  var flags = ['all', 'repeat-shapes', 'in-order'];
+  var flags = ['all', 'repeat-shapes', 'axes', 'angle', 'in-order'];
   var negated = {'no-graphs': 'graphs', 'no-name-line': 'name-line',
     'no-marks': 'marks'};
-  var taskOptions = ['lower', 'upper', 'all', 'points', 'degree',
-    'repeat-shapes', 'count', 'versions', 'seed', 'in-order'];
+  var taskOptions = ['task', 'lower', 'upper', 'x-lower', 'x-upper',
+    'y-lower', 'y-upper', 'all', 'points', 'degree', 'repeat-shapes',
+    'formula', 'axes', 'angle', 'count', 'versions', 'seed', 'in-order'];
 
   function field(name) { return form.elements.namedItem(name); }
+
+  // The kinds of task are boxes, one per kind; their value is the ticked
+  // kinds in the form's order, as --task takes them.
+  var kindBoxes = Array.prototype.slice.call(form.querySelectorAll('input[name="task"]'));
+  function valueOf(name) {
+    if (name !== 'task') return field(name).value;
+    return kindBoxes.filter(function (b) { return b.checked; })
+      .map(function (b) { return b.value; }).join(',');
+  }
+  function setValue(name, value) {
+    if (name !== 'task') {
+      field(name).value = value;
+      return;
+    }
+    var chosen = value.split(',');
+    kindBoxes.forEach(function (b) { b.checked = chosen.indexOf(b.value) >= 0; });
+  }
 
   // The settings as [name, value] pairs, in the order of the form.
   function fromForm() {
@@ -34,7 +54,7 @@
     var coded = field('code').value.trim() !== '';
     Object.keys(valued).forEach(function (name) {
       if (coded && taskOptions.indexOf(name) >= 0) return;
-      var value = field(name).value;
+      var value = valueOf(name);
       if (name === 'title' && value === '') return;
       if (value !== valued[name]) pairs.push([name, value]);
     });
@@ -52,7 +72,8 @@
   function toFragment(pairs) {
     return pairs.map(function (p) {
       return p[1] === '' && (flags.indexOf(p[0]) >= 0 || p[0] in negated)
-        ? p[0] : p[0] + '=' + encodeURIComponent(p[1]);
+        // The commas between kinds stay readable in the link.
+        ? p[0] : p[0] + '=' + encodeURIComponent(p[1]).replace(/%2C/g, ',');
     }).join('&');
   }
 
@@ -77,13 +98,13 @@
   // that the pairs leave out to their defaults.
   function setFields(names, pairs) {
     names.forEach(function (name) {
-      if (name in valued) field(name).value = valued[name];
+      if (name in valued) setValue(name, valued[name]);
       else if (flags.indexOf(name) >= 0) field(name).checked = false;
       else field(negated[name]).checked = true;
     });
     pairs.forEach(function (p) {
       if (names.indexOf(p[0]) < 0) return;
-      if (p[0] in valued) field(p[0]).value = p[1];
+      if (p[0] in valued) setValue(p[0], p[1]);
       else if (flags.indexOf(p[0]) >= 0) field(p[0]).checked = true;
       else field(negated[p[0]]).checked = false;
     });
@@ -133,7 +154,9 @@
   function labelOf(name) {
     var control = document.getElementById('f-' + name) ||
       (/^no-/.test(name) && document.getElementById('f-' + name.slice(3)));
-    var label = control && control.labels && control.labels[0];
+    // A group of boxes is named by its legend.
+    var label = control && (control.tagName === 'FIELDSET'
+      ? control.querySelector('legend') : control.labels && control.labels[0]);
     return label ? label.textContent.replace(/\s+/g, ' ').trim() : null;
   }
 
@@ -155,8 +178,8 @@
     var p = document.getElementById(place === 'general' ? 'general-error' : 'e-' + place);
     p.textContent = inFieldWords(message);
     p.hidden = false;
-    var control = field(negated[place] || place);
-    if (control) control.setAttribute('aria-invalid', 'true');
+    var control = document.getElementById('f-' + (negated[place] || place));
+    if (control && control.tagName !== 'FIELDSET') control.setAttribute('aria-invalid', 'true');
   }
 
   // --- requests and the worker ----------------------------------------

@@ -140,7 +140,8 @@ async function textOfPage(html) {
 
 // "f(x) = 3x³ − 4x − 2, m = 5" for every task of a text sheet.
 function tasksOfText(text) {
-  return [...text.matchAll(/^\s*\d+\. (f\(x\) = .*?, m = \S+)/gm)].map((m) => m[1]);
+  // The function, up to what the kind of task gives with it.
+  return [...text.matchAll(/^\s*\d+\. (f\(x\) = [^,\n]*?)(?:,|\s*\(\d+ P\.\)|$)/gm)].map((m) => m[1]);
 }
 
 async function download(page, format) {
@@ -162,6 +163,11 @@ const SETTINGS = [
   ['degree=2&lower=-20&upper=20&count=12&seed=18446744073709551615&no-name-line&key=none',
     ['--degree', '2', '--lower', '-20', '--upper', '20', '-n', '12', '--seed', '18446744073709551615', '--no-name-line', '--key', 'none']],
   ['in-order&count=3', ['--in-order', '-n', '3']],
+  ['task=point,normal,through&formula=abc&axes&angle&count=6&seed=3',
+    ['--task', 'point,normal,through', '--formula', 'abc', '--axes', '--angle', '-n', '6', '--seed', '3']],
+  ['task=parallel,perpendicular,inflection,horizontal&x-lower=-3&x-upper=3&count=8&versions=2&seed=21',
+    ['--task', 'parallel,perpendicular,inflection,horizontal', '--x-lower', '-3', '--x-upper', '3', '-n', '8',
+      '--versions', '2', '--seed', '21']],
 ];
 
 test('the page is one file under 2 MB', () => {
@@ -195,9 +201,14 @@ test('for a table of settings the page shows the tasks of the command and downlo
     const again = await open('code=' + code.toLowerCase());
     assert.ok((await download(again.page, 'latex')).equals(command(['--code', code, '-f', 'latex']).out));
     // The task fields, given over to the code, show what it stands for.
-    const taskFields = ['lower', 'upper', 'degree', 'points', 'count', 'versions', 'seed'];
-    const flagFields = ['all', 'repeat-shapes', 'in-order'];
+    const taskFields = ['lower', 'upper', 'x-lower', 'x-upper', 'degree', 'points', 'count', 'versions', 'seed'];
+    const flagFields = ['all', 'repeat-shapes', 'axes', 'angle', 'in-order'];
     const given = new URLSearchParams(fragment);
+    const kinds = (given.get('task') || 'slope').split(',');
+    for (const kind of ['slope', 'point', 'normal', 'through', 'parallel', 'perpendicular', 'inflection', 'horizontal']) {
+      assert.equal(await again.page.isChecked('#f-task-' + kind), kinds.includes(kind), `${fragment}: ${kind}`);
+    }
+    assert.equal(await again.page.inputValue('#f-formula'), given.get('formula') || 'pq', fragment);
     for (const name of taskFields.filter((n) => given.has(n))) {
       assert.equal(await again.page.inputValue('#f-' + name), given.get(name), `${fragment}: ${name}`);
     }
@@ -206,6 +217,24 @@ test('for a table of settings the page shows the tasks of the command and downlo
     }
     await again.close();
   }
+});
+
+test('the kinds of task are ticked in their boxes, and a sheet needs one', async () => {
+  const { page, close } = await open('count=4&seed=6');
+  await changed(page, () => page.check('#f-task-normal'));
+  assert.match(page.url(), /#task=slope,normal&count=4&seed=6$/);
+  await changed(page, () => page.uncheck('#f-task-slope'));
+  assert.match(page.url(), /#task=normal&count=4&seed=6$/);
+  const args = ['--task', 'normal', '-n', '4', '--seed', '6'];
+  assert.equal(await previewText(page), await textOfPage(command([...args, '-f', 'html']).out.toString()));
+  // No kind ticked: the message stands by the boxes, and the last sheet
+  // stays on screen.
+  await page.uncheck('#f-task-normal');
+  await page.waitForFunction(() => document.body.dataset.state === 'error');
+  assert.equal(await page.isVisible('#e-task'), true);
+  assert.equal(await page.textContent('#e-task'), '„Art der Aufgaben“: der Wert ist leer');
+  assert.equal(await previewText(page), await textOfPage(command([...args, '-f', 'html']).out.toString()));
+  await close();
 });
 
 test('a changed setting makes a new sheet and a new link; a wrong one keeps the last sheet', async () => {
