@@ -21,6 +21,7 @@ const MathStyle kLatexStyle{Notation::Latex, inlineMath};
 // title is broken into lines far shorter, each ending in a comment so
 // that the break adds no space.
 constexpr std::size_t kLineLength = 200;
+constexpr std::size_t kLongWord = 30;
 
 std::string preamble(const Sheet& sheet) {
   return "% Arbeitsblatt von tangent-sheet. Übersetzen mit: pdflatex "
@@ -71,7 +72,9 @@ std::string preamble(const Sheet& sheet) {
 }
 
 std::string heading(const std::string& title, const std::string& group) {
-  return "\\section*{" + title + "}\n" +
+  // Ragged right: a title's long word may end a line short rather than run
+  // off the page.
+  return "\\section*{\\raggedright " + title + "}\n" +
          (group.empty() ? "" : "\\textbf{" + group + "}\n\n");
 }
 
@@ -182,12 +185,18 @@ std::string escapeLatex(const std::string& raw) {
   const std::string text = io::printableText(raw);
   std::string out;
   std::size_t lineStart = 0;
+  std::size_t run = 0;  // characters since the last blank
   for (std::size_t i = 0; i < text.size();) {
     if (out.size() - lineStart > kLineLength) {
       out += "%\n";
       lineStart = out.size();
     }
     const char32_t c = io::nextCodePoint(text, i);
+    // A word longer than a line would run off the page: from its 30th
+    // character on it may break every tenth, at a cost so high that TeX
+    // does so only where nothing else fits.
+    run = c == ' ' ? 0 : run + 1;
+    if (run > kLongWord && run % 10 == 1) out += "\\penalty9999\\hskip0pt{}";
     switch (c) {
       case '\\':
         out += "\\textbackslash{}";

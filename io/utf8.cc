@@ -82,9 +82,13 @@ std::string printableText(const std::string& text) {
       blank = !out.empty();
       continue;
     }
-    // C0, DEL and C1 controls, and the marks that turn text around.
+    // C0, DEL and C1 controls, the marks that turn text around, and the
+    // noncharacters (U+FDD0 to U+FDEF, and the last two of every plane),
+    // which XML forbids and no reader shows.
+    const bool nonCharacter =
+        (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
     if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) ||
-        (c >= 0x2066 && c <= 0x2069)) {
+        (c >= 0x2066 && c <= 0x2069) || nonCharacter) {
       continue;
     }
     if (blank) out += ' ';

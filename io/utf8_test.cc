@@ -47,6 +47,8 @@ TEST(Utf8, PrintableTextDropsControlsAndIllFormedBytes) {
       {"kaputt\xC0\x80\xED\xA0\x80\xF4\x90\x80\x80.", "kaputt."},
       {"echt \xEF\xBF\xBD bleibt", "echt \xEF\xBF\xBD bleibt"},
       {"\u202Eumgedreht", "umgedreht"},
+      // Noncharacters, which XML forbids.
+      {"nicht\uFFFE\uFFFF\uFDD0\U0001FFFF da", "nicht da"},
       {"Größe \u00DC \u2212 \U0001F600", "Größe \u00DC \u2212 \U0001F600"},
   };
   for (const auto& c : cases) {

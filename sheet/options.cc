@@ -24,8 +24,9 @@ std::vector<Option> makeTable() {
                 .codeId = 10,
                 .label = "Art der Aufgaben",
                 .valueName = "ART[,ART]",
-                .help = "Art der Aufgaben, mehrere mit Komma, in dieser "
-                        "Reihenfolge: ",
+                .help =
+                    "Art der Aufgaben, mehrere mit Komma, in dieser "
+                    "Reihenfolge: ",
                 .fallback = "slope"};
     for (const TaskKind* kind : taskKinds()) {
       task.choices.push_back({kind->name(), kind->description()});

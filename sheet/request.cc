@@ -308,7 +308,10 @@ bool readRequest(const OptionValues& values, SheetRequest* request,
       o.apply(parse(o, given.get(o.name)), &r);
     }
     if (!coded) checkTasks(r.settings);
-    if (!given.has("title")) r.sheet.title = defaultTitle(r.settings);
+    // A title of blanks alone would print an empty heading.
+    if (!given.has("title") || io::printableText(r.sheet.title).empty()) {
+      r.sheet.title = defaultTitle(r.settings);
+    }
     r.format = chooseFormat(given);
     if (!r.keyFile.empty()) {
       if (!r.format->pages) {

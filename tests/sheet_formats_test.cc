@@ -78,19 +78,19 @@ Expected expectedFrom(std::vector<std::string> args) {
   const std::string text =
       normalize(sheet(with(args, {"-f", "text", "--key", "separate"})).out);
   Expected e;
-  // Each task of the list: "1.f(x)=x3−3x2+5,m=−5".
-  const std::regex function("f\\(x\\)=[^,]*,m=");
+  // Each task of the list: "1.f(x)=x3−3x2+5,m=−5", "2.f(x)=x3−1(4P.)":
+  // the function up to what the task gives with it, or its marks.
+  const std::regex function("f\\(x\\)=[^,(]*(?=,|\\(\\d+P\\.\\))");
   const std::size_t key = text.find("Lösungen");
   EXPECT_NE(key, std::string::npos) << "no text sheet";
   if (key == std::string::npos) return e;
   const std::string tasks = text.substr(0, key);
   for (auto it = std::sregex_iterator(tasks.begin(), tasks.end(), function);
        it != std::sregex_iterator(); ++it) {
-    const std::string m = it->str();
-    e.functions.push_back(m.substr(0, m.size() - 3));
+    e.functions.push_back(it->str());
   }
   const std::string answers = text.substr(key);
-  const std::regex point("B[12]?\\([^)]*\\)");
+  const std::regex point("[BW][12]?\\([^)]*\\)");
   for (auto it = std::sregex_iterator(answers.begin(), answers.end(), point);
        it != std::sregex_iterator(); ++it) {
     e.points.push_back(it->str());
@@ -179,6 +179,10 @@ TEST_P(LatexTest, CompilesWithTasksFirstAndTheKeyOnItsOwnPages) {
       << where << "\n"
       << latex.out.substr(latex.out.size() > 3000 ? latex.out.size() - 3000
                                                   : 0);
+  // Nothing runs into the margin: a long title, a long equation.
+  EXPECT_EQ(latex.out.find("Overfull \\hbox"), std::string::npos)
+      << where << "\n"
+      << latex.out.substr(latex.out.find("Overfull"), 400);
   const std::string pdf = folder / "blatt.pdf";
   const bool inlineKey = with(args, {}).back() == "inline";
   expectTasksThenKey(pages(pdf), expectedFrom(args), !inlineKey, where);
@@ -197,8 +201,11 @@ TEST_P(LatexTest, CompilesWithTasksFirstAndTheKeyOnItsOwnPages) {
   }
   EXPECT_GT(count, 0);
   if (args.size() > 5 && args[4] == "--title") {
+    // The title printed as it was given, every character of a long word.
     const std::string first = normalize(pages(pdf)[0]);
-    EXPECT_NE(first.find("\\input{/etc/passwd}"), std::string::npos)
+    const std::string shown =
+        args[5] == kTexSpecials ? "\\input{/etc/passwd}" : normalize(args[5]);
+    EXPECT_NE(first.find(shown), std::string::npos)
         << "the title is printed as it was given: " << first.substr(0, 200);
   }
 }
@@ -216,7 +223,14 @@ INSTANTIATE_TEST_SUITE_P(
             {"--points", "2", "-n", "5", "--seed", "2", "--key", "inline"}},
         LatexCase{"TitleWithSpecials",
                   {"-n", "4", "--seed", "9", "--title", kTexSpecials}},
-        LatexCase{"NoGraphs", {"-n", "4", "--seed", "9", "--no-graphs"}}),
+        LatexCase{"NoGraphs", {"-n", "4", "--seed", "9", "--no-graphs"}},
+        LatexCase{"LongWordInTitle",
+                  {"-n", "2", "--seed", "1", "--title",
+                   "Wort Wort Wort Wort Wort Wort Wort Wort Wort Wort " +
+                       std::string(150, 'X') + " Ende"}},
+        LatexCase{"KindsWithAxesAndAngle",
+                  {"--task", "through,normal,perpendicular", "--axes",
+                   "--angle", "-n", "6", "--seed", "4", "--formula", "abc"}}),
     [](const ::testing::TestParamInfo<LatexCase>& info) {
       return info.param.name;
     });
@@ -802,6 +816,71 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LatexCase>& info) {
       return info.param.name;
     });
+
+// A category's path as Moodle reads it: split at each slash that stands
+// alone (no slash before or after it), then in each name "//" read as one
+// slash and the blanks at either end trimmed.
+std::vector<std::string> moodlePath(const std::string& path) {
+  std::vector<std::string> names(1);
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const bool alone = path[i] == '/' && (i == 0 || path[i - 1] != '/') &&
+                       (i + 1 == path.size() || path[i + 1] != '/');
+    if (alone) {
+      names.emplace_back();
+    } else {
+      names.back() += path[i];
+    }
+  }
+  for (std::string& n : names) {
+    for (std::size_t at = 0; (at = n.find("//", at)) != std::string::npos;) {
+      n.replace(at, 2, "/");
+      ++at;
+    }
+    n.erase(0, n.find_first_not_of(' '));
+    n.erase(n.find_last_not_of(' ') + 1);
+  }
+  return names;
+}
+
+// Titles that Moodle's path or an XML reader could take otherwise: every
+// quiz is well-formed, and each category is the title and the task.
+TEST(MoodleTitles, EveryTitleIsReadAsTheCategoryMeant) {
+  needPrograms({"xmllint"});
+  if (IsSkipped()) return;
+  const std::string fallback =
+      "Tangenten mit vorgegebener Steigung an Graphen ganzrationaler "
+      "Funktionen";
+  const struct {
+    std::string title, category;
+  } cases[] = {
+      {"11b/", "11b/"},
+      {"/a//b/", "/a//b/"},
+      {"  ", fallback},  // blank: the sheet's own title
+      {"x\uFFFE\uFFFF\uFDD0y ]]> <&>", "xy ]]> <&>"},
+  };
+  TempFolder folder;
+  for (const auto& c : cases) {
+    const std::string xml = folder / "quiz.xml";
+    ASSERT_EQ(sheet({"-n", "2", "--seed", "3", "--title", c.title, "-o", xml})
+                  .exitStatus,
+              0);
+    const RunResult lint = runCommand(program("xmllint"), {"--noout", xml});
+    EXPECT_EQ(lint.exitStatus, 0) << c.title << "\n" << lint.err;
+    // Each path's CDATA sections joined: a "]]>" in it splits one.
+    auto paths = matches(readFile(xml), "<category><text>(.*?)</text>");
+    for (std::string& p : paths) {
+      ASSERT_TRUE(p.starts_with("<![CDATA[") && p.ends_with("]]>")) << p;
+      p = std::regex_replace(p.substr(9, p.size() - 12),
+                             std::regex(R"(\]\]><!\[CDATA\[)"), "");
+    }
+    ASSERT_EQ(paths.size(), 2u);
+    for (std::size_t t = 0; t < paths.size(); ++t) {
+      const std::vector<std::string> expected = {
+          "$course$", c.category, "Aufgabe " + std::to_string(t + 1)};
+      EXPECT_EQ(moodlePath(paths[t]), expected) << c.title;
+    }
+  }
+}
 
 // The office documents as LibreOffice opens them and as unzip and xmllint
 // read their packages. LibreOffice takes seconds to start: each test
