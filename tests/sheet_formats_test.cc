@@ -817,6 +817,62 @@ INSTANTIATE_TEST_SUITE_P(
       return info.param.name;
     });
 
+// Every kind of task in the programs that read its formats: LaTeX compiled
+// without a line in the margin, the web page printed by Chromium with the
+// tasks before the key, the quiz read by xmllint; each shows every task's
+// function, and the key every point it names.
+class KindTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    needPrograms({"pdflatex", "chromium", "xmllint", "pdfinfo", "pdftotext"});
+  }
+};
+
+TEST_P(KindTest, CompilesPrintsAndReads) {
+  const std::vector<std::string> args = {
+      "--task", GetParam(), "-n",      "4",  "--versions", "2", "--seed", "12",
+      "--axes", "--angle",  "--lower", "-8", "--upper",    "8"};
+  const Expected expected = expectedFrom(args);
+  EXPECT_EQ(expected.functions.size(), 8u) << GetParam();
+  TempFolder folder;
+
+  const std::string tex = folder / "blatt.tex";
+  ASSERT_EQ(sheet(with(args, {"-o", tex})).exitStatus, 0);
+  const RunResult latex = runCommand(
+      program("pdflatex"),
+      {"-halt-on-error", "-interaction=nonstopmode", "-no-shell-escape",
+       "-output-directory=" + folder.path(), tex});
+  ASSERT_EQ(latex.exitStatus, 0) << GetParam();
+  EXPECT_EQ(latex.out.find("Overfull \\hbox"), std::string::npos)
+      << GetParam() << "\n"
+      << latex.out.substr(latex.out.find("Overfull"), 400);
+  expectTasksThenKey(pages(folder / "blatt.pdf"), expected, true,
+                     GetParam() + " latex");
+
+  const std::string page = folder / "blatt.html";
+  ASSERT_EQ(sheet(with(args, {"-o", page})).exitStatus, 0);
+  const RunResult print =
+      chromium(folder, "--print-to-pdf=" + (folder / "web.pdf"), page);
+  ASSERT_EQ(print.exitStatus, 0) << print.err;
+  expectTasksThenKey(pages(folder / "web.pdf"), expected, true,
+                     GetParam() + " html");
+
+  const std::string xml = folder / "quiz.xml";
+  ASSERT_EQ(sheet(with(args, {"-o", xml})).exitStatus, 0);
+  const RunResult lint = runCommand(program("xmllint"), {"--noout", xml});
+  EXPECT_EQ(lint.exitStatus, 0) << GetParam() << "\n" << lint.err;
+  EXPECT_EQ(matches(readFile(xml), "(<question type=\"cloze\">)").size(), 8u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KindTest,
+                         ::testing::Values("slope", "point", "normal",
+                                           "through", "parallel",
+                                           "perpendicular", "inflection",
+                                           "horizontal"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+  return info.param;
+                         }));
+
 // A category's path as Moodle reads it: split at each slash that stands
 // alone (no slash before or after it), then in each name "//" read as one
 // slash and the blanks at either end trimmed.
