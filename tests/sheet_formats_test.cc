@@ -870,8 +870,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KindTest,
                                            "perpendicular", "inflection",
                                            "horizontal"),
                          [](const ::testing::TestParamInfo<std::string>& info) {
-  return info.param;
-                         }));
+                           return info.param;
+                         });
 
 // A category's path as Moodle reads it: split at each slash that stands
 // alone (no slash before or after it), then in each name "//" read as one
