@@ -332,6 +332,10 @@ TEST(SheetCode, IsHeldToTheRulesOfTheTypedOptions) {
       {{{"--upper", "2000000"}}, "--upper: 2000000 liegt nicht"},
       {{{"--lower", "2"}}, "keine fünf verschiedenen Zahlen"},
       {{{"--lower", "9"}, {"--upper", "3"}}, "keine fünf verschiedenen"},
+      // What a kind of task cannot have.
+      {{{"--task", "point"}, {"--points", "1"}}, "--points geht nicht mit"},
+      {{{"--task", "inflection"}, {"--degree", "2"}}, "keinen Wendepunkt"},
+      {{{"--task", "through"}, {"--lower", "-200"}}, "bis ±100"},
   };
   for (const auto& c : cases) {
     const std::string code = encodeValues(c.values, 5);
