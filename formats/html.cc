@@ -175,7 +175,9 @@ class HtmlWriter : public PageWriter {
   }
 
   void task(const TaskEntry& e) override {
-    out += "<li><p>";
+    // Numbered as given: the lists of several kinds count on.
+    out += e.number > 0 ? "<li value=\"" + std::to_string(e.number) + "\"><p>"
+                        : std::string("<li><p>");
     if (e.marks > 0) {
       out += "<span class=\"marks\">(" + marksText(e.marks) + ")</span>";
     }

@@ -117,9 +117,16 @@ class LatexWriter : public PageWriter {
   void beginList(const std::string& instruction) override {
     if (!instruction.empty()) out += instruction + "\n\n";
     out += "\\begin{enumerate}\n";
+    listStart_ = true;
   }
 
   void task(const TaskEntry& e) override {
+    // The lists of several kinds count on from one to the next, as the
+    // key does.
+    if (listStart_ && e.number > 1) {
+      out += "\\setcounter{enumi}{" + std::to_string(e.number - 1) + "}\n";
+    }
+    listStart_ = false;
     // A task, with its answer when inline, never breaks across pages.
     out += "\\item \\begin{minipage}[t]{\\linewidth}\n";
     out += e.text;
@@ -154,8 +161,9 @@ class LatexWriter : public PageWriter {
   void keyEntry(const KeyEntry& e) override {
     // The working with the graph beneath, kept on one page.
     out +=
-        "\\noindent \\begin{minipage}{\\linewidth}\n\\scriptsize\n\\textbf{" +
-        std::to_string(e.number) + ".} " + working(e.working);
+        "\\noindent \\begin{minipage}{\\linewidth}\n\\scriptsize\n\\textbf{"
+        "Aufgabe " +
+        std::to_string(e.number) + "}\\\\\n" + working(e.working);
     if (e.graph) out += "\\smallskip\n" + pgfplotsGraph(*e.task);
     out += "\\end{minipage}\\par\\medskip\n";
   }
@@ -177,6 +185,7 @@ class LatexWriter : public PageWriter {
 
   std::string title_;
   KeyMode key_ = KeyMode::Separate;
+  bool listStart_ = false;
 };
 
 }  // namespace

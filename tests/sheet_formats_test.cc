@@ -873,6 +873,39 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KindTest,
                            return info.param;
                          });
 
+// A sheet of several kinds counts its tasks on from one kind's list to the
+// next, in print as in the key, so that "Aufgabe 5" of the key is task 5.
+TEST(MixedSheet, CountsItsTasksOnAcrossTheKinds) {
+  needPrograms({"pdflatex", "chromium", "pdfinfo", "pdftotext"});
+  if (IsSkipped()) return;
+  const std::vector<std::string> args = {
+      "--task", "point,normal,through", "-n", "7", "--seed", "5"};
+  TempFolder folder;
+  const std::string tex = folder / "blatt.tex";
+  ASSERT_EQ(sheet(with(args, {"-o", tex})).exitStatus, 0);
+  ASSERT_EQ(runCommand(program("pdflatex"),
+                       {"-halt-on-error", "-interaction=nonstopmode",
+                        "-output-directory=" + folder.path(), tex})
+                .exitStatus,
+            0);
+  const std::string page = folder / "blatt.html";
+  ASSERT_EQ(sheet(with(args, {"-o", page})).exitStatus, 0);
+  ASSERT_EQ(chromium(folder, "--print-to-pdf=" + (folder / "web.pdf"), page)
+                .exitStatus,
+            0);
+  for (const std::string& pdf : {folder / "blatt.pdf", folder / "web.pdf"}) {
+    const std::string first = pages(pdf)[0];
+    std::vector<std::string> numbers;
+    for (const std::string& n : matches(first, "\n\\s*([0-9]+)\\.\\s*f")) {
+      numbers.push_back(n);
+    }
+    EXPECT_EQ(numbers,
+              (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7"}))
+        << pdf << "\n"
+        << first;
+  }
+}
+
 // A category's path as Moodle reads it: split at each slash that stands
 // alone (no slash before or after it), then in each name "//" read as one
 // slash and the blanks at either end trimmed.
