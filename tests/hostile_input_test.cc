@@ -151,6 +151,24 @@ TEST(HostileInput, PipeClosedAfterTheFirstExercise) {
   }
 }
 
+// At wide bounds with touching points required the search goes its slow
+// way, with long stretches between two writes: it too ends as soon as the
+// reader has gone, not after the whole run (minutes at ±1000).
+TEST(HostileInput, PipeClosedAtWideBoundsEndsTheSearch) {
+  RunOptions options;
+  options.output = Output::PipeClosedEarly;
+  options.closeOutputAfter = "Bitte Taste druecken\n";
+  options.ignoreSigpipe = true;
+  options.timeoutSeconds = 20;
+  const RunResult r = runProgram(
+      kProgram, std::string("j\n-1000\n1000\nj\n") + std::string(2000, '\n'),
+      options);
+  EXPECT_EQ(r.exitStatus, 1) << r.err;
+  EXPECT_EQ(r.err,
+            "tangent-exercises: Fehler beim Schreiben der Ausgabe: "
+            "der Empfänger hat die Pipe geschlossen\n");
+}
+
 TEST(HostileInput, FailingOutputIsReportedOnce) {
   const struct {
     Output output;
