@@ -37,9 +37,28 @@ std::string lineName(const Task& t, int i, Notation n) {
   return w.indexed(t.kind->lineName(), answerIndex(t, i));
 }
 
+bool angleIsExact(const Rational& m) {
+  return m == Rational(0) || m == Rational(1) || m == Rational(-1);
+}
+
+// " = " where the angle is exact, else " ≈ ".
+std::string relation(const Rational& m, Notation n) {
+  if (angleIsExact(m)) return " = ";
+  return n == Notation::Text ? " \u2248 " : " \\approx ";
+}
+
 }  // namespace
 
 std::string angleText(const Rational& m, Notation n) {
+  // tan α = 0 or ±1 gives 0° or ±45° exactly, written without decimals.
+  if (angleIsExact(m)) {
+    const std::string degrees = m == Rational(0) ? "0" : "45";
+    const bool negative = m == Rational(-1);
+    if (n == Notation::Text) {
+      return (negative ? "\u2212" : "") + degrees + "\u00B0";
+    }
+    return (negative ? "-" : "") + degrees + "^\\circ";
+  }
   constexpr double kDegrees = 57.29577951308232;  // 180/π
   const double degrees = std::atan(m.toDouble()) * kDegrees;
   char buffer[32];
@@ -100,9 +119,8 @@ std::string answerOf(const Task& t, const MathStyle& s) {
     }
     if (t.angle) {
       more += std::string(more.empty() ? "" : ", ") +
-              s.math(std::string(n == Notation::Text ? "\u03B1 \u2248 "
-                                                     : "\\alpha \\approx ") +
-                     angleText(a.m, n));
+              s.math(std::string(n == Notation::Text ? "\u03B1" : "\\alpha") +
+                     relation(a.m, n) + angleText(a.m, n));
     }
     if (!more.empty()) {
       out += "; " + s.math(lineName(t, i, n)) + ": " + more;
@@ -157,8 +175,7 @@ std::vector<std::string> workingOf(const Task& t, const MathStyle& s) {
       const std::string alpha = n == Notation::Text ? "\u03B1" : "\\alpha";
       const std::string tan =
           n == Notation::Text ? std::string("tan ") : std::string("\\tan ");
-      const std::string about = n == Notation::Text ? std::string(" \u2248 ")
-                                                    : std::string(" \\approx ");
+      const std::string about = relation(a.m, n);
       steps.push_back("Steigungswinkel von " + w.math(name) + ": " +
                       w.math(tan + alpha + " = " + w.num(a.m)) + ", also " +
                       w.math(alpha + about + angleText(a.m, n)) + ".");

@@ -22,7 +22,8 @@ std::vector<std::string> workingOf(const Task& t, const MathStyle& s);
 int marksOf(const Task& t);
 
 // The angle of slope of a line of slope m, in degrees to one decimal with
-// a decimal comma: "63,4°", "−45,0°".
+// a decimal comma ("63,4°", "−11,3°"), or exactly where it is whole ("0°",
+// "45°", "−45°").
 std::string angleText(const Rational& m, Notation n);
 
 }  // namespace tangent::sheet

@@ -64,8 +64,12 @@ TEST(Extras, InterceptsAreaAndAngleOfEachLine) {
                   std::fabs(std::atan(double(l.m)) * 180 / M_PI));
     std::string expected = angle;
     expected[expected.find('.')] = ',';
+    // 0° and ±45° are exact, and so written.
+    const bool exact = l.m == 0 || std::abs(l.m) == 1;
+    if (exact) expected = l.m == 0 ? "0" : "45";
     if (l.m < 0) expected = "\u2212" + expected;
-    EXPECT_NE(answer.find("\u03B1 \u2248 " + expected + "\u00B0"),
+    EXPECT_NE(answer.find(std::string("\u03B1 ") + (exact ? "=" : "\u2248") +
+                          " " + expected + "\u00B0"),
               std::string::npos)
         << answer;
     // The working says the same and why there is no triangle.
@@ -78,6 +82,33 @@ TEST(Extras, InterceptsAreaAndAngleOfEachLine) {
     }
   }
   EXPECT_EQ(marksOf(lineTask(1, 1)), 3 + 2 + 1);
+}
+
+// The angle of slope: exact where tan α is 0 or ±1, else to one decimal;
+// the degrees worked out here from tables of arctan.
+TEST(Extras, TheAngleIsExactWhereItIsWholeAndRoundedElsewhere) {
+  const struct {
+    std::int64_t m;
+    std::string angle, relation;
+  } cases[] = {
+      {0, "0\u00B0", "="},
+      {1, "45\u00B0", "="},
+      {-1, "\u221245\u00B0", "="},
+      {3, "71,6\u00B0", "\u2248"},         // arctan 3 = 71.565…°
+      {-5, "\u221278,7\u00B0", "\u2248"},  // arctan 5 = 78.690…°
+      {2, "63,4\u00B0", "\u2248"},         // arctan 2 = 63.434…°
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(angleText(Rational(c.m), Notation::Text), c.angle) << c.m;
+    bool found = false;
+    for (const std::string& step : workingOf(lineTask(c.m, 1), kText)) {
+      found = found || step.find("\u03B1 " + c.relation + " " + c.angle) !=
+                           std::string::npos;
+    }
+    EXPECT_TRUE(found) << c.m;
+  }
+  EXPECT_EQ(angleText(ratio(1, 3), Notation::Text), "18,4\u00B0");  // 18.434…°
+  EXPECT_EQ(angleText(Rational(-1), Notation::Latex), "-45^\\circ");
 }
 
 }  // namespace
