@@ -356,7 +356,7 @@ std::vector<Rational> solveForSlope(const Task& t, std::int64_t slope,
   const Wide a = 3 * Wide{t.a3}, b = 2 * Wide{t.a2}, c = Wide{t.a1} - slope;
   std::string s = "Gesucht sind die Stellen mit " + w.math(fPrime + " = " + m) +
                   ": " + w.math(derivative + " = " + m);
-  if (b == 0) return solveSquare(a, -c, s, slope != t.a1, w, steps, exact);
+  if (b == 0) return solveSquare(a, -c, s, t.a1 != 0, w, steps, exact);
   if (slope != 0) {
     s += ", also " +
          w.math(polynomial(t.a1 - slope, 2 * t.a2, 3 * t.a3, 0, n) + " = 0");

@@ -417,6 +417,12 @@ TEST(Working, ReadsAsASchoolBookWritesIt) {
             "6x² = 6.");
   EXPECT_EQ(workingSteps({1, -4, 0, 2, 2}, kText)[2],
             "Division durch 6: x² = 1, also x₁ = −1 und x₂ = 1.");
+  // Rearranged where a1 stands beside the square, not where it does not.
+  EXPECT_EQ(workingSteps({4, 5, 0, -5, 5}, kText)[1],
+            "Gesucht sind die Stellen mit f′(x) = 5: −15x² + 5 = 5, also "
+            "−15x² = 0.");
+  EXPECT_EQ(workingSteps({4, 0, 0, 1, 3}, kText)[1],
+            "Gesucht sind die Stellen mit f′(x) = 3: 3x² = 3.");
   EXPECT_EQ(workingSteps({-4, 3, 1, 2, -1}, kText),
             (std::vector<std::string>{
                 "Ableitung: f′(x) = 6x² + 2x + 3.",
