@@ -170,6 +170,23 @@ const SETTINGS = [
       '--versions', '2', '--seed', '21']],
 ];
 
+test('the form has a field for every option of the command but files, help and version', async () => {
+  const help = command(['--help']).out.toString();
+  const names = [...help.matchAll(/^\s+(?:-[a-z],)?--([a-z-]+)/gm)].map((m) => m[1])
+    .filter((n) => !['help', 'version', 'output', 'key-file'].includes(n));
+  assert.ok(names.includes('task') && names.includes('formula'), names.join(' '));
+  const { page, close } = await open('seed=1');
+  for (const name of names) {
+    const id = '#f-' + name.replace(/^no-/, '');
+    assert.ok(await page.$(id), `no field for --${name}`);
+    assert.ok(await page.$('#e-' + name), `no place for a message of --${name}`);
+  }
+  // Each kind of task the command knows has its box.
+  const kinds = /--task[^\n]*Reihenfolge: ([^\n]*)/.exec(help)[1].matchAll(/(?:^|; )([a-z]+) \(/g);
+  for (const [, kind] of kinds) assert.ok(await page.$('#f-task-' + kind), `no box for ${kind}`);
+  await close();
+});
+
 test('the page is one file under 2 MB', () => {
   assert.ok(fs.statSync(PAGE).size < 2 * 1024 * 1024, `${fs.statSync(PAGE).size} bytes`);
 });
