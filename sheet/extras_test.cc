@@ -7,6 +7,7 @@
 #include <numeric>
 #include <string>
 
+#include "sheet/kind.h"
 #include "sheet/kinds/kinds.h"
 
 namespace tangent::sheet {
@@ -109,6 +110,31 @@ TEST(Extras, TheAngleIsExactWhereItIsWholeAndRoundedElsewhere) {
   }
   EXPECT_EQ(angleText(ratio(1, 3), Notation::Text), "18,4\u00B0");  // 18.434…°
   EXPECT_EQ(angleText(Rational(-1), Notation::Latex), "-45^\\circ");
+}
+
+// The normal's slope from the tangent's: the value put in is written once,
+// and worked out only where it is not yet the result.
+TEST(Extras, TheNormalsSlopeIsWorkedOutOnce) {
+  const struct {
+    std::int64_t x0;
+    const char* step;
+  } cases[] = {
+      // f(x) = x², f′(x0) = 2·x0.
+      {2, "m\u2099 = \u22121/m\u209C = \u22121/4."},
+      {-2, "m\u2099 = \u22121/m\u209C = \u22121/(\u22124) = 1/4."},
+  };
+  for (const auto& c : cases) {
+    Task t;
+    t.kind = &normalKind();
+    t.a2 = 1;
+    t.x0 = c.x0;
+    t.touches.push_back({c.x0, c.x0 * c.x0, ratio(-1, 2 * c.x0), Rational(0)});
+    std::string working;
+    for (const std::string& step : t.kind->working(t, kText)) {
+      working += step + "\n";
+    }
+    EXPECT_NE(working.find(c.step), std::string::npos) << working;
+  }
 }
 
 }  // namespace

@@ -110,10 +110,12 @@ class NormalKind : public TaskKind {
         n == Notation::Text
             ? w.minus() + "1/" + w.factor(Rational(narrow(m)))
             : std::string("-\\frac{1}{") + number(narrow(m), n) + "}";
-    steps.push_back(
-        "Die Normale steht senkrecht auf der Tangente: " +
-        w.math(mn + " = " + inverse + " = " + put + " = " + w.num(normal)) +
-        ".");
+    // −1/5 put in is already the result; −1/(−3) and −1/1 are not.
+    const bool putIsResult = m > 1;
+    steps.push_back("Die Normale steht senkrecht auf der Tangente: " +
+                    w.math(mn + " = " + inverse + " = " + put +
+                           (putIsResult ? "" : " = " + w.num(normal))) +
+                    ".");
     lineThrough(t.x0, narrow(y), normal, mn, "n", "Normale", w, &steps);
     return steps;
   }
