@@ -163,7 +163,7 @@ class LatexWriter : public PageWriter {
     out +=
         "\\noindent \\begin{minipage}{\\linewidth}\n\\scriptsize\n\\textbf{"
         "Aufgabe " +
-        std::to_string(e.number) + "}\\\\\n" + working(e.working);
+        std::to_string(e.number) + "}\\quad " + working(e.working);
     if (e.graph) out += "\\smallskip\n" + pgfplotsGraph(*e.task);
     out += "\\end{minipage}\\par\\medskip\n";
   }
