@@ -274,8 +274,15 @@
       updateActions();
       return;
     }
-    // A new request cancels one still at work.
-    if (atWork) endWorker();
+    // A new request cancels one still at work, and the other formats of
+    // the sheet on screen, which it is about to replace: for thousands of
+    // graphs they take minutes, and the new sheet would wait for them. They
+    // are made again if the new settings fail.
+    if (worker && (atWork || restMissing())) {
+      worker.terminate();
+      worker = null;
+      atWork = null;
+    }
     if (!worker) startWorker();
     latest += 1;
     atWork = {id: latest, key: key, fields: pairs.map(function (p) {
@@ -352,6 +359,9 @@
     answer(request.key);
     clearMessages();
     if (!result.ok) {
+      // The sheet on screen stays: its other formats, if they were cut
+      // short for this request, come now.
+      if (restMissing()) worker.postMessage({id: shown.id, fields: shown.fields, restOnly: true});
       showMessage(result.message);
       setState('error', shown
         ? 'Fehler in den Einstellungen; das letzte Blatt bleibt stehen.'
