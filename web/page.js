@@ -210,6 +210,10 @@
   var answered = null;
   var addressKey = null;
 
+  // A web page of this many bytes has its other formats after seconds:
+  // some 200 graphs, whose pictures the office formats draw.
+  var kLargeSheet = 1 << 20;
+
   function restMissing() {
     return shown !== null && shown.formats.length === 1 && !shown.restFailed;
   }
@@ -275,10 +279,12 @@
       return;
     }
     // A new request cancels one still at work, and the other formats of
-    // the sheet on screen, which it is about to replace: for thousands of
-    // graphs they take minutes, and the new sheet would wait for them. They
-    // are made again if the new settings fail.
-    if (worker && (atWork || restMissing())) {
+    // a large sheet on screen, which it is about to replace: for thousands
+    // of graphs they take minutes, and the new sheet would wait for them
+    // (they are made again if the new settings fail). A small sheet's are
+    // done sooner than a new worker starts.
+    var largeRest = restMissing() && shown.formats[0].bytes.length > kLargeSheet;
+    if (worker && (atWork || largeRest)) {
       worker.terminate();
       worker = null;
       atWork = null;
