@@ -33,6 +33,11 @@ int answerIndex(const Task& t, int i);
 std::string lineFormula(const Task& t, int i, Notation n,
                         const std::string& name = "t");
 
+// "B₁(−1 | 2), t₁: y = …; B₂(…), t₂: …": the answers' points and lines
+// in a sentence, or `none` where there is no answer.
+std::string tangentsAnswer(const Task& t, const MathStyle& s,
+                           const std::string& none = "");
+
 // "3 P." / "1 P.": the marks of a task.
 std::string marksText(int marks);
 

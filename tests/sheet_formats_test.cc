@@ -149,6 +149,14 @@ const std::string kTexSpecials =
     "Blatt #1: 50% & $x^2$ ~ {a_b} \\input{/etc/passwd} \\\\ "
     "<\">| \u00DC\u00DF \u2192 \U0001F600 \x01 ^^5c";
 
+// One run of pdflatex on `tex`, its files written into `folder`.
+RunResult pdflatex(const TempFolder& folder, const std::string& tex) {
+  return runCommand(
+      program("pdflatex"),
+      {"-halt-on-error", "-interaction=nonstopmode", "-no-shell-escape",
+       "-output-directory=" + folder.path(), tex});
+}
+
 // A sheet's options, named for the ctest entry that compiles it.
 struct LatexCase {
   std::string name;
@@ -170,10 +178,7 @@ TEST_P(LatexTest, CompilesWithTasksFirstAndTheKeyOnItsOwnPages) {
   TempFolder folder;
   const std::string tex = folder / "blatt.tex";
   ASSERT_EQ(sheet(with(args, {"-o", tex})).exitStatus, 0);
-  const RunResult latex = runCommand(
-      program("pdflatex"),
-      {"-halt-on-error", "-interaction=nonstopmode", "-no-shell-escape",
-       "-output-directory=" + folder.path(), tex});
+  const RunResult latex = pdflatex(folder, tex);
   const std::string& where = GetParam().name;
   ASSERT_EQ(latex.exitStatus, 0)
       << where << "\n"
@@ -838,10 +843,7 @@ TEST_P(KindTest, CompilesPrintsAndReads) {
 
   const std::string tex = folder / "blatt.tex";
   ASSERT_EQ(sheet(with(args, {"-o", tex})).exitStatus, 0);
-  const RunResult latex = runCommand(
-      program("pdflatex"),
-      {"-halt-on-error", "-interaction=nonstopmode", "-no-shell-escape",
-       "-output-directory=" + folder.path(), tex});
+  const RunResult latex = pdflatex(folder, tex);
   ASSERT_EQ(latex.exitStatus, 0) << GetParam();
   EXPECT_EQ(latex.out.find("Overfull \\hbox"), std::string::npos)
       << GetParam() << "\n"
@@ -883,11 +885,7 @@ TEST(MixedSheet, CountsItsTasksOnAcrossTheKinds) {
   TempFolder folder;
   const std::string tex = folder / "blatt.tex";
   ASSERT_EQ(sheet(with(args, {"-o", tex})).exitStatus, 0);
-  ASSERT_EQ(runCommand(program("pdflatex"),
-                       {"-halt-on-error", "-interaction=nonstopmode",
-                        "-output-directory=" + folder.path(), tex})
-                .exitStatus,
-            0);
+  ASSERT_EQ(pdflatex(folder, tex).exitStatus, 0);
   const std::string page = folder / "blatt.html";
   ASSERT_EQ(sheet(with(args, {"-o", page})).exitStatus, 0);
   ASSERT_EQ(chromium(folder, "--print-to-pdf=" + (folder / "web.pdf"), page)

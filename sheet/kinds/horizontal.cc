@@ -53,15 +53,7 @@ class HorizontalKind : public TaskKind {
   }
 
   std::string answer(const Task& t, const MathStyle& s) const override {
-    const Notation n = s.notation;
-    std::string out;
-    for (int i = 0; i < t.points(); ++i) {
-      const Touch& a = t.touches[static_cast<std::size_t>(i)];
-      if (i > 0) out += "; ";
-      out += s.math(point(a.x, a.y, answerIndex(t, i), n)) + ", " +
-             s.math(lineFormula(t, i, n));
-    }
-    return out;
+    return tangentsAnswer(t, s);
   }
 
   std::vector<std::string> working(const Task& t,

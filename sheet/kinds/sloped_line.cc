@@ -35,18 +35,4 @@ std::string givenLine(const Task& t, Notation n) {
   return equationName("g", 0, n) + "y = " + line(t.k, t.c, n);
 }
 
-std::string tangentsAnswer(const Task& t, const MathStyle& s,
-                           const std::string& none) {
-  const Notation n = s.notation;
-  if (t.points() == 0) return none;
-  std::string out;
-  for (int i = 0; i < t.points(); ++i) {
-    const Touch& a = t.touches[static_cast<std::size_t>(i)];
-    if (i > 0) out += "; ";
-    out += s.math(point(a.x, a.y, answerIndex(t, i), n)) + ", " +
-           s.math(lineFormula(t, i, n));
-  }
-  return out;
-}
-
 }  // namespace tangent::sheet

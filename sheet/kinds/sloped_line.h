@@ -20,10 +20,6 @@ void drawIntercept(Task* t, std::int64_t lower, std::int64_t upper,
 // "g: y = 2x − 3" in the notation.
 std::string givenLine(const Task& t, Notation n);
 
-// The answers in a sentence, or `none` where there is no answer.
-std::string tangentsAnswer(const Task& t, const MathStyle& s,
-                           const std::string& none);
-
 }  // namespace tangent::sheet
 
 #endif  // TANGENT_SHEET_KINDS_SLOPED_LINE_H_
