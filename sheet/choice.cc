@@ -25,7 +25,7 @@ bool sameSpaces(const TaskSettings& a, const TaskSettings& b) {
 }
 
 std::vector<const TaskKind*> kindsOf(const TaskSettings& s) {
-  if (s.kinds.empty()) return {&slopeKind()};
+  if (s.kinds.empty()) return {&defaultKind()};
   return s.kinds;
 }
 
@@ -67,10 +67,11 @@ bool chooseTasks(const TaskSettings& s, std::uint64_t seed, SheetSpaces& spaces,
   std::vector<std::unique_ptr<TaskSpace>>& made = spaces.of(s);
   for (std::size_t k = 0; k < kinds.size(); ++k) {
     // Each kind draws from a stream of its own, so that its tasks grow
-    // with the count as a sheet of it alone would.
-    std::mt19937_64 engine(
-        seed ^ (0x9E3779B97F4A7C15ull *
-                static_cast<std::uint64_t>(kindIndex(kinds[k]) + 1)));
+    // with the count as a sheet of it alone would; the stream follows the
+    // kind's fixed id, not its place in the table.
+    std::mt19937_64 engine(seed ^
+                           (0x9E3779B97F4A7C15ull *
+                            static_cast<std::uint64_t>(kindId(kinds[k]) + 1)));
     std::vector<std::vector<Task>> drawn;
     const std::string what = s.repeatShapes
                                  ? std::string("Aufgaben")

@@ -257,6 +257,13 @@ const Option* optionOfId(std::uint64_t id) {
   return nullptr;
 }
 
+const OptionChoice* choiceOfId(const Option& o, std::uint64_t id) {
+  for (const OptionChoice& c : o.choices) {
+    if (c.codeId >= 0 && std::uint64_t(c.codeId) == id) return &c;
+  }
+  return nullptr;
+}
+
 std::int64_t fallbackOf(const Option& o) {
   return o.fallback[0] == '\0' ? 0 : std::stoll(o.fallback);
 }
@@ -291,13 +298,14 @@ void writeFields(const OptionValues& values, std::uint64_t seed,
         break;
       case OptionType::Choice:
       case OptionType::List: {
+        // Each choice by its id, not by its place among the choices.
         std::vector<std::uint64_t> chosen;
         std::size_t from = 0;
         for (;;) {
           const std::size_t comma = text.find(',', from);
           const std::string part = text.substr(from, comma - from);
-          for (std::size_t i = 0; i < o->choices.size(); ++i) {
-            if (part == o->choices[i].value) chosen.push_back(i);
+          for (const OptionChoice& c : o->choices) {
+            if (part == c.value) chosen.push_back(std::uint64_t(c.codeId));
           }
           if (comma == std::string::npos) break;
           from = comma + 1;
@@ -353,11 +361,17 @@ bool readFields(BitReader& in, OptionValues* values, std::uint64_t* seed,
         }
         if (n >= o->choices.size()) return fail(Read::Range);
         for (std::uint64_t k = 0; k <= n; ++k) {
-          std::uint64_t i = 0;
-          if ((r = in.whole(0, &i)) != Read::Ok) return fail(r);
-          if (i >= o->choices.size()) return fail(Read::Range);
+          std::uint64_t id = 0;
+          if ((r = in.whole(0, &id)) != Read::Ok) return fail(r);
+          const OptionChoice* c = choiceOfId(*o, id);
+          // A choice this program does not have, such as a kind of task
+          // added later.
+          if (!c) {
+            *error = kNewer;
+            return false;
+          }
           if (k > 0) text += ",";
-          text += o->choices[i].value;
+          text += c->value;
         }
         break;
       }

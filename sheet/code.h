@@ -21,8 +21,10 @@ namespace tangent::sheet {
 // The format of the codes this program writes: it changes whenever the
 // same settings and seed would draw other tasks, so that a code of an
 // earlier program is refused with a line that says so, never read as
-// another sheet. Format 0 was the one layout before options had numbers.
-constexpr std::uint64_t kCodeFormat = 1;
+// another sheet. Format 0 was the one layout before options had numbers;
+// format 1 stored a kind, and seeded its draw, by its place in the table
+// of kinds; format 2 by the kind's fixed id, and every choice by its own.
+constexpr std::uint64_t kCodeFormat = 2;
 
 // The code of these settings and seed, in upper case, in groups of three or
 // four characters joined by hyphens ("7K2Q-M9X-H3D"): the task options that

@@ -111,13 +111,13 @@ TEST(SheetCode, KeepsTheCodesOfItsFormat) {
     std::uint64_t seed;
     const char* code;
   } pinned[] = {
-      {{}, 418213, "R10S-GTAJ"},
+      {{}, 418213, "R20S-GTAC"},
       {{{"--degree", "3"}, {"--count", "8"}, {"--versions", "2"}},
        688405,
-       "X1B7-E10-JG4-AGY"},
+       "X2B7-E10-JG4-AGQ"},
       {{{"--lower", "-10"}, {"--upper", "10"}, {"--all", ""}},
        7,
-       "W13H-41G0-0073"},
+       "W23H-41G0-007N"},
   };
   for (const auto& p : pinned) {
     EXPECT_EQ(encodeCode(typed(p.values), p.seed), p.code);
@@ -125,6 +125,68 @@ TEST(SheetCode, KeepsTheCodesOfItsFormat) {
     ASSERT_TRUE(back.ok) << back.error;
     EXPECT_EQ(taskValues(back.settings), p.values);
     EXPECT_EQ(back.seed, p.seed);
+  }
+}
+
+std::string plain(const std::string& formula) { return formula; }
+
+// Pinned: every kind by its id, whatever the order of the table in
+// sheet/kinds/kinds.h. A code names each kind, and seeds its draw, by the
+// id alone, so a table with its lines reordered keeps these codes and
+// makes these tasks; one that stored or seeded by a kind's place would
+// make other tasks from the same code.
+TEST(SheetCode, NamesEachKindByItsIdWhateverTheTablesOrder) {
+  const struct {
+    OptionValues values;
+    std::uint64_t seed;
+    const char* code;
+    std::vector<std::string> items;  // each kind's first task
+  } pinned[] = {
+      {{{"--task", "horizontal,through,slope,perpendicular"}, {"--count", "4"}},
+       11,
+       "Z2FK-JVVT-WG00-0BY",
+       {"f(x) = −x³ + 3x", "f(x) = −x² − 5x − 5, P(−3 | 2)",
+        "f(x) = −x² + 5x + 1, m = −3", "f(x) = 2x³ − x, g: y = −1/5 · x − 2"}},
+      {{{"--task", "normal,parallel,inflection,point"},
+        {"--degree", "3"},
+        {"--count", "4"}},
+       12,
+       "H2B7-SSDS-RX8-000-300",
+       {"f(x) = 2x³ − 2x² − 1, x₀ = 1",
+        "f(x) = −x³ + 3x² − 2x − 1, g: y = −2x + 4", "f(x) = x³ + 3x² + 4x + 4",
+        "f(x) = −x³ + 3x² + 2x − 3, x₀ = 2"}},
+  };
+  const MathStyle text{Notation::Text, plain};
+  for (const auto& p : pinned) {
+    SheetRequest r;
+    std::string error;
+    ASSERT_TRUE(readRequest(p.values, &r, &error)) << error;
+    Sheet sheet;
+    ASSERT_TRUE(makeSheet(r, p.seed, &sheet, &error)) << error;
+    EXPECT_EQ(sheet.code, p.code);
+    ASSERT_EQ(sheet.versions.at(0).size(), p.items.size());
+    for (std::size_t i = 0; i < p.items.size(); ++i) {
+      EXPECT_EQ(itemOf(sheet.versions[0][i], text), p.items[i]) << i;
+    }
+    // The code read back names the same kinds in the same order.
+    SheetRequest back;
+    ASSERT_TRUE(readRequest({{"--code", p.code}}, &back, &error)) << error;
+    EXPECT_EQ(back.settings.kinds, r.settings.kinds);
+  }
+}
+
+// A choice without an id could not be written; two of one id could not be
+// told apart when read.
+TEST(SheetCode, EveryChoiceItStoresHasAnIdOfItsOwn) {
+  for (const Option& o : options()) {
+    if (o.codeId == 0) continue;
+    std::vector<int> ids;
+    for (const OptionChoice& c : o.choices) {
+      EXPECT_GE(c.codeId, 0) << o.name << " " << c.value;
+      ids.push_back(c.codeId);
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << o.name;
   }
 }
 
@@ -291,7 +353,8 @@ class HandMadeCode {
   }
   // The code with this format symbol and the length mark that fits, or
   // `mark` in its place.
-  std::string text(int format = 1, int mark = -1) const {
+  std::string text(int format = static_cast<int>(kCodeFormat),
+                   int mark = -1) const {
     std::string data;
     for (std::size_t i = 0; i < bits_.size(); i += 5) {
       int v = 0;
@@ -350,8 +413,10 @@ TEST(SheetCode, IsHeldToTheRulesOfTheTypedOptions) {
 TEST(SheetCode, RefusesWhatItNeverWritesAndOtherVersions) {
   HandMadeCode seedOnly;
   seedOnly.whole(0, 3).whole(418213, 19);
-  HandMadeCode degreeFour;  // degree is option 5, a choice of two
+  HandMadeCode degreeFour;  // degree is option 5, a choice of ids 0 and 1
   degreeFour.whole(5, 3).whole(2, 0).whole(0, 3).whole(7, 19);
+  HandMadeCode ninthKind;  // task is option 10, a list; no kind has id 40
+  ninthKind.whole(10, 3).whole(0, 0).whole(40, 0).whole(0, 3).whole(7, 19);
   HandMadeCode outOfOrder;  // count (7) before lower (1)
   outOfOrder.whole(7, 3).whole(1, 2).whole(1, 3).whole(1, 2).whole(0, 3);
   outOfOrder.whole(7, 19);
@@ -371,19 +436,25 @@ TEST(SheetCode, RefusesWhatItNeverWritesAndOtherVersions) {
     const char* error;
   } cases[] = {
       {seedOnly.text(), ""},
-      {degreeFour.text(), "kein mögliches Blatt"},
+      // A choice or option this program does not know: a later one's.
+      {degreeFour.text(), "neueren Version"},
+      {ninthKind.text(), "neueren Version"},
       {outOfOrder.text(), "kein mögliches Blatt"},
       {atFallback.text(), "kein mögliches Blatt"},
       {unknown.text(), "neueren Version"},
       {cut.text(), "unvollständig"},
       {filled.text(), "zu lang"},
       {longer.text(), "zu lang"},
-      {seedOnly.text(2), "neueren Version"},
+      {seedOnly.text(kCodeFormat + 1), "neueren Version"},
       {seedOnly.text(0), "älteren Version"},
-      {seedOnly.text(1, 3), "älteren Version"},
-      {seedOnly.text(1, 20), "ein Zeichen fehlt oder ist zu viel"},
-      // A code of the layout before this one, from an earlier README.
+      {seedOnly.text(kCodeFormat, 3), "älteren Version"},
+      {seedOnly.text(kCodeFormat, 20), "ein Zeichen fehlt oder ist zu viel"},
+      // Codes of the formats before this one, from earlier READMEs: the
+      // layout before options had numbers, and format 1, which stored a
+      // kind by its place in the table.
       {"09GY-JG4-AGF", "älteren Version"},
+      {"R10S-GTAJ", "älteren Version"},
+      {"X1B7-E10-JG4-AGY", "älteren Version"},
   };
   for (const auto& c : cases) {
     const Read back = readCode(c.text);
@@ -406,7 +477,7 @@ TEST(SheetCode, ReadsOnlySettingsItWouldWrite) {
     std::string data;
     const int length = 3 + static_cast<int>(random() % 14);
     data += kDigits[16 + (length + 1) % 16];
-    data += kDigits[1];
+    data += kDigits[kCodeFormat];
     for (int i = 2; i < length; ++i) data += kDigits[random() % 32];
     for (const char check : kDigits) {
       const Read back = readCode(data + check);

@@ -1,14 +1,42 @@
 #include "sheet/kind.h"
 
+#include <cstddef>
+
 #include "sheet/kinds/kinds.h"
 
 namespace tangent::sheet {
+namespace {
+
+struct Entry {
+  const TaskKind& (*kind)();
+  int id;
+};
+
+#define TANGENT_KIND_ENTRY(function, id) {function, id},
+constexpr Entry kEntries[] = {TANGENT_TASK_KINDS(TANGENT_KIND_ENTRY)};
+#undef TANGENT_KIND_ENTRY
+
+// A code could not tell two kinds of one id apart: checked as the table
+// is compiled.
+constexpr bool idsDiffer() {
+  for (std::size_t i = 0; i < std::size(kEntries); ++i) {
+    if (kEntries[i].id < 0) return false;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (kEntries[i].id == kEntries[j].id) return false;
+    }
+  }
+  return true;
+}
+static_assert(idsDiffer(), "two kinds of task share an id, or one is < 0");
+
+}  // namespace
 
 const std::vector<const TaskKind*>& taskKinds() {
-#define TANGENT_KIND_ENTRY(function) &function(),
-  static const std::vector<const TaskKind*> table = {
-      TANGENT_TASK_KINDS(TANGENT_KIND_ENTRY)};
-#undef TANGENT_KIND_ENTRY
+  static const std::vector<const TaskKind*> table = [] {
+    std::vector<const TaskKind*> kinds;
+    for (const Entry& e : kEntries) kinds.push_back(&e.kind());
+    return kinds;
+  }();
   return table;
 }
 
@@ -19,12 +47,20 @@ const TaskKind* kindNamed(const std::string& name) {
   return nullptr;
 }
 
-int kindIndex(const TaskKind* kind) {
-  const auto& table = taskKinds();
-  for (std::size_t i = 0; i < table.size(); ++i) {
-    if (table[i] == kind) return static_cast<int>(i);
+int kindId(const TaskKind* kind) {
+  for (const Entry& e : kEntries) {
+    if (&e.kind() == kind) return e.id;
   }
   return -1;
 }
+
+const TaskKind* kindOfId(int id) {
+  for (const Entry& e : kEntries) {
+    if (e.id == id) return &e.kind();
+  }
+  return nullptr;
+}
+
+const TaskKind& defaultKind() { return TANGENT_DEFAULT_KIND(); }
 
 }  // namespace tangent::sheet

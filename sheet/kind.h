@@ -101,14 +101,22 @@ class TaskKind {
   virtual std::string quizInstruction(int rows, const MathStyle& s) const = 0;
 };
 
-// Every kind, in the order --help and the page list them.
+// Every kind, in the order --help and the page list them: the order of
+// the table in sheet/kinds/kinds.h, which decides nothing else.
 const std::vector<const TaskKind*>& taskKinds();
 
 // The kind of this name, or null.
 const TaskKind* kindNamed(const std::string& name);
 
-// Its place in taskKinds().
-int kindIndex(const TaskKind* kind);
+// The kind's fixed id from the table: what a code stores for it and what
+// its draw is seeded from.
+int kindId(const TaskKind* kind);
+
+// The kind of this id, or null.
+const TaskKind* kindOfId(int id);
+
+// The kind of a sheet that names none.
+const TaskKind& defaultKind();
 
 }  // namespace tangent::sheet
 

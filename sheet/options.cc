@@ -27,9 +27,9 @@ std::vector<Option> makeTable() {
                 .help =
                     "Art der Aufgaben, mehrere mit Komma, in dieser "
                     "Reihenfolge: ",
-                .fallback = "slope"};
+                .fallback = defaultKind().name()};
     for (const TaskKind* kind : taskKinds()) {
-      task.choices.push_back({kind->name(), kind->description()});
+      task.choices.push_back({kind->name(), kind->description(), kindId(kind)});
     }
     task.apply = [](const OptionValue& v, SheetRequest* r) {
       r->settings.kinds.clear();
@@ -39,7 +39,7 @@ std::vector<Option> makeTable() {
     };
     task.current = [](const TaskSettings& s) {
       if (s.kinds.empty() ||
-          (s.kinds.size() == 1 && s.kinds[0] == taskKinds()[0])) {
+          (s.kinds.size() == 1 && s.kinds[0] == &defaultKind())) {
         return std::string();
       }
       std::string names;
@@ -171,8 +171,8 @@ std::vector<Option> makeTable() {
        .label = "Grad",
        .valueName = "2|3",
        .help = "Nur Parabeln 2. Grades (a3 = 0) oder nur echte 3. Grades",
-       .choices = {{"2", "nur Parabeln 2. Grades"},
-                   {"3", "nur echte 3. Grades"}},
+       .choices = {{"2", "nur Parabeln 2. Grades", 0},
+                   {"3", "nur echte 3. Grades", 1}},
        .apply =
            [](const OptionValue& v, SheetRequest* r) {
              r->settings.degree = v.chosen[0] == 0 ? 2 : 3;
@@ -188,7 +188,7 @@ std::vector<Option> makeTable() {
        .label = "Berührpunkte",
        .valueName = "1|2",
        .help = "Nur Aufgaben mit genau 1 oder genau 2 Berührpunkten",
-       .choices = {{"1", "genau einer"}, {"2", "genau zwei"}},
+       .choices = {{"1", "genau einer", 0}, {"2", "genau zwei", 1}},
        .apply = [](const OptionValue& v,
                    SheetRequest* r) { r->settings.points = v.chosen[0] + 1; },
        .current =
@@ -264,7 +264,7 @@ std::vector<Option> makeTable() {
                    "Quadratische Gleichungen in der Lösung mit der p-q-Formel "
                    "(Vorgabe) oder der abc-Formel (Mitternachtsformel) lösen",
                .fallback = "pq",
-               .choices = {{"pq", "p-q-Formel"}, {"abc", "abc-Formel"}},
+               .choices = {{"pq", "p-q-Formel", 0}, {"abc", "abc-Formel", 1}},
                .apply =
                    [](const OptionValue& v, SheetRequest* r) {
                      r->settings.formula =

@@ -11,6 +11,7 @@
 #include "io/utf8.h"
 #include "sheet/code.h"
 #include "sheet/kind.h"
+#include "sheet/kinds/kinds.h"
 
 namespace tangent::sheet {
 namespace {
@@ -247,7 +248,7 @@ void checkTasks(const TaskSettings& s) {
     const std::string why = kind->refuse(s);
     if (!why.empty()) throw Mistake{why};
   }
-  if (s.inOrder && kindsOf(s) != std::vector<const TaskKind*>{taskKinds()[0]}) {
+  if (s.inOrder && kindsOf(s) != std::vector<const TaskKind*>{&slopeKind()}) {
     throw Mistake{
         "--in-order geht nur mit --task slope: die Reihenfolge der Suche "
         "gibt es nur für Tangenten vorgegebener Steigung"};
