@@ -65,11 +65,11 @@ constexpr const char* kTab = "<w:r><w:tab/></w:r>";
 // The steps of the working, a line each, in one paragraph that is not
 // split: LibreOffice lets a long chain of paragraphs kept together break
 // after all.
-std::string steps(const std::vector<std::string>& working) {
+std::string steps(const std::vector<Step>& working) {
   std::string out;
-  for (const std::string& step : working) {
+  for (const Step& step : working) {
     if (!out.empty()) out += "<w:r><w:br/></w:r>";
-    out += runs(step);
+    out += runs(step.text);
   }
   return out;
 }

@@ -440,11 +440,9 @@ class GivenKind : public TaskKind {
   std::string answer(const Task& t, const MathStyle& s) const override {
     return base().answer(t, s);
   }
-  std::vector<std::string> working(const Task& t,
-                                   const MathStyle& s) const override {
+  std::vector<Step> working(const Task& t, const MathStyle& s) const override {
     return base().working(t, s);
   }
-  int marks(const Task& t) const override { return base().marks(t); }
   const char* title() const override { return base().title(); }
   std::vector<Given> givens() const override { return base().givens(); }
   std::string graphTitle(const Task& t) const override {

@@ -180,8 +180,8 @@ std::string renderMoodle(const Sheet& sheet) {
       const std::string group =
           sheet.versions.size() > 1 ? groupName(v) : std::string("A");
       std::string feedback;
-      for (const std::string& step : workingOf(t, kMoodleStyle)) {
-        feedback += "<p>" + step + "</p>\n";
+      for (const Step& step : workingOf(t, kMoodleStyle)) {
+        feedback += "<p>" + step.text + "</p>\n";
       }
       out += "<question type=\"cloze\">\n<name>" +
              cdata("Aufgabe " + position + " – Gruppe " + group + " – Code " +

@@ -261,11 +261,11 @@ class OdtWriter : public PageWriter {
   // The steps of the working, a line each, in one paragraph that is not
   // split: LibreOffice lets a long chain of paragraphs kept together
   // break after all.
-  static std::string steps(const std::vector<std::string>& working) {
+  static std::string steps(const std::vector<Step>& working) {
     std::string out;
-    for (const std::string& step : working) {
+    for (const Step& step : working) {
       if (!out.empty()) out += "<text:line-break/>";
-      out += runs(step);
+      out += runs(step.text);
     }
     return out;
   }

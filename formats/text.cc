@@ -188,12 +188,12 @@ class TextWriter : public PageWriter {
  private:
   // The working, each step a paragraph under the first one's `lead`.
   static std::string working(const std::string& lead,
-                             const std::vector<std::string>& steps) {
+                             const std::vector<Step>& steps) {
     std::string text;
     const std::string indent(columns(lead), ' ');
     bool first = true;
-    for (const std::string& step : steps) {
-      text += wrap(first ? lead : indent, step);
+    for (const Step& step : steps) {
+      text += wrap(first ? lead : indent, step.text);
       first = false;
     }
     return text + "\n";

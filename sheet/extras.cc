@@ -16,6 +16,15 @@ std::string ratPoint(const std::string& name, const Rational& x,
          (n == Notation::Text ? " | " : " \\mid ") + fraction(y, n) + ")";
 }
 
+// What the extras of each line earn: its intercepts and the triangle's
+// area two BE, its angle one.
+constexpr StepMarks kExtrasMarks[] = {
+    {"axes", 2, Afb::II},
+    {"angle", 1, Afb::I},
+};
+
+std::string plainFormula(const std::string& formula) { return formula; }
+
 // The sentence that asks for the extras of every line, or empty.
 std::string asked(const Task& t) {
   if (!t.axes && !t.angle) return "";
@@ -129,8 +138,9 @@ std::string answerOf(const Task& t, const MathStyle& s) {
   return out;
 }
 
-std::vector<std::string> workingOf(const Task& t, const MathStyle& s) {
-  std::vector<std::string> steps = t.kind->working(t, s);
+std::vector<Step> workingOf(const Task& t, const MathStyle& s) {
+  std::vector<Step> steps = t.kind->working(t, s);
+  std::vector<Step> more;
   const Notation n = s.notation;
   const StepWriter w(s);
   for (int i = 0; i < t.points(); ++i) {
@@ -143,7 +153,8 @@ std::vector<std::string> workingOf(const Task& t, const MathStyle& s) {
       if (a.m.isZero()) {
         step += a.b.isZero() ? " und ist selbst die x-Achse"
                              : " und verläuft parallel zur x-Achse";
-        steps.push_back(step + "; sie bildet mit den Achsen kein Dreieck.");
+        more.push_back(
+            {step + "; sie bildet mit den Achsen kein Dreieck.", "axes"});
       } else {
         // 0 = m·x + b at x = −b/m.
         const Rational x = -a.b / a.m;
@@ -168,7 +179,7 @@ std::vector<std::string> workingOf(const Task& t, const MathStyle& s) {
                      w.num(legX * legY * ratio(1, 2))) +
               ".";
         }
-        steps.push_back(step);
+        more.push_back({step, "axes"});
       }
     }
     if (t.angle) {
@@ -176,18 +187,19 @@ std::vector<std::string> workingOf(const Task& t, const MathStyle& s) {
       const std::string tan =
           n == Notation::Text ? std::string("tan ") : std::string("\\tan ");
       const std::string about = relation(a.m, n);
-      steps.push_back("Steigungswinkel von " + w.math(name) + ": " +
-                      w.math(tan + alpha + " = " + w.num(a.m)) + ", also " +
-                      w.math(alpha + about + angleText(a.m, n)) + ".");
+      more.push_back({"Steigungswinkel von " + w.math(name) + ": " +
+                          w.math(tan + alpha + " = " + w.num(a.m)) + ", also " +
+                          w.math(alpha + about + angleText(a.m, n)) + ".",
+                      "angle"});
     }
   }
+  markSteps(kExtrasMarks, &more);
+  steps.insert(steps.end(), more.begin(), more.end());
   return steps;
 }
 
 int marksOf(const Task& t) {
-  // For each line: its intercepts one mark, the triangle's area one, the
-  // angle one.
-  return t.kind->marks(t) + t.points() * ((t.axes ? 2 : 0) + (t.angle ? 1 : 0));
+  return totalBe(workingOf(t, {Notation::Text, plainFormula}));
 }
 
 }  // namespace tangent::sheet

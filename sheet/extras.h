@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sheet/step.h"
 #include "sheet/task.h"
 #include "sheet/wording.h"
 
@@ -18,7 +19,9 @@ std::string statementOf(const Task& t, const MathStyle& s);
 std::string instructionOf(const Task& t, const MathStyle& s);
 std::string itemOf(const Task& t, const MathStyle& s);
 std::string answerOf(const Task& t, const MathStyle& s);
-std::vector<std::string> workingOf(const Task& t, const MathStyle& s);
+// The worked solution, step by step, each step with what it earns.
+std::vector<Step> workingOf(const Task& t, const MathStyle& s);
+// The sum of the working's BE.
 int marksOf(const Task& t);
 
 // The angle of slope of a line of slope m, in degrees to one decimal with

@@ -12,6 +12,7 @@
 
 #include "sheet/settings.h"
 #include "sheet/space.h"
+#include "sheet/step.h"
 #include "sheet/task.h"
 #include "sheet/wording.h"
 
@@ -67,11 +68,10 @@ class TaskKind {
   virtual std::string item(const Task& t, const MathStyle& s) const = 0;
   // The answers in a sentence.
   virtual std::string answer(const Task& t, const MathStyle& s) const = 0;
-  // The worked solution, a short sentence per step.
-  virtual std::vector<std::string> working(const Task& t,
-                                           const MathStyle& s) const = 0;
-  // What the task is worth.
-  virtual int marks(const Task& t) const = 0;
+  // The worked solution, a short sentence per step, each with what it
+  // earns: the task's marks are their sum.
+  virtual std::vector<Step> working(const Task& t,
+                                    const MathStyle& s) const = 0;
   // A short description of the graph for those who cannot see it.
   virtual std::string graphTitle(const Task& t) const = 0;
   // What the kind's tasks give besides f.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sheet/extras.h"
 #include "sheet/kind.h"
 #include "sheet/request.h"
 #include "tests/need_programs.h"
@@ -70,9 +71,9 @@ TEST(WorkingLatex, EveryStepCompilesWithinTheTextWidth) {
   for (const sheet::Task& t : tasks) {
     withoutPoints += t.points() == 0;
     parabolas += t.a3 == 0;
-    tex += "\\subsection*{" + t.kind->item(t, style) + "}\n";
-    for (const std::string& step : t.kind->working(t, style)) {
-      tex += step + "\n\n";
+    tex += "\\subsection*{" + sheet::itemOf(t, style) + "}\n";
+    for (const sheet::Step& step : sheet::workingOf(t, style)) {
+      tex += step.text + "\n\n";
     }
   }
   tex += "\\end{document}\n";

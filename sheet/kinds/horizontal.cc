@@ -3,6 +3,7 @@
 // kind with m = 0, and always with at least one point.
 #include "sheet/kind.h"
 #include "sheet/kinds/kinds.h"
+#include "sheet/kinds/tangents_of_slope.h"
 #include "sheet/kinds/touching.h"
 #include "sheet/working.h"
 
@@ -56,19 +57,17 @@ class HorizontalKind : public TaskKind {
     return tangentsAnswer(t, s);
   }
 
-  std::vector<std::string> working(const Task& t,
-                                   const MathStyle& s) const override {
+  std::vector<Step> working(const Task& t, const MathStyle& s) const override {
     const StepWriter w(s);
-    std::vector<std::string> steps{derivativeStep(t, w)};
-    steps.push_back("Eine waagerechte Tangente hat die Steigung " +
-                    w.math("m = 0") + ".");
+    std::vector<Step> steps{derivativeStep(t, w)};
+    steps.push_back(
+        {"Eine waagerechte Tangente hat die Steigung " + w.math("m = 0") + ".",
+         "horizontal slope"});
     tangentsOfSlope(t, 0, w, &steps,
                     "Somit hat der Graph keine waagerechte Tangente.");
+    markSteps(kTangentsOfSlopeMarks, &steps);
     return steps;
   }
-
-  // One for each point and one for each tangent.
-  int marks(const Task& t) const override { return 2 * t.points(); }
 
   std::string graphTitle(const Task& t) const override {
     std::string title = "Graph von f mit " + functionFormula(t, Notation::Text);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sheet/code.h"
+#include "sheet/extras.h"
 #include "sheet/kind.h"
 #include "sheet/request.h"
 
@@ -77,8 +78,28 @@ void expectTangentsOfSlope(const Task& t, std::int64_t m) {
   }
 }
 
+std::string plain(const std::string& formula) { return formula; }
+
+// The working as a marking scheme reads it: every step says what it is,
+// and each answer's line is worked out once, in a step that earns.
+void expectMarkedSteps(const Task& t) {
+  const std::vector<Step> steps = workingOf(t, {Notation::Text, plain});
+  int lines = 0;
+  for (const Step& step : steps) {
+    EXPECT_FALSE(step.tag.empty()) << step.text;
+    if (step.tag == "line") {
+      ++lines;
+      EXPECT_GT(step.be, 0) << step.text;
+    }
+  }
+  EXPECT_EQ(lines, t.points());
+  EXPECT_EQ(marksOf(t), totalBe(steps));
+  EXPECT_GT(marksOf(t), 0);
+}
+
 void check(const Task& t, const TaskSettings& s) {
   const std::string kind = t.kind->name();
+  expectMarkedSteps(t);
   for (std::int64_t v : {t.a0, t.a1, t.a2, t.a3}) {
     EXPECT_TRUE(s.bounds.lower <= v && v <= s.bounds.upper) << v;
   }

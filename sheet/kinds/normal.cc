@@ -5,6 +5,7 @@
 #include "sheet/kind.h"
 #include "sheet/kinds/at_point.h"
 #include "sheet/kinds/kinds.h"
+#include "sheet/kinds/line_at_point.h"
 #include "sheet/working.h"
 
 namespace tangent::sheet {
@@ -87,20 +88,21 @@ class NormalKind : public TaskKind {
            s.math(lineFormula(t, 0, n, "n"));
   }
 
-  std::vector<std::string> working(const Task& t,
-                                   const MathStyle& s) const override {
+  std::vector<Step> working(const Task& t, const MathStyle& s) const override {
     const StepWriter w(s);
     const Notation n = s.notation;
-    std::vector<std::string> steps;
+    std::vector<Step> steps;
     Wide y = 0, m = 0;
     const std::string value = evaluation(t, t.x0, &y, w);
-    steps.push_back("y-Koordinate: " + w.math(value) + ", also " +
-                    w.math(point(t.x0, narrow(y), 0, n, "P")) + ".");
+    steps.push_back({"y-Koordinate: " + w.math(value) + ", also " +
+                         w.math(point(t.x0, narrow(y), 0, n, "P")) + ".",
+                     "insert x0"});
     steps.push_back(derivativeStep(t, w));
     const std::string mt = slopeSymbol('t', n), mn = slopeSymbol('n', n);
     const std::string slope = derivativeAt(t, t.x0, &m, w);
-    steps.push_back("Steigung der Tangente in " + w.math("P") + ": " +
-                    w.math(mt + " = " + slope) + ".");
+    steps.push_back({"Steigung der Tangente in " + w.math("P") + ": " +
+                         w.math(mt + " = " + slope) + ".",
+                     "slope"});
     // Perpendicular lines have slopes whose product is −1.
     const Rational normal = Rational(-1) / Rational(narrow(m));
     const std::string inverse = n == Notation::Text
@@ -112,16 +114,15 @@ class NormalKind : public TaskKind {
             : std::string("-\\frac{1}{") + number(narrow(m), n) + "}";
     // −1/5 put in is already the result; −1/(−3) and −1/1 are not.
     const bool putIsResult = m > 1;
-    steps.push_back("Die Normale steht senkrecht auf der Tangente: " +
-                    w.math(mn + " = " + inverse + " = " + put +
-                           (putIsResult ? "" : " = " + w.num(normal))) +
-                    ".");
+    steps.push_back({"Die Normale steht senkrecht auf der Tangente: " +
+                         w.math(mn + " = " + inverse + " = " + put +
+                                (putIsResult ? "" : " = " + w.num(normal))) +
+                         ".",
+                     "normal slope"});
     lineThrough(t.x0, narrow(y), normal, mn, "n", "Normale", w, &steps);
+    markSteps(kLineAtPointMarks, &steps);
     return steps;
   }
-
-  // The point, the tangent's slope, the normal's slope and the line.
-  int marks(const Task&) const override { return 4; }
 
   std::string graphTitle(const Task& t) const override {
     const Touch& a = t.touches.at(0);

@@ -4,6 +4,7 @@
 #include "sheet/kind.h"
 #include "sheet/kinds/kinds.h"
 #include "sheet/kinds/sloped_line.h"
+#include "sheet/kinds/tangents_of_slope.h"
 #include "sheet/kinds/touching.h"
 #include "sheet/working.h"
 
@@ -60,25 +61,22 @@ class ParallelKind : public TaskKind {
                               " ist parallel zu " + s.math("g") + ".");
   }
 
-  std::vector<std::string> working(const Task& t,
-                                   const MathStyle& s) const override {
+  std::vector<Step> working(const Task& t, const MathStyle& s) const override {
     const StepWriter w(s);
     const Notation n = s.notation;
-    std::vector<std::string> steps;
-    steps.push_back("Die Gerade " + w.math("g") + " hat die Steigung " +
-                    w.math(number(t.slope, n)) +
-                    "; eine Tangente parallel zu " + w.math("g") +
-                    " hat dieselbe Steigung " +
-                    w.math("m = " + number(t.slope, n)) + ".");
+    std::vector<Step> steps;
+    steps.push_back({"Die Gerade " + w.math("g") + " hat die Steigung " +
+                         w.math(number(t.slope, n)) +
+                         "; eine Tangente parallel zu " + w.math("g") +
+                         " hat dieselbe Steigung " +
+                         w.math("m = " + number(t.slope, n)) + ".",
+                     "parallel slope"});
     steps.push_back(derivativeStep(t, w));
     tangentsOfSlope(t, t.slope, w, &steps,
                     "Somit ist keine Tangente an den Graphen von " +
                         w.math("f") + " parallel zu " + w.math("g") + ".");
+    markSteps(kTangentsOfSlopeMarks, &steps);
     return steps;
-  }
-
-  int marks(const Task& t) const override {
-    return t.points() == 0 ? 1 : 2 * t.points();
   }
 
   std::string graphTitle(const Task& t) const override {

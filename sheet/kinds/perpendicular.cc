@@ -5,6 +5,7 @@
 #include "sheet/kind.h"
 #include "sheet/kinds/kinds.h"
 #include "sheet/kinds/sloped_line.h"
+#include "sheet/kinds/tangents_of_slope.h"
 #include "sheet/kinds/touching.h"
 #include "sheet/working.h"
 
@@ -63,36 +64,33 @@ class PerpendicularKind : public TaskKind {
                               " ist senkrecht zu " + s.math("g") + ".");
   }
 
-  std::vector<std::string> working(const Task& t,
-                                   const MathStyle& s) const override {
+  std::vector<Step> working(const Task& t, const MathStyle& s) const override {
     const StepWriter w(s);
     const Notation n = s.notation;
-    std::vector<std::string> steps;
+    std::vector<Step> steps;
     // Perpendicular lines have slopes whose product is −1.
     const std::string inverse =
         n == Notation::Text ? w.minus() + "1/k" : std::string("-\\frac{1}{k}");
     const std::string put = n == Notation::Text
                                 ? w.minus() + "1/" + w.factor(t.k)
                                 : std::string("-\\frac{1}{") + w.num(t.k) + "}";
-    steps.push_back("Die Gerade " + w.math("g") + " hat die Steigung " +
-                    w.math(std::string("k = ") + w.num(t.k)) +
-                    ". Eine Tangente senkrecht zu " + w.math("g") +
-                    " hat die Steigung " + w.math("m") + " mit " +
-                    w.math(std::string("m") + std::string(times(n)) +
-                           "k = " + w.minus() + "1") +
-                    ", also " +
-                    w.math(std::string("m = ") + inverse + " = " + put + " = " +
-                           number(t.slope, n)) +
-                    ".");
+    steps.push_back({"Die Gerade " + w.math("g") + " hat die Steigung " +
+                         w.math(std::string("k = ") + w.num(t.k)) +
+                         ". Eine Tangente senkrecht zu " + w.math("g") +
+                         " hat die Steigung " + w.math("m") + " mit " +
+                         w.math(std::string("m") + std::string(times(n)) +
+                                "k = " + w.minus() + "1") +
+                         ", also " +
+                         w.math(std::string("m = ") + inverse + " = " + put +
+                                " = " + number(t.slope, n)) +
+                         ".",
+                     "perpendicular slope"});
     steps.push_back(derivativeStep(t, w));
     tangentsOfSlope(t, t.slope, w, &steps,
                     "Somit ist keine Tangente an den Graphen von " +
                         w.math("f") + " senkrecht zu " + w.math("g") + ".");
+    markSteps(kTangentsOfSlopeMarks, &steps);
     return steps;
-  }
-
-  int marks(const Task& t) const override {
-    return t.points() == 0 ? 1 : 2 * t.points();
   }
 
   std::string graphTitle(const Task& t) const override {

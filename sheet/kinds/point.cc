@@ -3,6 +3,7 @@
 #include "sheet/kind.h"
 #include "sheet/kinds/at_point.h"
 #include "sheet/kinds/kinds.h"
+#include "sheet/kinds/line_at_point.h"
 #include "sheet/working.h"
 
 namespace tangent::sheet {
@@ -76,26 +77,25 @@ class PointKind : public TaskKind {
            s.math(lineFormula(t, 0, n));
   }
 
-  std::vector<std::string> working(const Task& t,
-                                   const MathStyle& s) const override {
+  std::vector<Step> working(const Task& t, const MathStyle& s) const override {
     const StepWriter w(s);
     const Notation n = s.notation;
-    std::vector<std::string> steps;
+    std::vector<Step> steps;
     Wide y = 0, m = 0;
     const std::string value = evaluation(t, t.x0, &y, w);
-    steps.push_back("y-Koordinate: " + w.math(value) + ", also " +
-                    w.math(point(t.x0, narrow(y), 0, n, "P")) + ".");
+    steps.push_back({"y-Koordinate: " + w.math(value) + ", also " +
+                         w.math(point(t.x0, narrow(y), 0, n, "P")) + ".",
+                     "insert x0"});
     steps.push_back(derivativeStep(t, w));
     const std::string slope = derivativeAt(t, t.x0, &m, w);
-    steps.push_back("Steigung der Tangente in " + w.math("P") + ": " +
-                    w.math("m = " + slope) + ".");
+    steps.push_back({"Steigung der Tangente in " + w.math("P") + ": " +
+                         w.math("m = " + slope) + ".",
+                     "slope"});
     lineThrough(t.x0, narrow(y), Rational(narrow(m)), "m", "t", "Tangente", w,
                 &steps);
+    markSteps(kLineAtPointMarks, &steps);
     return steps;
   }
-
-  // The point, the slope and the line.
-  int marks(const Task&) const override { return 3; }
 
   std::string graphTitle(const Task& t) const override {
     const Touch& a = t.touches.at(0);

@@ -4,6 +4,7 @@
 // solutions.
 #include "sheet/kind.h"
 #include "sheet/kinds/kinds.h"
+#include "sheet/kinds/tangents_of_slope.h"
 #include "sheet/kinds/touching.h"
 #include "sheet/working.h"
 
@@ -77,22 +78,16 @@ class SlopeKind : public TaskKind {
     return out;
   }
 
-  std::vector<std::string> working(const Task& t,
-                                   const MathStyle& s) const override {
+  std::vector<Step> working(const Task& t, const MathStyle& s) const override {
     const StepWriter w(s);
-    std::vector<std::string> steps{derivativeStep(t, w)};
+    std::vector<Step> steps{derivativeStep(t, w)};
     tangentsOfSlope(t, t.slope, w, &steps,
                     "Somit gibt es keinen Punkt, in dem die Tangente an den "
                     "Graphen von " +
                         w.math("f") + " die Steigung " +
                         w.math(number(t.slope, s.notation)) + " hat.");
+    markSteps(kTangentsOfSlopeMarks, &steps);
     return steps;
-  }
-
-  // One for each point and one for each tangent, or one for seeing that
-  // there is none.
-  int marks(const Task& t) const override {
-    return t.points() == 0 ? 1 : 2 * t.points();
   }
 
   std::string graphTitle(const Task& t) const override {

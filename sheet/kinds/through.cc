@@ -357,6 +357,25 @@ std::string pointP(const Task& t, Notation n) {
   return point(t.u, t.v, 0, n, "P");
 }
 
+// The marking scheme: the equation for t, and for each tangent its point
+// and its line, one BE each.
+constexpr StepMarks kMarks[] = {
+    {"derivative", 0, Afb::I},   {"tangent condition", 0, Afb::II},
+    {"insert P", 1, Afb::II},    {"factor out", 0, Afb::II},
+    {"guess root", 0, Afb::III}, {"equation", 0, Afb::II},
+    {"divide", 0, Afb::I},       {"pq formula", 0, Afb::I},
+    {"discriminant", 0, Afb::I}, {"abc formula", 0, Afb::I},
+    {"square root", 0, Afb::I},  {"double root", 0, Afb::II},
+    {"solutions", 0, Afb::I},    {"no solution", 0, Afb::II},
+    {"only root", 0, Afb::II},   {"point", 1, Afb::I},
+    {"line", 1, Afb::I},
+};
+
+std::vector<Step> marked(std::vector<Step> steps) {
+  markSteps(kMarks, &steps);
+  return steps;
+}
+
 class ThroughKind : public TaskKind {
  public:
   const char* name() const override { return "through"; }
@@ -425,23 +444,25 @@ class ThroughKind : public TaskKind {
     return tangentsAnswer(t, s);
   }
 
-  std::vector<std::string> working(const Task& t,
-                                   const MathStyle& s) const override {
+  std::vector<Step> working(const Task& t, const MathStyle& s) const override {
     const StepWriter w(s, "t");
     const Notation n = s.notation;
     const bool text = n == Notation::Text;
-    std::vector<std::string> steps{derivativeStep(t, StepWriter(s))};
+    std::vector<Step> steps{derivativeStep(t, StepWriter(s))};
     const std::string fp = std::string("f") + std::string(prime(n));
     steps.push_back(
-        "Die Tangente im Berührpunkt " +
-        w.math(std::string("B(t") + (text ? " | " : " \\mid ") + "f(t))") +
-        " ist " +
-        w.math("y = " + fp + "(t)" + std::string(times(n)) +
-               w.parens("x " + w.minus() + " t") + " + f(t)") +
-        "; sie geht durch " + w.math(pointP(t, n)) + ", wenn " +
-        w.math(number(t.v, n) + " = " + fp + "(t)" + std::string(times(n)) +
-               w.parens(number(t.u, n) + " " + w.minus() + " t") + " + f(t)") +
-        ".");
+        {"Die Tangente im Berührpunkt " +
+             w.math(std::string("B(t") + (text ? " | " : " \\mid ") + "f(t))") +
+             " ist " +
+             w.math("y = " + fp + "(t)" + std::string(times(n)) +
+                    w.parens("x " + w.minus() + " t") + " + f(t)") +
+             "; sie geht durch " + w.math(pointP(t, n)) + ", wenn " +
+             w.math(number(t.v, n) + " = " + fp + "(t)" +
+                    std::string(times(n)) +
+                    w.parens(number(t.u, n) + " " + w.minus() + " t") +
+                    " + f(t)") +
+             ".",
+         "tangent condition"});
     // g(t) = −2·a3·t³ + (3·a3·u − a2)·t² + 2·a2·u·t + (a0 + a1·u − v).
     const Wide c3 = -2 * Wide{t.a3}, c2 = 3 * Wide{t.a3} * t.u - t.a2,
                c1 = 2 * Wide{t.a2} * t.u,
@@ -455,9 +476,9 @@ class ThroughKind : public TaskKind {
                             std::string(times(n)) +
                             w.parens(number(t.u, n) + " " + w.minus() + " t") +
                             " + " + w.parens(functionIn(t, w));
-    const std::string lead =
-        "Eingesetzt: " + w.math(number(t.v, n) + " = " + put) +
-        ", ausmultipliziert und geordnet " + w.math(g + " = 0");
+    const Step lead{"Eingesetzt: " + w.math(number(t.v, n) + " = " + put) +
+                        ", ausmultipliziert und geordnet " + w.math(g + " = 0"),
+                    "insert P"};
     std::vector<Rational> roots;
     bool exact = true;
     if (c3 == 0) {
@@ -465,11 +486,11 @@ class ThroughKind : public TaskKind {
       if (c1 == 0) {
         roots = solveSquare(c2, -c0, lead, true, w, &steps, &exact);
       } else {
-        steps.push_back(lead + ".");
+        steps.push_back({lead.text + ".", lead.tag});
         roots = solveQuadratic(c2, c1, c0, t.formula, w, &steps, &exact);
       }
     } else {
-      steps.push_back(lead + ".");
+      steps.push_back({lead.text + ".", lead.tag});
       // A cubic: one solution found by trying the whole t of the task's
       // range, the rest from the quadratic that divides out.
       const Wide r = t.touches.at(0).x;
@@ -480,62 +501,64 @@ class ThroughKind : public TaskKind {
       w.term(quotient, Rational::whole(q0), 0);
       if (r == 0) {
         // No constant term: t is a factor at once.
-        steps.push_back(
-            "Ausklammern von " + w.math("t") + " ergibt " +
-            w.math(g + " = t" + std::string(times(n)) + w.parens(quotient)) +
-            ", also ist " + w.math("t = 0") + " eine Lösung.");
+        steps.push_back({"Ausklammern von " + w.math("t") + " ergibt " +
+                             w.math(g + " = t" + std::string(times(n)) +
+                                    w.parens(quotient)) +
+                             ", also ist " + w.math("t = 0") + " eine Lösung.",
+                         "factor out"});
       } else {
         const std::string factor =
             "t" + (r > 0 ? " " + w.minus() + " " + fraction(r, 1, n)
                          : " + " + fraction(-r, 1, n));
-        steps.push_back("Probieren ergibt die Lösung " +
-                        w.math("t = " + fraction(r, 1, n)) +
-                        ". Die Division durch " + w.math(w.parens(factor)) +
-                        " ergibt " +
-                        w.math(g + " = " + w.parens(factor) +
-                               std::string(times(n)) + w.parens(quotient)) +
-                        ".");
+        steps.push_back(
+            {"Probieren ergibt die Lösung " +
+                 w.math("t = " + fraction(r, 1, n)) + ". Die Division durch " +
+                 w.math(w.parens(factor)) + " ergibt " +
+                 w.math(g + " = " + w.parens(factor) + std::string(times(n)) +
+                        w.parens(quotient)) +
+                 ".",
+             "guess root"});
       }
-      const std::string rest = "Weitere Lösungen: " + w.math(quotient + " = 0");
+      const Step rest{"Weitere Lösungen: " + w.math(quotient + " = 0"),
+                      "equation"};
       std::vector<Rational> more;
       if (q1 == 0) {
         more = solveSquare(q2, -q0, rest, true, w, &steps, &exact);
       } else {
-        steps.push_back(rest + ".");
+        steps.push_back({rest.text + ".", rest.tag});
         more = solveQuadratic(q2, q1, q0, t.formula, w, &steps, &exact);
       }
       if (exact && more.empty()) {
-        steps.push_back("Somit ist " + w.math("t = " + fraction(r, 1, n)) +
-                        " die einzige Lösung.");
+        steps.push_back({"Somit ist " + w.math("t = " + fraction(r, 1, n)) +
+                             " die einzige Lösung.",
+                         "only root"});
       }
       roots = more;
       roots.push_back(Rational::whole(r));
       std::sort(roots.begin(), roots.end());
       roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
     }
-    if (!exact) return steps;
+    if (!exact) return marked(steps);
     const bool several = roots.size() > 1;
     const StepWriter plain(s);
     for (std::size_t i = 0; i < roots.size(); ++i) {
-      if (!roots[i].isWhole()) return steps;
+      if (!roots[i].isWhole()) return marked(steps);
       const std::int64_t x = roots[i].wholeValue();
       const int index = several ? static_cast<int>(i) + 1 : 0;
       Wide y = 0, m = 0;
       const std::string value = evaluation(t, x, &y, plain);
       const std::string slope = derivativeAt(t, x, &m, plain);
-      steps.push_back("Berührpunkt: " + w.math(value) + ", also " +
-                      w.math(point(x, narrow(y), index, n)) + "; Steigung " +
-                      w.math("m = " + slope) + ".");
+      steps.push_back({"Berührpunkt: " + w.math(value) + ", also " +
+                           w.math(point(x, narrow(y), index, n)) +
+                           "; Steigung " + w.math("m = " + slope) + ".",
+                       "point"});
       lineThrough(x, narrow(y), Rational(narrow(m)), "m",
                   plain.indexed("t", index),
                   "Tangente in " + plain.math(plain.indexed("B", index)), plain,
                   &steps);
     }
-    return steps;
+    return marked(steps);
   }
-
-  // The equation for t, and for each tangent its point and its line.
-  int marks(const Task& t) const override { return 1 + 2 * t.points(); }
 
   std::string graphTitle(const Task& t) const override {
     std::string title = "Graph von f mit " +
