@@ -292,7 +292,8 @@ TEST(GraphWindows, FrameWhatMattersOnRealSheets) {
         const std::string what =
             "±" + std::string(bound) + ": " + std::to_string(t.a3) + "x³ + " +
             std::to_string(t.a2) + "x² + " + std::to_string(t.a1) + "x + " +
-            std::to_string(t.a0) + ", m = " + std::to_string(t.slope);
+            std::to_string(t.a0) +
+            ", m = " + std::to_string(t.gives<GivenSlope>().m);
         expectClearGraph(t, 1.0 / 7, what);
         const std::vector<double> ys = heightsOfInterest(t);
         const GraphWindow w = graphWindow(t);
@@ -403,7 +404,7 @@ TEST(GraphLabels, KeepClearAndNearTheirOwnPointOnRealSheets) {
           const std::string what =
               std::to_string(e.a3) + "x³ + " + std::to_string(e.a2) + "x² + " +
               std::to_string(e.a1) + "x + " + std::to_string(e.a0) +
-              ", m = " + std::to_string(e.slope);
+              ", m = " + std::to_string(e.gives<GivenSlope>().m);
           ASSERT_EQ(g.labels.size(), std::size_t(e.points())) << what;
           expectLabelsClear(e, g, what);
           labels += int(g.labels.size());
@@ -444,7 +445,6 @@ class GivenKind : public TaskKind {
     return base().working(t, s);
   }
   const char* title() const override { return base().title(); }
-  std::vector<Given> givens() const override { return base().givens(); }
   std::string graphTitle(const Task& t) const override {
     return base().graphTitle(t);
   }

@@ -103,7 +103,7 @@ Task taskOf(const SheetExercise& e) {
   t.a1 = e.a1;
   t.a2 = e.a2;
   t.a3 = e.a3;
-  t.slope = e.slope;
+  t.given = GivenSlope{e.slope};
   for (int i = 0; i < e.points; ++i) {
     t.touches.push_back({e.x[i], e.y[i], Rational(e.slope),
                          Rational(e.y[i] - e.slope * e.x[i])});

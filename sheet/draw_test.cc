@@ -43,7 +43,8 @@ std::int64_t f(const Task& t, std::int64_t x) {
 // discriminant: a task shows all of them or is no task.
 int realSolutions(const Task& t) {
   if (t.a3 == 0) return t.a2 != 0 ? 1 : -1;
-  const std::int64_t d = 4 * t.a2 * t.a2 - 12 * t.a3 * (t.a1 - t.slope);
+  const std::int64_t d =
+      4 * t.a2 * t.a2 - 12 * t.a3 * (t.a1 - t.gives<GivenSlope>().m);
   return d < 0 ? 0 : d == 0 ? 1 : 2;
 }
 
@@ -59,8 +60,12 @@ using Shape = std::tuple<std::int64_t, std::int64_t, std::int64_t,
                          std::int64_t>;  // a1, a2, a3, m
 using Equation = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
 
-Shape shapeOf(const Task& t) { return {t.a1, t.a2, t.a3, t.slope}; }
-Equation equationOf(const Task& t) { return {t.a3, t.a2, t.a1 - t.slope}; }
+Shape shapeOf(const Task& t) {
+  return {t.a1, t.a2, t.a3, t.gives<GivenSlope>().m};
+}
+Equation equationOf(const Task& t) {
+  return {t.a3, t.a2, t.a1 - t.gives<GivenSlope>().m};
+}
 
 const OptionValues kSettings[] = {
     {},
@@ -108,19 +113,21 @@ TEST(Draw, EveryTaskIsExactAndWithinItsRanges) {
                        std::to_string(i) + ": " + std::to_string(t.a3) +
                        "x³ + " + std::to_string(t.a2) + "x² + " +
                        std::to_string(t.a1) + "x + " + std::to_string(t.a0) +
-                       ", m = " + std::to_string(t.slope));
-          for (std::int64_t n : {t.a0, t.a1, t.a2, t.a3, t.slope}) {
+                       ", m = " + std::to_string(t.gives<GivenSlope>().m));
+          for (std::int64_t n :
+               {t.a0, t.a1, t.a2, t.a3, t.gives<GivenSlope>().m}) {
             EXPECT_TRUE(s.bounds.lower <= n && n <= s.bounds.upper);
           }
           EXPECT_EQ(t.points(), realSolutions(t));
           EXPECT_EQ(t.method, methodOf(t));
           for (const Touch& a : t.touches) {
-            EXPECT_EQ(3 * t.a3 * a.x * a.x + 2 * t.a2 * a.x + t.a1, t.slope);
+            EXPECT_EQ(3 * t.a3 * a.x * a.x + 2 * t.a2 * a.x + t.a1,
+                      t.gives<GivenSlope>().m);
             EXPECT_EQ(a.y, f(t, a.x));
             EXPECT_TRUE(x.lower <= a.x && a.x <= x.upper) << a.x;
             EXPECT_TRUE(y.lower <= a.y && a.y <= y.upper) << a.y;
-            EXPECT_EQ(a.m, Rational(t.slope));
-            EXPECT_EQ(a.b, Rational(a.y - t.slope * a.x));
+            EXPECT_EQ(a.m, Rational(t.gives<GivenSlope>().m));
+            EXPECT_EQ(a.b, Rational(a.y - t.gives<GivenSlope>().m * a.x));
           }
           if (t.touches.size() == 2) {
             EXPECT_LT(t.touches[0].x, t.touches[1].x);
@@ -293,8 +300,10 @@ TEST(Draw, OneTaskMoreBeginsWithTheTasksOfTheShorterSheet) {
             for (std::size_t i = 0; i < shorter[v].size(); ++i) {
               const Task& a = longer.versions[v][i];
               const Task& b = shorter[v][i];
-              EXPECT_EQ(std::make_tuple(a.a0, a.a1, a.a2, a.a3, a.slope),
-                        std::make_tuple(b.a0, b.a1, b.a2, b.a3, b.slope))
+              EXPECT_EQ(std::make_tuple(a.a0, a.a1, a.a2, a.a3,
+                                        a.gives<GivenSlope>().m),
+                        std::make_tuple(b.a0, b.a1, b.a2, b.a3,
+                                        b.gives<GivenSlope>().m))
                   << "n " << n << ", version " << v << ", task " << i;
             }
           }
@@ -327,7 +336,7 @@ TEST(Draw, PinnedSeeds) {
     for (const Task& t : m.versions.at(0)) {
       out += std::to_string(t.a0) + " " + std::to_string(t.a1) + " " +
              std::to_string(t.a2) + " " + std::to_string(t.a3) + " " +
-             std::to_string(t.slope) + "; ";
+             std::to_string(t.gives<GivenSlope>().m) + "; ";
     }
     return out;
   };

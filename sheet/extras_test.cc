@@ -22,7 +22,7 @@ Task lineTask(std::int64_t m, std::int64_t b) {
   Task t;
   t.kind = &pointKind();
   t.a2 = 1;
-  t.x0 = 1;
+  t.given = GivenX0{1};
   t.axes = t.angle = true;
   t.touches.push_back({1, 1, Rational(m), Rational(b)});
   return t;
@@ -127,7 +127,7 @@ TEST(Extras, TheNormalsSlopeIsWorkedOutOnce) {
     Task t;
     t.kind = &normalKind();
     t.a2 = 1;
-    t.x0 = c.x0;
+    t.given = GivenX0{c.x0};
     t.touches.push_back({c.x0, c.x0 * c.x0, ratio(-1, 2 * c.x0), Rational(0)});
     std::string working;
     for (const Step& step : workingOf(t, kText)) working += step.text + "\n";

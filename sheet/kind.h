@@ -21,10 +21,6 @@ namespace tangent::sheet {
 // What a quiz asks of one answer: which numbers of the point and its line.
 enum class Field : std::uint8_t { X, Y, M, B };
 
-// What a kind gives besides f, for the columns of a table: the slope m of
-// the tangents, a point's x0, a line g: y = k·x + c, a point P(u | v).
-enum class Given : std::uint8_t { Slope, X0, Line, Point };
-
 // What a task's graph shows besides f, the answers' points and their
 // lines: a given point (P) and a given line (g), each with its label.
 struct GraphExtras {
@@ -74,8 +70,6 @@ class TaskKind {
                                     const MathStyle& s) const = 0;
   // A short description of the graph for those who cannot see it.
   virtual std::string graphTitle(const Task& t) const = 0;
-  // What the kind's tasks give besides f.
-  virtual std::vector<Given> givens() const = 0;
   // The name of the answers' points ("B", or "P" for the point a task
   // gives) and of their lines ("t" for a tangent, "n" for a normal).
   virtual const char* pointName() const { return "B"; }

@@ -17,7 +17,7 @@ std::string numbers(const Sheet& sheet) {
   for (const auto& version : sheet.versions) {
     for (const Task& t : version) {
       out << " " << t.a0 << " " << t.a1 << " " << t.a2 << " " << t.a3 << " "
-          << t.slope;
+          << t.gives<GivenSlope>().m;
       for (const Touch& a : t.touches) out << " (" << a.x << "|" << a.y << ")";
       out << ";";
     }

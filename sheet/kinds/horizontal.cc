@@ -16,7 +16,6 @@ class HorizontalKind : public TaskKind {
   const char* title() const override {
     return "Waagerechte Tangenten an Graphen ganzrationaler Funktionen";
   }
-  std::vector<Given> givens() const override { return {Given::Slope}; }
   const char* description() const override { return "Waagerechte Tangenten"; }
 
   std::string refuse(const TaskSettings& s) const override {

@@ -25,7 +25,6 @@ class InflectionKind : public TaskKind {
  public:
   const char* name() const override { return "inflection"; }
   const char* title() const override { return "Wendepunkt und Wendetangente"; }
-  std::vector<Given> givens() const override { return {}; }
   const char* description() const override {
     return "Wendepunkt und Wendetangente";
   }
@@ -54,6 +53,7 @@ class InflectionKind : public TaskKind {
     return std::make_unique<FinishedSpace<TouchingSpace>>(
         t, [](Task* task, std::uint64_t) {
           task->kind = &inflectionKind();
+          task->given = OnlyF{};          // the tangent's slope is asked
           task->method = Method::Linear;  // f″(x) = 0
         });
   }

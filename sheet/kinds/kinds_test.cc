@@ -113,7 +113,9 @@ void check(const Task& t, const TaskSettings& s) {
   }
   if (kind == "slope" || kind == "horizontal" || kind == "parallel" ||
       kind == "perpendicular") {
-    const std::int64_t m = t.slope;
+    const bool line = kind == "parallel" || kind == "perpendicular";
+    const std::int64_t m =
+        line ? t.gives<GivenLine>().m : t.gives<GivenSlope>().m;
     EXPECT_TRUE(s.bounds.lower <= m && m <= s.bounds.upper);
     expectTangentsOfSlope(t, m);
     if (kind == "horizontal") {
@@ -121,23 +123,26 @@ void check(const Task& t, const TaskSettings& s) {
       EXPECT_GE(t.points(), 1);
     }
     if (kind == "parallel") {
-      EXPECT_TRUE(same(t.k, q(m)));
-      ASSERT_TRUE(t.c.isWhole());
-      EXPECT_TRUE(s.bounds.lower <= t.c.wholeValue() &&
-                  t.c.wholeValue() <= s.bounds.upper);
-      for (const Touch& a : t.touches) EXPECT_NE(a.b, t.c) << "g a tangent";
+      const GivenLine& g = t.gives<GivenLine>();
+      EXPECT_TRUE(same(g.k, q(m)));
+      ASSERT_TRUE(g.c.isWhole());
+      EXPECT_TRUE(s.bounds.lower <= g.c.wholeValue() &&
+                  g.c.wholeValue() <= s.bounds.upper);
+      for (const Touch& a : t.touches) EXPECT_NE(a.b, g.c) << "g a tangent";
     }
     if (kind == "perpendicular") {
+      const GivenLine& g = t.gives<GivenLine>();
       EXPECT_NE(m, 0);
-      EXPECT_TRUE(same(t.k, q(-1, m)));  // m·k = −1
-      EXPECT_TRUE(t.c.isWhole());
+      EXPECT_TRUE(same(g.k, q(-1, m)));  // m·k = −1
+      EXPECT_TRUE(g.c.isWhole());
     }
   } else if (kind == "point" || kind == "normal") {
     ASSERT_EQ(t.points(), 1);
     const Touch& a = t.touches[0];
-    EXPECT_EQ(a.x, t.x0);
-    EXPECT_EQ(a.y, f(t, t.x0));
-    const std::int64_t m = fPrime(t, t.x0);
+    const std::int64_t x0 = t.gives<GivenX0>().x0;
+    EXPECT_EQ(a.x, x0);
+    EXPECT_EQ(a.y, f(t, x0));
+    const std::int64_t m = fPrime(t, x0);
     EXPECT_TRUE(s.bounds.lower <= m && m <= s.bounds.upper);
     const Q slope = kind == "point" ? q(m) : q(-1, m);
     if (kind == "normal") {
@@ -147,6 +152,7 @@ void check(const Task& t, const TaskSettings& s) {
     // b = y − m·x as the test's fraction.
     EXPECT_TRUE(same(a.b, q(a.y * slope.d - slope.n * a.x, slope.d)));
   } else if (kind == "inflection") {
+    EXPECT_TRUE(std::holds_alternative<OnlyF>(t.given));
     ASSERT_NE(t.a3, 0);
     ASSERT_EQ(t.points(), 1);
     const Touch& a = t.touches[0];
@@ -157,13 +163,14 @@ void check(const Task& t, const TaskSettings& s) {
     EXPECT_TRUE(same(a.m, q(m)));
     EXPECT_TRUE(same(a.b, q(a.y - m * a.x)));
   } else if (kind == "through") {
-    EXPECT_TRUE(s.bounds.lower <= t.u && t.u <= s.bounds.upper);
-    EXPECT_TRUE(s.bounds.lower <= t.v && t.v <= s.bounds.upper);
-    EXPECT_NE(f(t, t.u), t.v) << "P on the graph";
+    const std::int64_t u = t.gives<GivenPoint>().u, v = t.gives<GivenPoint>().v;
+    EXPECT_TRUE(s.bounds.lower <= u && u <= s.bounds.upper);
+    EXPECT_TRUE(s.bounds.lower <= v && v <= s.bounds.upper);
+    EXPECT_NE(f(t, u), v) << "P on the graph";
     // g(t) = f(t) + f′(t)·(u − t) − v: its whole roots are the touching
     // points, and what is left after dividing them out has no real root.
-    std::vector<std::int64_t> g = {-2 * t.a3, 3 * t.a3 * t.u - t.a2,
-                                   2 * t.a2 * t.u, t.a0 + t.a1 * t.u - t.v};
+    std::vector<std::int64_t> g = {-2 * t.a3, 3 * t.a3 * u - t.a2, 2 * t.a2 * u,
+                                   t.a0 + t.a1 * u - v};
     while (g.front() == 0) g.erase(g.begin());
     const auto at = [](const std::vector<std::int64_t>& p, std::int64_t x) {
       std::int64_t y = 0;
@@ -193,7 +200,7 @@ void check(const Task& t, const TaskSettings& s) {
       const std::int64_t m = fPrime(t, a.x);
       EXPECT_TRUE(same(a.m, q(m)));
       EXPECT_TRUE(same(a.b, q(a.y - m * a.x)));
-      EXPECT_EQ(m * t.u + a.y - m * a.x, t.v) << "not through P";
+      EXPECT_EQ(m * u + a.y - m * a.x, v) << "not through P";
     }
   } else {
     ADD_FAILURE() << "no check for the kind " << kind;
@@ -282,7 +289,7 @@ TEST(Kinds, ASheetOfSeveralKindsGroupsThemAndSplitsTheCount) {
     for (std::size_t i = 5; i < 7; ++i) EXPECT_EQ(a[i].a1, b[i + 1].a1);
     for (std::size_t i = 0; i < 7; ++i) {
       EXPECT_EQ(a[i].a0, remade.versions[v][i].a0);
-      EXPECT_EQ(a[i].x0, remade.versions[v][i].x0);
+      EXPECT_EQ(a[i].given, remade.versions[v][i].given);
     }
   }
 }

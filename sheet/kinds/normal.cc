@@ -17,7 +17,6 @@ class NormalKind : public TaskKind {
   const char* title() const override {
     return "Normalen in einem Punkt des Graphen";
   }
-  std::vector<Given> givens() const override { return {Given::X0}; }
   const char* description() const override { return "Normale in einem Punkt"; }
 
   std::string refuse(const TaskSettings& s) const override {
@@ -78,7 +77,7 @@ class NormalKind : public TaskKind {
     const Notation n = s.notation;
     return s.math(functionFormula(t, n)) + ", " +
            s.math(std::string("x") + subscript("0", n) + " = " +
-                  number(t.x0, n));
+                  number(t.gives<GivenX0>().x0, n));
   }
 
   std::string answer(const Task& t, const MathStyle& s) const override {
@@ -93,13 +92,14 @@ class NormalKind : public TaskKind {
     const Notation n = s.notation;
     std::vector<Step> steps;
     Wide y = 0, m = 0;
-    const std::string value = evaluation(t, t.x0, &y, w);
-    steps.push_back({"y-Koordinate: " + w.math(value) + ", also " +
-                         w.math(point(t.x0, narrow(y), 0, n, "P")) + ".",
-                     "insert x0"});
+    const std::string value = evaluation(t, t.gives<GivenX0>().x0, &y, w);
+    steps.push_back(
+        {"y-Koordinate: " + w.math(value) + ", also " +
+             w.math(point(t.gives<GivenX0>().x0, narrow(y), 0, n, "P")) + ".",
+         "insert x0"});
     steps.push_back(derivativeStep(t, w));
     const std::string mt = slopeSymbol('t', n), mn = slopeSymbol('n', n);
-    const std::string slope = derivativeAt(t, t.x0, &m, w);
+    const std::string slope = derivativeAt(t, t.gives<GivenX0>().x0, &m, w);
     steps.push_back({"Steigung der Tangente in " + w.math("P") + ": " +
                          w.math(mt + " = " + slope) + ".",
                      "slope"});
@@ -119,7 +119,8 @@ class NormalKind : public TaskKind {
                                 (putIsResult ? "" : " = " + w.num(normal))) +
                          ".",
                      "normal slope"});
-    lineThrough(t.x0, narrow(y), normal, mn, "n", "Normale", w, &steps);
+    lineThrough(t.gives<GivenX0>().x0, narrow(y), normal, mn, "n", "Normale", w,
+                &steps);
     markSteps(kLineAtPointMarks, &steps);
     return steps;
   }
@@ -143,8 +144,9 @@ class NormalKind : public TaskKind {
 
  private:
   static std::string givenPoint(const Task& t, Notation n) {
-    return "P(" + number(t.x0, n) + (n == Notation::Text ? " | " : " \\mid ") +
-           "f(" + number(t.x0, n) + "))";
+    return "P(" + number(t.gives<GivenX0>().x0, n) +
+           (n == Notation::Text ? " | " : " \\mid ") + "f(" +
+           number(t.gives<GivenX0>().x0, n) + "))";
   }
 };
 

@@ -17,9 +17,6 @@ class ParallelKind : public TaskKind {
   const char* title() const override {
     return "Tangenten parallel zu einer Geraden";
   }
-  std::vector<Given> givens() const override {
-    return {Given::Slope, Given::Line};
-  }
   const char* description() const override {
     return "Tangenten parallel zu einer Geraden";
   }
@@ -29,8 +26,9 @@ class ParallelKind : public TaskKind {
     return std::make_unique<FinishedSpace<TouchingSpace>>(
         touchingSettings(s), [lower, upper](Task* t, std::uint64_t draw) {
           t->kind = &parallelKind();
-          t->k = Rational(t->slope);
-          drawIntercept(t, lower, upper, draw);
+          const std::int64_t m = t->gives<GivenSlope>().m;
+          t->given =
+              GivenLine{m, Rational(m), drawIntercept(*t, lower, upper, draw)};
         });
   }
 
@@ -66,13 +64,14 @@ class ParallelKind : public TaskKind {
     const Notation n = s.notation;
     std::vector<Step> steps;
     steps.push_back({"Die Gerade " + w.math("g") + " hat die Steigung " +
-                         w.math(number(t.slope, n)) +
+                         w.math(number(t.gives<GivenLine>().m, n)) +
                          "; eine Tangente parallel zu " + w.math("g") +
                          " hat dieselbe Steigung " +
-                         w.math("m = " + number(t.slope, n)) + ".",
+                         w.math("m = " + number(t.gives<GivenLine>().m, n)) +
+                         ".",
                      "parallel slope"});
     steps.push_back(derivativeStep(t, w));
-    tangentsOfSlope(t, t.slope, w, &steps,
+    tangentsOfSlope(t, t.gives<GivenLine>().m, w, &steps,
                     "Somit ist keine Tangente an den Graphen von " +
                         w.math("f") + " parallel zu " + w.math("g") + ".");
     markSteps(kTangentsOfSlopeMarks, &steps);
@@ -93,7 +92,7 @@ class ParallelKind : public TaskKind {
 
   GraphExtras graphExtras(const Task& t) const override {
     GraphExtras e;
-    e.lines.push_back({t.k, t.c, "g"});
+    e.lines.push_back({t.gives<GivenLine>().k, t.gives<GivenLine>().c, "g"});
     return e;
   }
 

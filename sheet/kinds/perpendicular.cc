@@ -18,9 +18,6 @@ class PerpendicularKind : public TaskKind {
   const char* title() const override {
     return "Tangenten senkrecht zu einer Geraden";
   }
-  std::vector<Given> givens() const override {
-    return {Given::Slope, Given::Line};
-  }
   const char* description() const override {
     return "Tangenten senkrecht zu einer Geraden";
   }
@@ -32,8 +29,9 @@ class PerpendicularKind : public TaskKind {
     return std::make_unique<FinishedSpace<TouchingSpace>>(
         touching, [lower, upper](Task* t, std::uint64_t draw) {
           t->kind = &perpendicularKind();
-          t->k = Rational(-1) / Rational(t->slope);
-          drawIntercept(t, lower, upper, draw);
+          const std::int64_t m = t->gives<GivenSlope>().m;
+          t->given = GivenLine{m, Rational(-1) / Rational(m),
+                               drawIntercept(*t, lower, upper, draw)};
         });
   }
 
@@ -71,22 +69,24 @@ class PerpendicularKind : public TaskKind {
     // Perpendicular lines have slopes whose product is −1.
     const std::string inverse =
         n == Notation::Text ? w.minus() + "1/k" : std::string("-\\frac{1}{k}");
-    const std::string put = n == Notation::Text
-                                ? w.minus() + "1/" + w.factor(t.k)
-                                : std::string("-\\frac{1}{") + w.num(t.k) + "}";
-    steps.push_back({"Die Gerade " + w.math("g") + " hat die Steigung " +
-                         w.math(std::string("k = ") + w.num(t.k)) +
-                         ". Eine Tangente senkrecht zu " + w.math("g") +
-                         " hat die Steigung " + w.math("m") + " mit " +
-                         w.math(std::string("m") + std::string(times(n)) +
-                                "k = " + w.minus() + "1") +
-                         ", also " +
-                         w.math(std::string("m = ") + inverse + " = " + put +
-                                " = " + number(t.slope, n)) +
-                         ".",
-                     "perpendicular slope"});
+    const std::string put =
+        n == Notation::Text
+            ? w.minus() + "1/" + w.factor(t.gives<GivenLine>().k)
+            : std::string("-\\frac{1}{") + w.num(t.gives<GivenLine>().k) + "}";
+    steps.push_back(
+        {"Die Gerade " + w.math("g") + " hat die Steigung " +
+             w.math(std::string("k = ") + w.num(t.gives<GivenLine>().k)) +
+             ". Eine Tangente senkrecht zu " + w.math("g") +
+             " hat die Steigung " + w.math("m") + " mit " +
+             w.math(std::string("m") + std::string(times(n)) +
+                    "k = " + w.minus() + "1") +
+             ", also " +
+             w.math(std::string("m = ") + inverse + " = " + put + " = " +
+                    number(t.gives<GivenLine>().m, n)) +
+             ".",
+         "perpendicular slope"});
     steps.push_back(derivativeStep(t, w));
-    tangentsOfSlope(t, t.slope, w, &steps,
+    tangentsOfSlope(t, t.gives<GivenLine>().m, w, &steps,
                     "Somit ist keine Tangente an den Graphen von " +
                         w.math("f") + " senkrecht zu " + w.math("g") + ".");
     markSteps(kTangentsOfSlopeMarks, &steps);
@@ -107,7 +107,7 @@ class PerpendicularKind : public TaskKind {
 
   GraphExtras graphExtras(const Task& t) const override {
     GraphExtras e;
-    e.lines.push_back({t.k, t.c, "g"});
+    e.lines.push_back({t.gives<GivenLine>().k, t.gives<GivenLine>().c, "g"});
     return e;
   }
 

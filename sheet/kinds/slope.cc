@@ -22,7 +22,6 @@ class SlopeKind : public TaskKind {
     return "Tangenten mit vorgegebener Steigung an Graphen ganzrationaler "
            "Funktionen";
   }
-  std::vector<Given> givens() const override { return {Given::Slope}; }
   const char* description() const override {
     return "Tangenten mit vorgegebener Steigung";
   }
@@ -40,7 +39,7 @@ class SlopeKind : public TaskKind {
            ". Bestimmen Sie alle Punkte des Graphen von " + s.math("f") +
            ", in denen die Tangente parallel zu einer Geraden mit der "
            "Steigung " +
-           s.math("m = " + number(t.slope, n)) +
+           s.math("m = " + number(t.gives<GivenSlope>().m, n)) +
            " ist, und geben Sie die Gleichungen dieser Tangenten an.";
   }
 
@@ -55,15 +54,15 @@ class SlopeKind : public TaskKind {
   std::string item(const Task& t, const MathStyle& s) const override {
     const Notation n = s.notation;
     return s.math(functionFormula(t, n)) + ", " +
-           s.math("m = " + number(t.slope, n));
+           s.math("m = " + number(t.gives<GivenSlope>().m, n));
   }
 
   std::string answer(const Task& t, const MathStyle& s) const override {
     const Notation n = s.notation;
     if (t.points() == 0) {
       return "Es gibt keinen Punkt, in dem die Tangente an den Graphen von " +
-             s.math("f") + " die Steigung " + s.math(number(t.slope, n)) +
-             " hat.";
+             s.math("f") + " die Steigung " +
+             s.math(number(t.gives<GivenSlope>().m, n)) + " hat.";
     }
     std::string out;
     const bool inflection = isInflection(t);
@@ -81,11 +80,12 @@ class SlopeKind : public TaskKind {
   std::vector<Step> working(const Task& t, const MathStyle& s) const override {
     const StepWriter w(s);
     std::vector<Step> steps{derivativeStep(t, w)};
-    tangentsOfSlope(t, t.slope, w, &steps,
+    tangentsOfSlope(t, t.gives<GivenSlope>().m, w, &steps,
                     "Somit gibt es keinen Punkt, in dem die Tangente an den "
                     "Graphen von " +
                         w.math("f") + " die Steigung " +
-                        w.math(number(t.slope, s.notation)) + " hat.");
+                        w.math(number(t.gives<GivenSlope>().m, s.notation)) +
+                        " hat.");
     markSteps(kTangentsOfSlopeMarks, &steps);
     return steps;
   }
@@ -93,10 +93,11 @@ class SlopeKind : public TaskKind {
   std::string graphTitle(const Task& t) const override {
     std::string title = "Graph von f mit " + functionFormula(t, Notation::Text);
     if (t.points() == 0) {
-      return title + ", keine Tangente der Steigung " + number(t.slope);
+      return title + ", keine Tangente der Steigung " +
+             number(t.gives<GivenSlope>().m);
     }
     title += t.points() == 1 ? ", Tangente" : ", Tangenten";
-    title += " der Steigung " + number(t.slope) + " in " +
+    title += " der Steigung " + number(t.gives<GivenSlope>().m) + " in " +
              point(t.touches[0].x, t.touches[0].y, answerIndex(t, 0));
     if (t.points() == 2) {
       title += " und " + point(t.touches[1].x, t.touches[1].y, 2);

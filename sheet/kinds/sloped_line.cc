@@ -8,10 +8,10 @@
 
 namespace tangent::sheet {
 
-void drawIntercept(Task* t, std::int64_t lower, std::int64_t upper,
-                   std::uint64_t draw) {
+Rational drawIntercept(const Task& t, std::int64_t lower, std::int64_t upper,
+                       std::uint64_t draw) {
   std::vector<std::int64_t> taken;
-  for (const Touch& a : t->touches) {
+  for (const Touch& a : t.touches) {
     if (a.b.isWhole() && lower <= a.b.wholeValue() &&
         a.b.wholeValue() <= upper) {
       taken.push_back(a.b.wholeValue());
@@ -28,11 +28,12 @@ void drawIntercept(Task* t, std::int64_t lower, std::int64_t upper,
   for (const std::int64_t x : taken) {
     if (x <= c) ++c;
   }
-  t->c = Rational(c);
+  return Rational(c);
 }
 
 std::string givenLine(const Task& t, Notation n) {
-  return equationName("g", 0, n) + "y = " + line(t.k, t.c, n);
+  const GivenLine& g = t.gives<GivenLine>();
+  return equationName("g", 0, n) + "y = " + line(g.k, g.c, n);
 }
 
 }  // namespace tangent::sheet

@@ -12,10 +12,11 @@
 
 namespace tangent::sheet {
 
-// Sets t's c uniformly among the whole numbers of [lower, upper] that no
-// answer's line has as its intercept, from `draw`.
-void drawIntercept(Task* t, std::int64_t lower, std::int64_t upper,
-                   std::uint64_t draw);
+// g's intercept c, drawn uniformly among the whole numbers of
+// [lower, upper] that no answer's line of `t` has as its intercept, from
+// `draw`.
+Rational drawIntercept(const Task& t, std::int64_t lower, std::int64_t upper,
+                       std::uint64_t draw);
 
 // "g: y = 2x − 3" in the notation.
 std::string givenLine(const Task& t, Notation n);

@@ -326,12 +326,13 @@ class ThroughSpace : public TaskSpace {
     t.a1 = static_cast<std::int64_t>(a1);
     t.a2 = static_cast<std::int64_t>(a2);
     t.a3 = static_cast<std::int64_t>(a3);
-    t.u = static_cast<std::int64_t>(l.u);
+
     // v on the tangent at the first root.
     const Wide t1 = l.roots[0];
     const Wide y1 = a0 + a1 * t1 + a2 * t1 * t1 + a3 * t1 * t1 * t1;
     const Wide m1 = a1 + 2 * a2 * t1 + 3 * a3 * t1 * t1;
-    t.v = static_cast<std::int64_t>(y1 + m1 * (l.u - t1));
+    t.given = GivenPoint{static_cast<std::int64_t>(l.u),
+                         static_cast<std::int64_t>(y1 + m1 * (l.u - t1))};
     t.method = info.taskClass.method;
     Wide last = l.roots[0] - 1;
     for (const Wide x : l.roots) {
@@ -354,7 +355,8 @@ class ThroughSpace : public TaskSpace {
 
 // "P(2 | −3)".
 std::string pointP(const Task& t, Notation n) {
-  return point(t.u, t.v, 0, n, "P");
+  const GivenPoint& p = t.gives<GivenPoint>();
+  return point(p.u, p.v, 0, n, "P");
 }
 
 // The marking scheme: the equation for t, and for each tangent its point
@@ -382,7 +384,6 @@ class ThroughKind : public TaskKind {
   const char* title() const override {
     return "Tangenten durch einen Punkt außerhalb des Graphen";
   }
-  std::vector<Given> givens() const override { return {Given::Point}; }
   const char* description() const override {
     return "Tangenten durch einen Punkt";
   }
@@ -448,6 +449,7 @@ class ThroughKind : public TaskKind {
     const StepWriter w(s, "t");
     const Notation n = s.notation;
     const bool text = n == Notation::Text;
+    const std::int64_t u = t.gives<GivenPoint>().u, v = t.gives<GivenPoint>().v;
     std::vector<Step> steps{derivativeStep(t, StepWriter(s))};
     const std::string fp = std::string("f") + std::string(prime(n));
     steps.push_back(
@@ -457,16 +459,14 @@ class ThroughKind : public TaskKind {
              w.math("y = " + fp + "(t)" + std::string(times(n)) +
                     w.parens("x " + w.minus() + " t") + " + f(t)") +
              "; sie geht durch " + w.math(pointP(t, n)) + ", wenn " +
-             w.math(number(t.v, n) + " = " + fp + "(t)" +
-                    std::string(times(n)) +
-                    w.parens(number(t.u, n) + " " + w.minus() + " t") +
+             w.math(number(v, n) + " = " + fp + "(t)" + std::string(times(n)) +
+                    w.parens(number(u, n) + " " + w.minus() + " t") +
                     " + f(t)") +
              ".",
          "tangent condition"});
     // g(t) = −2·a3·t³ + (3·a3·u − a2)·t² + 2·a2·u·t + (a0 + a1·u − v).
-    const Wide c3 = -2 * Wide{t.a3}, c2 = 3 * Wide{t.a3} * t.u - t.a2,
-               c1 = 2 * Wide{t.a2} * t.u,
-               c0 = Wide{t.a0} + Wide{t.a1} * t.u - t.v;
+    const Wide c3 = -2 * Wide{t.a3}, c2 = 3 * Wide{t.a3} * u - t.a2,
+               c1 = 2 * Wide{t.a2} * u, c0 = Wide{t.a0} + Wide{t.a1} * u - v;
     std::string g;
     w.term(g, Rational::whole(c3), 3);
     w.term(g, Rational::whole(c2), 2);
@@ -474,9 +474,9 @@ class ThroughKind : public TaskKind {
     w.term(g, Rational::whole(c0), 0);
     const std::string put = w.parens(derivativeIn(t, w)) +
                             std::string(times(n)) +
-                            w.parens(number(t.u, n) + " " + w.minus() + " t") +
+                            w.parens(number(u, n) + " " + w.minus() + " t") +
                             " + " + w.parens(functionIn(t, w));
-    const Step lead{"Eingesetzt: " + w.math(number(t.v, n) + " = " + put) +
+    const Step lead{"Eingesetzt: " + w.math(number(v, n) + " = " + put) +
                         ", ausmultipliziert und geordnet " + w.math(g + " = 0"),
                     "insert P"};
     std::vector<Rational> roots;
@@ -575,7 +575,8 @@ class ThroughKind : public TaskKind {
 
   GraphExtras graphExtras(const Task& t) const override {
     GraphExtras e;
-    e.points.push_back({t.u, t.v, pointP(t, Notation::Text)});
+    const GivenPoint& p = t.gives<GivenPoint>();
+    e.points.push_back({p.u, p.v, pointP(t, Notation::Text)});
     return e;
   }
 

@@ -111,13 +111,14 @@ TEST(Through, HoldsEveryTaskOnceAsTheCandidatesShowThem) {
       for (std::int64_t leaf = 0; leaf < space->leafCount(c); ++leaf) {
         for (std::int64_t unit = 0; unit < space->unitCount(c, leaf); ++unit) {
           const Task t = space->task(c, leaf, unit, 7);
+          const GivenPoint p = t.gives<GivenPoint>();
           EXPECT_EQ(t.points(), k.points);
-          EXPECT_TRUE(lo <= t.a0 && t.a0 <= hi && lo <= t.v && t.v <= hi);
+          EXPECT_TRUE(lo <= t.a0 && t.a0 <= hi && lo <= p.v && p.v <= hi);
           for (const Touch& a : t.touches) {
             // The tangent at a passes through P.
-            EXPECT_EQ(a.m * Rational(t.u) + a.b, Rational(t.v));
+            EXPECT_EQ(a.m * Rational(p.u) + a.b, Rational(p.v));
           }
-          const Shape shape{t.u, t.v - t.a0, t.a1, t.a2, t.a3};
+          const Shape shape{p.u, p.v - t.a0, t.a1, t.a2, t.a3};
           EXPECT_TRUE(
               built[std::make_pair(k.points, k.degree)].insert(shape).second)
               << "twice";
