@@ -15,6 +15,7 @@
 #include "formats/page.h"
 #include "io/utf8.h"
 #include "io/zip.h"
+#include "sheet/extras.h"
 #include "sheet/kind.h"
 #include "sheet/wording.h"
 
@@ -253,7 +254,7 @@ class DocxWriter : public PageWriter {
     const std::string id = n(long(i) + 1);
     const std::string size = "cx=\"" + n(emu(widthMm)) + "\" cy=\"" +
                              n(emu(office::graphHeightMm(t, widthMm))) + "\"";
-    const std::string title = escapeXml(t.kind->graphTitle(t));
+    const std::string title = escapeXml(graphTitleOf(t));
     return "<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" "
            "distR=\"0\"><wp:extent " +
            size + "/><wp:docPr id=\"" + id + "\" name=\"Graph " + id +

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "sheet/extras.h"
 #include "sheet/graph.h"
 #include "sheet/kind.h"
 #include "sheet/notation.h"
@@ -73,7 +74,7 @@ std::string svgGraph(const Task& s, int id) {
   const GraphFrame frame = graphFrame(w);
   const double left = frame.left, top = frame.top;
 
-  const std::string title = s.kind->graphTitle(s);
+  const std::string title = graphTitleOf(s);
   std::string out = "<svg class=\"graph\" id=\"g" + std::to_string(id) +
                     "\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
                     px(frame.width()) + " " + px(frame.height()) +

@@ -418,55 +418,33 @@ TEST(GraphLabels, KeepClearAndNearTheirOwnPointOnRealSheets) {
             << named << " graphs name their tangents\n";
 }
 
-// A kind that gives a point P and a line g besides the slope kind's
-// tasks, as the kinds of a point off the graph or of a given line do.
-class GivenKind : public TaskKind {
+// The graph facet of a kind that gives a point P and a line g besides the
+// slope kind's tasks, as the kinds of a point off the graph or of a given
+// line do; the fake kind is the slope kind with this facet.
+class GivenGraph : public KindGraph {
  public:
-  GivenKind(std::int64_t u, std::int64_t v, Rational k, Rational c)
+  GivenGraph(std::int64_t u, std::int64_t v, Rational k, Rational c)
       : u_(u), v_(v), k_(k), c_(c) {}
-  const char* name() const override { return "given"; }
-  const char* description() const override { return base().description(); }
-  std::unique_ptr<TaskSpace> space(const TaskSettings& s) const override {
-    return base().space(s);
+  std::string title(const Task& t) const override {
+    return slopeKind().graph().title(t);
   }
-  std::string statement(const Task& t, const MathStyle& s) const override {
-    return base().statement(t, s);
-  }
-  std::string instruction(const MathStyle& s) const override {
-    return base().instruction(s);
-  }
-  std::string item(const Task& t, const MathStyle& s) const override {
-    return base().item(t, s);
-  }
-  std::string answer(const Task& t, const MathStyle& s) const override {
-    return base().answer(t, s);
-  }
-  std::vector<Step> working(const Task& t, const MathStyle& s) const override {
-    return base().working(t, s);
-  }
-  const char* title() const override { return base().title(); }
-  std::string graphTitle(const Task& t) const override {
-    return base().graphTitle(t);
-  }
-  GraphExtras graphExtras(const Task&) const override {
+  GraphExtras extras(const Task&) const override {
     GraphExtras x;
     x.points.push_back({u_, v_, point(u_, v_, 0, Notation::Text, "P")});
     x.lines.push_back({k_, c_, "g"});
     return x;
   }
-  int quizRows(const TaskSettings& s) const override {
-    return base().quizRows(s);
-  }
-  std::vector<Field> quizFields() const override { return base().quizFields(); }
-  std::string quizInstruction(int rows, const MathStyle& s) const override {
-    return base().quizInstruction(rows, s);
-  }
 
  private:
-  static const TaskKind& base() { return slopeKind(); }
   std::int64_t u_, v_;
   Rational k_, c_;
 };
+
+TaskKind::Facets withGraph(const KindGraph& graph) {
+  TaskKind::Facets f = slopeKind().facets();
+  f.graph = &graph;
+  return f;
+}
 
 // P and g are part of what the window frames: P inside with room, g
 // through the plot; P hollow with its label, g solid grey with its name,
@@ -488,7 +466,8 @@ TEST(GraphExtras, AGivenPointAndLineAreFramedDrawnAndLabelled) {
        Rational(5)},
   };
   for (const auto& c : cases) {
-    const GivenKind kind(c.u, c.v, c.k, c.c);
+    const GivenGraph graph(c.u, c.v, c.k, c.c);
+    const TaskKind kind(withGraph(graph));
     Task t = taskOf(c.e);
     t.kind = &kind;
     const GraphLayout g = graphLayout(t);

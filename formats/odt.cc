@@ -12,6 +12,7 @@
 #include "formats/page.h"
 #include "io/utf8.h"
 #include "io/zip.h"
+#include "sheet/extras.h"
 #include "sheet/kind.h"
 #include "sheet/wording.h"
 
@@ -285,8 +286,7 @@ class OdtWriter : public PageWriter {
            name +
            ".png\" xlink:type=\"simple\" xlink:show=\"embed\" "
            "xlink:actuate=\"onLoad\"/><svg:title>" +
-           escapeXml(t.kind->graphTitle(t)) +
-           "</svg:title></draw:frame></text:p>\n";
+           escapeXml(graphTitleOf(t)) + "</svg:title></draw:frame></text:p>\n";
   }
 
   std::string content() const {

@@ -94,19 +94,19 @@ std::string angleText(const Rational& m, Notation n) {
 }
 
 std::string statementOf(const Task& t, const MathStyle& s) {
-  return t.kind->statement(t, s) + asked(t);
+  return t.kind->wording().statement(t, s) + asked(t);
 }
 
 std::string instructionOf(const Task& t, const MathStyle& s) {
-  return t.kind->instruction(s) + asked(t);
+  return t.kind->wording().instruction(s) + asked(t);
 }
 
 std::string itemOf(const Task& t, const MathStyle& s) {
-  return t.kind->item(t, s);
+  return t.kind->wording().item(t, s);
 }
 
 std::string answerOf(const Task& t, const MathStyle& s) {
-  std::string out = t.kind->answer(t, s);
+  std::string out = t.kind->wording().answer(t, s);
   const Notation n = s.notation;
   for (int i = 0; i < t.points(); ++i) {
     const Touch& a = t.touches[static_cast<std::size_t>(i)];
@@ -139,7 +139,7 @@ std::string answerOf(const Task& t, const MathStyle& s) {
 }
 
 std::vector<Step> workingOf(const Task& t, const MathStyle& s) {
-  std::vector<Step> steps = t.kind->working(t, s);
+  std::vector<Step> steps = t.kind->working().working(t, s);
   std::vector<Step> more;
   const Notation n = s.notation;
   const StepWriter w(s);
@@ -196,6 +196,12 @@ std::vector<Step> workingOf(const Task& t, const MathStyle& s) {
   markSteps(kExtrasMarks, &more);
   steps.insert(steps.end(), more.begin(), more.end());
   return steps;
+}
+
+std::string graphTitleOf(const Task& t) { return t.kind->graph().title(t); }
+
+GraphExtras graphExtrasOf(const Task& t) {
+  return t.kind ? t.kind->graph().extras(t) : GraphExtras{};
 }
 
 int marksOf(const Task& t) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "io/utf8.h"
+#include "sheet/extras.h"
 #include "sheet/kind.h"
 #include "sheet/notation.h"
 #include "sheet/wording.h"
@@ -128,7 +129,7 @@ Shape shapeOf(const Task& s) {
     shape.turning.push_back({x, f(e, x), 0});
     hold(floorDiv(-s.a1, 2 * s.a2), ceilDiv(-s.a1, 2 * s.a2));
   }
-  const GraphExtras extras = s.kind ? s.kind->graphExtras(s) : GraphExtras{};
+  const GraphExtras extras = graphExtrasOf(s);
   for (const GraphExtras::Point& p : extras.points) hold(p.x, p.x);
   shape.xLow = double(shape.low);
   shape.xHigh = double(shape.high);
@@ -1037,7 +1038,7 @@ GraphLayout graphLayout(const Task& s) {
     g.tangents.push_back(lineIn(a.m, a.b));
     g.marks.push_back({g.plotX(double(a.x)), g.plotY(double(a.y))});
   }
-  const GraphExtras extras = s.kind ? s.kind->graphExtras(s) : GraphExtras{};
+  const GraphExtras extras = graphExtrasOf(s);
   for (const GraphExtras::Line& l : extras.lines) {
     g.givenLines.push_back(lineIn(l.m, l.b));
   }

@@ -340,78 +340,6 @@ std::vector<Rational> solveSquare(Wide a, Wide k, const Step& lead,
   return {};
 }
 
-std::vector<Rational> solveForSlope(const Task& t, std::int64_t slope,
-                                    const StepWriter& w,
-                                    std::vector<Step>* steps, bool* exact) {
-  const Notation n = w.notation();
-  const std::string fPrime = w.fPrime();
-  const std::string m = number(slope, n);
-  const std::string derivative = polynomial(t.a1, 2 * t.a2, 3 * t.a3, 0, n);
-  *exact = true;
-  if (t.a2 == 0 && t.a3 == 0) {
-    throw std::invalid_argument("f ist eine Gerade");
-  }
-
-  if (t.a3 == 0) {
-    // 2a2·x + a1 = m is linear with a2 ≠ 0: its one solution is
-    // x = (m − a1) / (2a2).
-    std::string s = std::string("Gesucht ist die Stelle mit ") +
-                    w.math(fPrime + " = " + m) + std::string(": ") +
-                    w.math(derivative + " = " + m) + ", also ";
-    if (t.a1 != 0) {
-      s += w.math(line(2 * t.a2, 0, n) + " = " + number(slope - t.a1, n)) +
-           " und damit ";
-    }
-    const Rational x = ratio(Wide{slope} - t.a1, 2 * Wide{t.a2});
-    steps->push_back(
-        {s + w.math(std::string("x = ") + w.num(x)) + ".", "linear equation"});
-    return {x};
-  }
-
-  // 3a3·x² + 2a2·x + (a1 − m) = 0.
-  const Wide a = 3 * Wide{t.a3}, b = 2 * Wide{t.a2}, c = Wide{t.a1} - slope;
-  std::string s = "Gesucht sind die Stellen mit " + w.math(fPrime + " = " + m) +
-                  ": " + w.math(derivative + " = " + m);
-  if (b == 0) {
-    return solveSquare(a, -c, {s, "equation"}, t.a1 != 0, w, steps, exact);
-  }
-  if (slope != 0) {
-    s += ", also " +
-         w.math(polynomial(t.a1 - slope, 2 * t.a2, 3 * t.a3, 0, n) + " = 0");
-  }
-  steps->push_back({s + ".", "equation"});
-  return solveQuadratic(a, b, c, t.formula, w, steps, exact);
-}
-
-void tangentsOfSlope(const Task& t, std::int64_t m, const StepWriter& w,
-                     std::vector<Step>* steps, const std::string& none) {
-  bool exact = true;
-  const std::vector<Rational> roots = solveForSlope(t, m, w, steps, &exact);
-  if (exact && roots.empty()) {
-    steps->push_back({none, "no point"});
-    return;
-  }
-  if (!exact) return;
-  for (const Rational& x : roots) {
-    if (!x.isWhole()) return;
-  }
-  const bool two = roots.size() == 2;
-  for (std::size_t i = 0; i < roots.size(); ++i) {
-    pointAndTangentSteps(t, roots[i].wholeValue(), m,
-                         two ? static_cast<int>(i) + 1 : 0, w, steps);
-  }
-  if (t.a3 != 0 && roots.size() == 1) {
-    // f′(x) − m = 3·a3·(x − x0)² is least or greatest at x0, where so
-    // f″(x0) = 0 and f″ changes its sign: the point of inflection.
-    steps->push_back({"Da " +
-                          w.math(w.fPrime() + " = " + number(m, w.notation())) +
-                          " nur diese doppelte Lösung hat, ist " + w.math("B") +
-                          " der Wendepunkt des Graphen und " + w.math("t") +
-                          " die Wendetangente.",
-                      "inflection"});
-  }
-}
-
 std::string slopeSymbol(char below, Notation n) {
   if (n == Notation::Latex) return std::string("m_") + below;
   // The subscript letters of Unicode that a slope's name needs.
@@ -431,44 +359,6 @@ void lineThrough(std::int64_t x, std::int64_t y, const Rational& m,
                   std::string(times(n)) + "x = " + number(y, n) + " " +
                   w.minus() + " " + w.factor(m) + std::string(times(n)) +
                   w.factor(Rational(x)) + " = " + w.num(b)) +
-           ", also " +
-           w.math(name + (n == Notation::Text ? ": " : "\\colon ") +
-                  std::string("y = ") + line(m, b, n)) +
-           ".",
-       "line"});
-}
-
-void pointAndTangentSteps(const Task& t, std::int64_t x, std::int64_t m,
-                          int index, const StepWriter& w,
-                          std::vector<Step>* steps) {
-  const Notation n = w.notation();
-  Wide fx = 0;
-  const std::string value = evaluation(t, x, &fx, w);
-  const std::int64_t y = narrow(fx);
-  steps->push_back({std::string("y-Koordinate: ") + w.math(value) + ", also " +
-                        w.math(point(x, y, index, n)) + ".",
-                    "point"});
-  const std::string name = w.indexed("t", index);
-  if (m == 0) {
-    // A horizontal tangent is y = f(x) at once.
-    steps->push_back(
-        {"Waagerechte Tangente in " + w.math(w.indexed("B", index)) + ": " +
-             w.math(name + (n == Notation::Text ? ": " : "\\colon ") +
-                    std::string("y = ") + number(y, n)) +
-             ".",
-         "line"});
-    return;
-  }
-  // The tangent y = m·x + b passes through (x | y): b = y − m·x.
-  const std::int64_t b = narrow(Wide{y} - Wide{m} * x);
-  steps->push_back(
-      {std::string("Tangente in ") + w.math(w.indexed("B", index)) + ": " +
-           w.math(std::string("b = ") + w.indexed("y", index) + " " +
-                  w.minus() + " m" + std::string(times(n)) +
-                  w.indexed("x", index) + " = " + number(y, n) + " " +
-                  w.minus() + " " + w.factor(Rational(m)) +
-                  std::string(times(n)) + w.factor(Rational(x)) + " = " +
-                  number(b, n)) +
            ", also " +
            w.math(name + (n == Notation::Text ? ": " : "\\colon ") +
                   std::string("y = ") + line(m, b, n)) +

@@ -86,20 +86,6 @@ std::vector<Rational> solveSquare(Wide a, Wide k, const Step& lead,
                                   bool rearrange, const StepWriter& w,
                                   std::vector<Step>* steps, bool* exact);
 
-// The solutions of f′(x) = m, worked in steps appended to `steps`, in
-// increasing order. `exact` is set false when they are irrational and
-// stand only as formulas. `m` is the slope as the task writes it.
-std::vector<Rational> solveForSlope(const Task& t, std::int64_t m,
-                                    const StepWriter& w,
-                                    std::vector<Step>* steps, bool* exact);
-
-// The steps after a solution x of f′(x) = m: the point, with f(x) worked
-// out, and its tangent, with its intercept b = y − m·x. `index` is the
-// point's index as answerIndex() gives it.
-void pointAndTangentSteps(const Task& t, std::int64_t x, std::int64_t m,
-                          int index, const StepWriter& w,
-                          std::vector<Step>* steps);
-
 // "Tangente: b = y − m · x = 5 − 11 · 2 = −17, also t: y = 11x − 17.": the
 // line of slope m (written `slope`) through (x | y), named `name` and
 // called `word`.
@@ -110,13 +96,6 @@ void lineThrough(std::int64_t x, std::int64_t y, const Rational& m,
 
 // "mₜ" or "m_t": a slope with a letter below.
 std::string slopeSymbol(char below, Notation n);
-
-// The steps after the derivative for the tangents of slope m: f′(x) = m
-// solved, each solution's point and tangent, and for a cubic's one
-// solution that it is the point of inflection; where there is none, the
-// sentence `none` ends them.
-void tangentsOfSlope(const Task& t, std::int64_t m, const StepWriter& w,
-                     std::vector<Step>* steps, const std::string& none);
 
 // A 64-bit whole number from one of the working; throws
 // std::overflow_error when it does not fit, which no sheet's task reaches.

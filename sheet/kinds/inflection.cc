@@ -21,14 +21,13 @@ constexpr StepMarks kMarks[] = {
     {"slope", 1, Afb::I},       {"line", 1, Afb::I},
 };
 
-class InflectionKind : public TaskKind {
+class Inflection : public KindTasks,
+                   public KindWording,
+                   public KindWorking,
+                   public KindQuiz,
+                   public KindGraph,
+                   public KindPractice {
  public:
-  const char* name() const override { return "inflection"; }
-  const char* title() const override { return "Wendepunkt und Wendetangente"; }
-  const char* description() const override {
-    return "Wendepunkt und Wendetangente";
-  }
-
   std::string refuse(const TaskSettings& s) const override {
     if (s.degree == 2) {
       return "--degree 2 geht nicht mit --task inflection: eine Parabel hat "
@@ -57,8 +56,6 @@ class InflectionKind : public TaskKind {
           task->method = Method::Linear;  // f″(x) = 0
         });
   }
-
-  const char* pointName() const override { return "W"; }
 
   std::string statement(const Task& t, const MathStyle& s) const override {
     return "Gegeben ist die Funktion " + s.math("f") + " mit " +
@@ -126,26 +123,43 @@ class InflectionKind : public TaskKind {
     return steps;
   }
 
-  std::string graphTitle(const Task& t) const override {
+  std::string title(const Task& t) const override {
     const Touch& a = t.touches.at(0);
     return "Graph von f mit " + functionFormula(t, Notation::Text) +
            ", Wendetangente in " + point(a.x, a.y, 0, Notation::Text, "W");
   }
 
-  int quizRows(const TaskSettings&) const override { return 1; }
-  std::vector<Field> quizFields() const override {
+  int rows(const TaskSettings&) const override { return 1; }
+  std::vector<Field> fields() const override {
     return {Field::X, Field::Y, Field::M, Field::B};
   }
-  std::string quizInstruction(int, const MathStyle&) const override {
+  std::string howToFill(int, const MathStyle&) const override {
     return "Tragen Sie den Wendepunkt ein, mit der Steigung \\(m\\) und dem "
            "Achsenabschnitt \\(b\\) der Wendetangente \\(y = mx + b\\).";
+  }
+
+  std::vector<PracticeField> row(int) const override {
+    return {{PracticeField::Asks::Point, "Wendepunkt W(… | …)"},
+            {PracticeField::Asks::Line, "Wendetangente t: y ="}};
   }
 };
 
 }  // namespace
 
 const TaskKind& inflectionKind() {
-  static const InflectionKind kind;
+  static const Inflection facets;
+  static const TaskKind kind({
+      .name = "inflection",
+      .description = "Wendepunkt und Wendetangente",
+      .title = "Wendepunkt und Wendetangente",
+      .pointName = "W",
+      .tasks = &facets,
+      .wording = &facets,
+      .working = &facets,
+      .quiz = &facets,
+      .graph = &facets,
+      .practice = &facets,
+  });
   return kind;
 }
 

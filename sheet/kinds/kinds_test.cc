@@ -294,6 +294,45 @@ TEST(Kinds, ASheetOfSeveralKindsGroupsThemAndSplitsTheCount) {
   }
 }
 
+// A sheet without a title of its own is named after what its kinds ask:
+// normals among them are said in the heading.
+TEST(Kinds, ADefaultTitleNamesNormalsWhereAKindAsksForThem) {
+  const struct {
+    const char* kinds;
+    const char* title;
+  } cases[] = {
+      {"point", "Tangenten in einem Punkt des Graphen"},
+      {"point,through", "Tangenten an Graphen ganzrationaler Funktionen"},
+      {"slope,normal",
+       "Tangenten und Normalen an Graphen ganzrationaler Funktionen"},
+  };
+  for (const auto& c : cases) {
+    SheetRequest r;
+    std::string error;
+    ASSERT_TRUE(readRequest({{"--task", c.kinds}}, &r, &error)) << error;
+    EXPECT_EQ(defaultTitle(r.settings), c.title) << c.kinds;
+  }
+}
+
+// What a student fills in to practise a kind: one field for the answer's
+// line, under the kind's own name for it ("Normale n: y =").
+TEST(Kinds, PracticeFieldsNameTheAnswersLineAsTheSheetDoes) {
+  for (const TaskKind* kind : taskKinds()) {
+    int lines = 0;
+    for (const PracticeField& f : kind->practice().row(0)) {
+      EXPECT_FALSE(f.label.empty()) << kind->name();
+      if (f.asks != PracticeField::Asks::Line) continue;
+      ++lines;
+      const std::string name = std::string(" ") + kind->lineName() + ": y =";
+      EXPECT_EQ(f.label.substr(f.label.size() -
+                               std::min(f.label.size(), name.size())),
+                name)
+          << kind->name();
+    }
+    EXPECT_EQ(lines, 1) << kind->name();
+  }
+}
+
 TEST(Kinds, AnOptionThatMakesNoSenseForAKindIsRefusedWithWhy) {
   const struct {
     OptionValues values;

@@ -1,36 +1,15 @@
 // The tangents parallel to a given line g: y = k·x + c: every point of the
 // graph of f where the tangent has g's slope k, and the tangent there. g
 // itself is no tangent: its intercept is none of theirs.
-#include "sheet/kind.h"
 #include "sheet/kinds/kinds.h"
-#include "sheet/kinds/sloped_line.h"
 #include "sheet/kinds/tangents_of_slope.h"
-#include "sheet/kinds/touching.h"
-#include "sheet/working.h"
 
 namespace tangent::sheet {
 namespace {
 
-class ParallelKind : public TaskKind {
+class Parallel : public TangentsOfSlope {
  public:
-  const char* name() const override { return "parallel"; }
-  const char* title() const override {
-    return "Tangenten parallel zu einer Geraden";
-  }
-  const char* description() const override {
-    return "Tangenten parallel zu einer Geraden";
-  }
-
-  std::unique_ptr<TaskSpace> space(const TaskSettings& s) const override {
-    const std::int64_t lower = s.bounds.lower, upper = s.bounds.upper;
-    return std::make_unique<FinishedSpace<TouchingSpace>>(
-        touchingSettings(s), [lower, upper](Task* t, std::uint64_t draw) {
-          t->kind = &parallelKind();
-          const std::int64_t m = t->gives<GivenSlope>().m;
-          t->given =
-              GivenLine{m, Rational(m), drawIntercept(*t, lower, upper, draw)};
-        });
-  }
+  Parallel() : TangentsOfSlope(parallelKind) {}
 
   std::string statement(const Task& t, const MathStyle& s) const override {
     const Notation n = s.notation;
@@ -53,32 +32,7 @@ class ParallelKind : public TaskKind {
     return s.math(functionFormula(t, n)) + ", " + s.math(givenLine(t, n));
   }
 
-  std::string answer(const Task& t, const MathStyle& s) const override {
-    return tangentsAnswer(t, s,
-                          "Keine Tangente an den Graphen von " + s.math("f") +
-                              " ist parallel zu " + s.math("g") + ".");
-  }
-
-  std::vector<Step> working(const Task& t, const MathStyle& s) const override {
-    const StepWriter w(s);
-    const Notation n = s.notation;
-    std::vector<Step> steps;
-    steps.push_back({"Die Gerade " + w.math("g") + " hat die Steigung " +
-                         w.math(number(t.gives<GivenLine>().m, n)) +
-                         "; eine Tangente parallel zu " + w.math("g") +
-                         " hat dieselbe Steigung " +
-                         w.math("m = " + number(t.gives<GivenLine>().m, n)) +
-                         ".",
-                     "parallel slope"});
-    steps.push_back(derivativeStep(t, w));
-    tangentsOfSlope(t, t.gives<GivenLine>().m, w, &steps,
-                    "Somit ist keine Tangente an den Graphen von " +
-                        w.math("f") + " parallel zu " + w.math("g") + ".");
-    markSteps(kTangentsOfSlopeMarks, &steps);
-    return steps;
-  }
-
-  std::string graphTitle(const Task& t) const override {
+  std::string title(const Task& t) const override {
     std::string title = "Graph von f mit " +
                         functionFormula(t, Notation::Text) + " und " +
                         givenLine(t, Notation::Text);
@@ -90,19 +44,7 @@ class ParallelKind : public TaskKind {
     return title;
   }
 
-  GraphExtras graphExtras(const Task& t) const override {
-    GraphExtras e;
-    e.lines.push_back({t.gives<GivenLine>().k, t.gives<GivenLine>().c, "g"});
-    return e;
-  }
-
-  int quizRows(const TaskSettings& s) const override {
-    return s.degree == 2 || s.points == 1 ? 1 : 2;
-  }
-  std::vector<Field> quizFields() const override {
-    return {Field::X, Field::Y, Field::B};
-  }
-  std::string quizInstruction(int rows, const MathStyle&) const override {
+  std::string howToFill(int rows, const MathStyle&) const override {
     if (rows == 2) {
       return "Tragen Sie die Berührpunkte nach wachsendem \\(x\\) geordnet "
              "ein, jeweils mit dem Achsenabschnitt \\(b\\) ihrer Tangente "
@@ -112,12 +54,51 @@ class ParallelKind : public TaskKind {
     return "Tragen Sie den Berührpunkt ein, mit dem Achsenabschnitt \\(b\\) "
            "seiner Tangente \\(y = mx + b\\).";
   }
+
+ protected:
+  // g has the tangents' slope.
+  Givens given(const Task& t, const Bounds& b,
+               std::uint64_t draw) const override {
+    return lineOfSlope(t, Rational(t.gives<GivenSlope>().m), b.lower, b.upper,
+                       draw);
+  }
+
+  std::optional<Step> slopeStep(const Task& t,
+                                const StepWriter& w) const override {
+    const Notation n = w.notation();
+    return Step{"Die Gerade " + w.math("g") + " hat die Steigung " +
+                    w.math(number(tangentSlope(t), n)) +
+                    "; eine Tangente parallel zu " + w.math("g") +
+                    " hat dieselbe Steigung " +
+                    w.math("m = " + number(tangentSlope(t), n)) + ".",
+                "parallel slope"};
+  }
+
+  std::string noneAnswer(const Task&, const MathStyle& s) const override {
+    return "Keine Tangente an den Graphen von " + s.math("f") +
+           " ist parallel zu " + s.math("g") + ".";
+  }
+  std::string noneWorking(const Task&, const StepWriter& w) const override {
+    return "Somit ist keine Tangente an den Graphen von " + w.math("f") +
+           " parallel zu " + w.math("g") + ".";
+  }
 };
 
 }  // namespace
 
 const TaskKind& parallelKind() {
-  static const ParallelKind kind;
+  static const Parallel facets;
+  static const TaskKind kind({
+      .name = "parallel",
+      .description = "Tangenten parallel zu einer Geraden",
+      .title = "Tangenten parallel zu einer Geraden",
+      .tasks = &facets,
+      .wording = &facets,
+      .working = &facets,
+      .quiz = &facets,
+      .graph = &facets,
+      .practice = &facets,
+  });
   return kind;
 }
 

@@ -1,37 +1,86 @@
-// The family of the kinds that ask for the tangents of one slope: given
-// (slope), parallel or perpendicular to a given line, or horizontal. They
-// share their tasks (touching.h), their working and their marks; each
-// kind words them in its own way.
+// The family of the kinds that ask for every tangent of one slope: the
+// slope given (slope), parallel or perpendicular to a given line g
+// (parallel, perpendicular), or 0 (horizontal). They share their tasks
+// (touching.h), their working and marks, the answer's form, the quiz's
+// rows, the graph's extras and the practice fields; each kind words its
+// tasks in its own way and says where the slope comes from.
 #ifndef TANGENT_SHEET_KINDS_TANGENTS_OF_SLOPE_H_
 #define TANGENT_SHEET_KINDS_TANGENTS_OF_SLOPE_H_
 
-#include "sheet/step.h"
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sheet/kind.h"
+#include "sheet/kinds/touching.h"
+#include "sheet/working.h"
 
 namespace tangent::sheet {
 
-// The family's marking scheme: each point and each tangent one BE, or one
-// for seeing that there is none; the steps that lead there earn nothing
-// of their own.
-inline constexpr StepMarks kTangentsOfSlopeMarks[] = {
-    {"parallel slope", 0, Afb::I},
-    {"perpendicular slope", 0, Afb::II},
-    {"horizontal slope", 0, Afb::I},
-    {"derivative", 0, Afb::I},
-    {"linear equation", 0, Afb::I},
-    {"equation", 0, Afb::II},
-    {"divide", 0, Afb::I},
-    {"pq formula", 0, Afb::I},
-    {"discriminant", 0, Afb::I},
-    {"abc formula", 0, Afb::I},
-    {"square root", 0, Afb::I},
-    {"double root", 0, Afb::II},
-    {"solutions", 0, Afb::I},
-    {"no solution", 0, Afb::II},
-    {"no point", 1, Afb::II},
-    {"point", 1, Afb::I},
-    {"line", 1, Afb::I},
-    {"inflection", 0, Afb::II},
+class TangentsOfSlope : public KindTasks,
+                        public KindWording,
+                        public KindWorking,
+                        public KindQuiz,
+                        public KindGraph,
+                        public KindPractice {
+ public:
+  // `self` gives the kind whose facets this is, for its tasks.
+  explicit TangentsOfSlope(const TaskKind& (*self)()) : self_(self) {}
+
+  std::unique_ptr<TaskSpace> space(const TaskSettings& s) const final;
+  std::string answer(const Task& t, const MathStyle& s) const final;
+  std::vector<Step> working(const Task& t, const MathStyle& s) const final;
+  int rows(const TaskSettings& s) const final;
+  std::vector<Field> fields() const override;
+  GraphExtras extras(const Task& t) const final;
+  std::vector<PracticeField> row(int index) const final;
+
+  // The slope that every tangent of `t` has.
+  static std::int64_t tangentSlope(const Task& t);
+
+ protected:
+  // The touching tasks the kind takes: all of them, unless it narrows
+  // the slopes.
+  virtual void narrowSlopes(TouchingSettings* t) const { (void)t; }
+  // What a task gives, from the touching task with its slope m given:
+  // that slope, or a line that decides it. `draw` is the task's own.
+  virtual Givens given(const Task& t, const Bounds& bounds,
+                       std::uint64_t draw) const {
+    (void)bounds;
+    (void)draw;
+    return t.given;
+  }
+  // The step that finds the tangents' slope from what the task gives, if
+  // it takes one, and whether it comes before the derivative.
+  virtual std::optional<Step> slopeStep(const Task& t,
+                                        const StepWriter& w) const {
+    (void)t;
+    (void)w;
+    return std::nullopt;
+  }
+  virtual bool slopeStepFirst() const { return true; }
+  // The answer where there is no tangent, and the working's last
+  // sentence then.
+  virtual std::string noneAnswer(const Task& t, const MathStyle& s) const = 0;
+  virtual std::string noneWorking(const Task& t, const StepWriter& w) const = 0;
+  // Whether the answer names a cubic's one point the point of inflection.
+  virtual bool namesInflection() const { return false; }
+
+ private:
+  const TaskKind& (*self_)();
 };
+
+// The tangents' slope decided by a line g: y = k·x + c, with g's
+// intercept c drawn uniformly, from `draw`, among the whole numbers of
+// [lower, upper] that no answer's line of `t` has: g itself is none of
+// the tangents.
+GivenLine lineOfSlope(const Task& t, const Rational& k, std::int64_t lower,
+                      std::int64_t upper, std::uint64_t draw);
+
+// "g: y = 2x − 3" in the notation.
+std::string givenLine(const Task& t, Notation n);
 
 }  // namespace tangent::sheet
 

@@ -378,16 +378,13 @@ std::vector<Step> marked(std::vector<Step> steps) {
   return steps;
 }
 
-class ThroughKind : public TaskKind {
+class Through : public KindTasks,
+                public KindWording,
+                public KindWorking,
+                public KindQuiz,
+                public KindGraph,
+                public KindPractice {
  public:
-  const char* name() const override { return "through"; }
-  const char* title() const override {
-    return "Tangenten durch einen Punkt außerhalb des Graphen";
-  }
-  const char* description() const override {
-    return "Tangenten durch einen Punkt";
-  }
-
   std::string refuse(const TaskSettings& s) const override {
     if (s.all) {
       return "--all geht nicht mit --task through: die Aufgaben haben "
@@ -560,7 +557,7 @@ class ThroughKind : public TaskKind {
     return marked(steps);
   }
 
-  std::string graphTitle(const Task& t) const override {
+  std::string title(const Task& t) const override {
     std::string title = "Graph von f mit " +
                         functionFormula(t, Notation::Text) +
                         ", Tangenten durch " + pointP(t, Notation::Text) +
@@ -573,22 +570,22 @@ class ThroughKind : public TaskKind {
     return title;
   }
 
-  GraphExtras graphExtras(const Task& t) const override {
+  GraphExtras extras(const Task& t) const override {
     GraphExtras e;
     const GivenPoint& p = t.gives<GivenPoint>();
     e.points.push_back({p.u, p.v, pointP(t, Notation::Text)});
     return e;
   }
 
-  int quizRows(const TaskSettings& s) const override {
+  int rows(const TaskSettings& s) const override {
     if (s.degree == 2 || s.points == 2) return 2;
     if (s.points == 1) return 1;
     return 3;
   }
-  std::vector<Field> quizFields() const override {
+  std::vector<Field> fields() const override {
     return {Field::X, Field::Y, Field::M, Field::B};
   }
-  std::string quizInstruction(int rows, const MathStyle&) const override {
+  std::string howToFill(int rows, const MathStyle&) const override {
     if (rows == 1) {
       return "Tragen Sie den Berührpunkt ein, mit der Steigung \\(m\\) und "
              "dem Achsenabschnitt \\(b\\) seiner Tangente \\(y = mx + b\\).";
@@ -598,6 +595,15 @@ class ThroughKind : public TaskKind {
            "\\(b\\) ihrer Tangente \\(y = mx + b\\). Gibt es weniger "
            "Berührpunkte als Zeilen, so tragen Sie in jedes Feld einer Zeile "
            "ohne Punkt \\(0\\) ein.";
+  }
+
+  std::vector<PracticeField> row(int index) const override {
+    const MathStyle text{Notation::Text, nullptr};
+    const StepWriter w(text);
+    return {{PracticeField::Asks::Point,
+             "Berührpunkt " + w.indexed("B", index) + "(… | …)"},
+            {PracticeField::Asks::Line,
+             "Tangente " + w.indexed("t", index) + ": y ="}};
   }
 
  private:
@@ -622,7 +628,18 @@ class ThroughKind : public TaskKind {
 }  // namespace
 
 const TaskKind& throughKind() {
-  static const ThroughKind kind;
+  static const Through facets;
+  static const TaskKind kind({
+      .name = "through",
+      .description = "Tangenten durch einen Punkt",
+      .title = "Tangenten durch einen Punkt außerhalb des Graphen",
+      .tasks = &facets,
+      .wording = &facets,
+      .working = &facets,
+      .quiz = &facets,
+      .graph = &facets,
+      .practice = &facets,
+  });
   return kind;
 }
 
