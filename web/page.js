@@ -36,7 +36,9 @@
   // form), control (what a message marks), controls, get, set}. get()
   // gives the value for the link, null where the option is not given; a
   // flag's value is ''. set(null) puts the field back to its fallback.
-  var fields = {};
+  // Without a prototype: a link's or a message's word such as
+  // "constructor" names no field.
+  var fields = Object.create(null);
 
   // The value a field shows when the option is not given.
   function shownFallback(option) {
@@ -228,7 +230,7 @@
   // then the settings: name=value, a flag by its name alone, joined by "&".
   // Only the sheet's mode is built so far: a link of another mode is read
   // as settings, and the library names the word it does not know.
-  var modes = {};
+  var modes = Object.create(null);
 
   function toFragment(mode, pairs) {
     return (mode in modes ? [mode] : []).concat(pairs.map(function (p) {
@@ -359,7 +361,7 @@
   // which file is downloaded, never the sheet.
   function keyOf(pairs) {
     var offered = table.formats.map(function (f) { return f.name; });
-    var last = {};
+    var last = Object.create(null);
     pairs.forEach(function (p) { last[p[0]] = p[1]; });
     if ('format' in last && offered.indexOf(last.format) >= 0) delete last.format;
     return JSON.stringify(Object.keys(last).sort().map(function (name) { return [name, last[name]]; }));

@@ -399,6 +399,13 @@ test('links that try to break the page: a NUL in a value, a huge title, a code f
   assert.equal(await nul.page.textContent('#e-lower'), '„Untere Grenze“: „-6\\x00“ ist keine ganze Zahl');
   await nul.close();
 
+  // Words that every script object knows are no options: the page names
+  // the first as the command would, and breaks on none.
+  const known = await open('constructor=1&__proto__=2&toString&hasOwnProperty=3&seed=1');
+  assert.equal(await known.page.textContent('#general-error'), 'unbekannte Option: --constructor');
+  assert.deepEqual(await messagesShown(known.page), ['general-error']);
+  await known.close();
+
   // A title of 600 KB: the sheet shows it as it is, and so do the field and
   // the link.
   const words = [];
