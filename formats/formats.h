@@ -14,14 +14,12 @@ namespace tangent::sheet {
 // The sheet in this format.
 std::string render(const FileFormat& format, const Sheet& sheet);
 
-// The renderers, each in a file of its own.
-std::string renderText(const Sheet& sheet);
-std::string renderCsv(const Sheet& sheet);
-std::string renderLatex(const Sheet& sheet);
-std::string renderHtml(const Sheet& sheet);
-std::string renderMoodle(const Sheet& sheet);
-std::string renderOdt(const Sheet& sheet);
-std::string renderDocx(const Sheet& sheet);
+// The writer of each line of the table of formats, each in a file of its
+// own: renderText, renderCsv, …
+#define TANGENT_DECLARE_WRITER(id, ...) \
+  std::string render##id(const Sheet& sheet);
+TANGENT_FILE_FORMATS(TANGENT_DECLARE_WRITER)
+#undef TANGENT_DECLARE_WRITER
 
 // Escapes text a user gave (the title) so that none of its characters can
 // change the document around it.

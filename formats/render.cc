@@ -1,31 +1,27 @@
+#include <iterator>
 #include <stdexcept>
-#include <string_view>
 
 #include "formats/formats.h"
 
 namespace tangent::sheet {
 namespace {
 
-// The writer of each format of the table, by name.
-struct Writer {
-  std::string_view name;
-  std::string (*render)(const Sheet& sheet);
-};
+using Writer = std::string (*)(const Sheet& sheet);
 
-constexpr Writer kWriters[] = {
-    {"text", renderText}, {"csv", renderCsv},       {"latex", renderLatex},
-    {"html", renderHtml}, {"moodle", renderMoodle}, {"odt", renderOdt},
-    {"docx", renderDocx},
-};
+// The writers in the order of the table's lines: a line whose writer is
+// missing leaves render<id> undefined, and the program does not link.
+#define TANGENT_WRITER_ENTRY(id, ...) render##id,
+constexpr Writer kWriters[] = {TANGENT_FILE_FORMATS(TANGENT_WRITER_ENTRY)};
+#undef TANGENT_WRITER_ENTRY
 
 }  // namespace
 
 std::string render(const FileFormat& format, const Sheet& sheet) {
-  for (const Writer& w : kWriters) {
-    if (w.name == format.name) return w.render(sheet);
-  }
-  throw std::logic_error("kein Schreiber für das Format " +
-                         std::string(format.name));
+  const std::size_t i = formatIndex(&format);
+  // Every caller passes a line of the table itself.
+  if (i >= std::size(kWriters))
+    throw std::logic_error("kein Format der Tabelle");
+  return kWriters[i](sheet);
 }
 
 }  // namespace tangent::sheet
