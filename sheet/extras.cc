@@ -1,8 +1,8 @@
 #include "sheet/extras.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "core/fixed_decimal.h"
 #include "sheet/kind.h"
 #include "sheet/working.h"
 
@@ -71,9 +71,8 @@ std::string angleText(const Rational& m, Notation n) {
   constexpr double kDegrees = 57.29577951308232;  // 180/π
   const double degrees = std::atan(m.toDouble()) * kDegrees;
   char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer,
-                                 std::abs(degrees), std::chars_format::fixed, 1)
-                       .ptr;
+  const auto end =
+      toCharsFixed(buffer, buffer + sizeof buffer, std::abs(degrees), 1).ptr;
   std::string digits(buffer, end);
   const std::size_t dot = digits.find('.');
   const bool negative = degrees < 0 && digits != "0.0";
