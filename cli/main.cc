@@ -176,11 +176,10 @@ int main(int argc, char** argv) {
     return printOut(std::string("tangent-sheet ") + TANGENT_VERSION + "\n");
   }
 
-  tangent::sheet::SheetRequest job;
-  std::string error;
-  if (!tangent::sheet::readRequest(givenValues(app, flags), &job, &error)) {
-    return fail(error, kUsageError);
-  }
+  const tangent::sheet::Result<tangent::sheet::SheetRequest> read =
+      tangent::sheet::readRequest(givenValues(app, flags));
+  if (!read.ok()) return fail(read.error(), kUsageError);
+  const tangent::sheet::SheetRequest& job = read.value();
   // An office document is bytes for a program, which a terminal would show
   // as noise and might even take for its own commands.
   if (job.format->binary && (job.output.empty() || job.output == "-") &&
@@ -196,10 +195,10 @@ int main(int argc, char** argv) {
   const std::uint64_t seed = job.seedGiven          ? job.seed
                              : job.settings.inOrder ? 0
                                                     : drawSeed();
-  tangent::sheet::Sheet sheet;
-  if (!tangent::sheet::makeSheet(job, seed, &sheet, &error)) {
-    return fail(error, kUsageError);
-  }
+  tangent::sheet::Result<tangent::sheet::Sheet> made =
+      tangent::sheet::makeSheet(job, seed);
+  if (!made.ok()) return fail(made.error(), kUsageError);
+  tangent::sheet::Sheet sheet = std::move(made).value();
 
   // The code of a table goes to standard error too, before the table, so
   // that on a terminal it stands above it; the table holds it as well.
@@ -218,6 +217,7 @@ int main(int argc, char** argv) {
   // under another name is refused.
   files.push_back({job.output.empty() ? "-" : job.output,
                    tangent::sheet::render(*job.format, sheet)});
+  std::string error;
   switch (tangent::io::writeOutputFiles(files, &error)) {
     case tangent::io::WriteStatus::Written:
       break;

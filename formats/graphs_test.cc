@@ -31,12 +31,11 @@ double fAt(const T& e, double x) {
 
 // The tasks of one version as the command chooses them.
 std::vector<Task> chosen(OptionValues values, std::uint64_t seed) {
-  SheetRequest request;
-  Sheet made;
-  std::string error;
-  EXPECT_TRUE(readRequest(values, &request, &error)) << error;
-  EXPECT_TRUE(makeSheet(request, seed, &made, &error)) << error;
-  return made.versions.at(0);
+  const Result<SheetRequest> request = readRequest(values);
+  EXPECT_TRUE(request.ok()) << request.error();
+  const Result<Sheet> made = makeSheet(request.value(), seed);
+  EXPECT_TRUE(made.ok()) << made.error();
+  return made.value().versions.at(0);
 }
 
 // The x where the graph turns or bends: f′(x) = 0 and f″(x) = 0.

@@ -14,12 +14,11 @@ namespace tangent::sheet::office {
 namespace {
 
 std::vector<Task> chosen(OptionValues values, std::uint64_t seed) {
-  SheetRequest request;
-  Sheet made;
-  std::string error;
-  EXPECT_TRUE(readRequest(values, &request, &error)) << error;
-  EXPECT_TRUE(makeSheet(request, seed, &made, &error)) << error;
-  return made.versions.at(0);
+  const Result<SheetRequest> request = readRequest(values);
+  EXPECT_TRUE(request.ok()) << request.error();
+  const Result<Sheet> made = makeSheet(request.value(), seed);
+  EXPECT_TRUE(made.ok()) << made.error();
+  return made.value().versions.at(0);
 }
 
 // A formula stays on one line: its spaces become no-break spaces, and a

@@ -128,14 +128,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // A code is read as the command reads it: refused with a reason, or
   // read into settings that the same checks pass and whose code it is.
   SheetRequest request;
-  std::string error;
   std::uint64_t seed = static_cast<std::uint64_t>(data[2]) * 256 + data[3];
-  if (readRequest({{"--code", codeText}}, &request, &error)) {
-    SheetRequest again;
-    if (!readRequest({{"--code", encodeCode(request.settings, request.seed)}},
-                     &again, &error) ||
-        encodeCode(again.settings, again.seed) !=
-            encodeCode(request.settings, request.seed)) {
+  if (const Result<SheetRequest> coded = readRequest({{"--code", codeText}});
+      coded.ok()) {
+    request = coded.value();
+    const Result<SheetRequest> again =
+        readRequest({{"--code", encodeCode(request.settings, request.seed)}});
+    if (!again.ok() || encodeCode(again.value().settings, again.value().seed) !=
+                           encodeCode(request.settings, request.seed)) {
       fail("a code does not read back as itself", codeText);
     }
     // Only small sheets are made, so that each run stays quick.
@@ -146,7 +146,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     }
     seed = request.seed;
   } else {
-    if (error.empty()) fail("a refused code without a reason", codeText);
+    if (coded.error().empty()) {
+      fail("a refused code without a reason", codeText);
+    }
     OptionValues typed = {{"--count", std::to_string(1 + more % 4)},
                           {"--versions", std::to_string(1 + (more >> 2) % 3)}};
     if (flags & 1) typed.push_back({"--all", ""});
@@ -154,10 +156,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if ((flags >> 1) % 3 != 0) {
       typed.push_back({"--degree", std::to_string(1 + (flags >> 1) % 3)});
     }
-    if (!readRequest(typed, &request, &error)) fail("typed refused", error);
+    const Result<SheetRequest> read = readRequest(typed);
+    if (!read.ok()) fail("typed refused", read.error());
+    request = read.value();
   }
-  Sheet sheet;
-  if (!makeSheet(request, seed, &sheet, &error)) return 0;
+  Result<Sheet> made = makeSheet(request, seed);
+  if (!made.ok()) return 0;
+  Sheet sheet = std::move(made).value();
   sheet.title = title;
   sheet.key = static_cast<KeyMode>((flags >> 4) % 4);
   sheet.graphs = flags & 64;

@@ -50,17 +50,18 @@ std::vector<std::unique_ptr<TaskSpace>>& SheetSpaces::of(
   return spaces_;
 }
 
-bool chooseTasks(const TaskSettings& s, std::uint64_t seed, SheetSpaces& spaces,
-                 std::vector<std::vector<Task>>* versions, std::string* error) {
-  versions->assign(static_cast<std::size_t>(s.versions), {});
+Result<std::vector<std::vector<Task>>> chooseTasks(const TaskSettings& s,
+                                                   std::uint64_t seed,
+                                                   SheetSpaces& spaces) {
+  std::vector<std::vector<Task>> versions(static_cast<std::size_t>(s.versions));
   if (s.inOrder) {
-    (*versions)[0] = chooseInOrder(s);
-    for (Task& t : (*versions)[0]) {
+    versions[0] = chooseInOrder(s);
+    for (Task& t : versions[0]) {
       t.formula = s.formula;
       t.axes = s.axes;
       t.angle = s.angle;
     }
-    return true;
+    return versions;
   }
   const std::vector<const TaskKind*> kinds = kindsOf(s);
   const std::vector<std::int64_t> shares = sharesOf(s);
@@ -77,23 +78,22 @@ bool chooseTasks(const TaskSettings& s, std::uint64_t seed, SheetSpaces& spaces,
                                  ? std::string("Aufgaben")
                                  : std::string("Aufgaben verschiedener Form");
     // --repeat-shapes lifts the rule of one equation a version, too.
-    if (!drawTasks(*made[k], shares[k], s.versions, !s.repeatShapes, engine,
-                   what, &drawn, error)) {
-      if (kinds.size() > 1) {
-        *error = std::string(kinds[k]->name()) + ": " + *error;
-      }
-      return false;
+    const Status drew = drawTasks(*made[k], shares[k], s.versions,
+                                  !s.repeatShapes, engine, what, &drawn);
+    if (!drew.ok()) {
+      if (kinds.size() == 1) return drew.failure();
+      return Failure{std::string(kinds[k]->name()) + ": " + drew.error()};
     }
     for (std::size_t v = 0; v < drawn.size(); ++v) {
       for (Task& t : drawn[v]) {
         t.formula = s.formula;
         t.axes = s.axes;
         t.angle = s.angle;
-        (*versions)[v].push_back(std::move(t));
+        versions[v].push_back(std::move(t));
       }
     }
   }
-  return true;
+  return versions;
 }
 
 Task taskOf(const SheetExercise& e) {

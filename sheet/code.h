@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "sheet/options.h"
+#include "sheet/result.h"
 #include "sheet/settings.h"
 
 namespace tangent::sheet {
@@ -34,16 +35,18 @@ std::string encodeCode(const TaskSettings& settings, std::uint64_t seed);
 // The code of task options as typed, each valid, and a seed.
 std::string encodeValues(const OptionValues& values, std::uint64_t seed);
 
+// What a code holds: the task options as typed ("--lower", "-10"), which
+// the caller checks as it checks typed ones, and the seed.
+struct DecodedCode {
+  OptionValues values;
+  std::uint64_t seed = 0;
+};
+
 // Reads a code as encodeCode writes it, in any letter case, with or without
-// spaces, hyphens and a leading "Code:". On success sets `*values` to the
-// task options it holds, as typed ("--lower", "-10"), and `*seed`, and
-// returns true; the caller checks the values as it checks typed ones.
-// Otherwise returns false, leaves both as they were and sets `*error` to
-// one German line that says what is wrong (the code mistyped, a character
-// that no code has, a code cut short or too long, or a code of another
-// version).
-bool decodeCode(std::string_view text, OptionValues* values,
-                std::uint64_t* seed, std::string* error);
+// spaces, hyphens and a leading "Code:": what it holds, or one German line
+// that says what is wrong (the code mistyped, a character that no code
+// has, a code cut short or too long, or a code of another version).
+Result<DecodedCode> decodeCode(std::string_view text);
 
 }  // namespace tangent::sheet
 

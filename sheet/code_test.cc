@@ -28,12 +28,14 @@ struct Read {
 };
 
 Read readCode(const std::string& text) {
-  SheetRequest r;
+  const Result<SheetRequest> r = readRequest({{"--code", text}});
   Read out;
-  out.ok = readRequest({{"--code", text}}, &r, &out.error);
-  out.settings = r.settings;
-  out.seed = r.seed;
-  if (!out.ok) {
+  out.ok = r.ok();
+  if (r.ok()) {
+    out.settings = r.value().settings;
+    out.seed = r.value().seed;
+  } else {
+    out.error = r.error();
     EXPECT_FALSE(out.error.empty()) << text;
   }
   return out;
@@ -41,10 +43,9 @@ Read readCode(const std::string& text) {
 
 // The settings of typed options, which must be valid.
 TaskSettings typed(const OptionValues& values) {
-  SheetRequest r;
-  std::string error;
-  EXPECT_TRUE(readRequest(values, &r, &error)) << error;
-  return r.settings;
+  const Result<SheetRequest> r = readRequest(values);
+  EXPECT_TRUE(r.ok()) << r.error();
+  return r.ok() ? r.value().settings : TaskSettings();
 }
 
 bool isMistyped(const std::string& error) {
@@ -158,20 +159,20 @@ TEST(SheetCode, NamesEachKindByItsIdWhateverTheTablesOrder) {
   };
   const MathStyle text{Notation::Text, plain};
   for (const auto& p : pinned) {
-    SheetRequest r;
-    std::string error;
-    ASSERT_TRUE(readRequest(p.values, &r, &error)) << error;
-    Sheet sheet;
-    ASSERT_TRUE(makeSheet(r, p.seed, &sheet, &error)) << error;
+    const Result<SheetRequest> r = readRequest(p.values);
+    ASSERT_TRUE(r.ok()) << r.error();
+    const Result<Sheet> made = makeSheet(r.value(), p.seed);
+    ASSERT_TRUE(made.ok()) << made.error();
+    const Sheet& sheet = made.value();
     EXPECT_EQ(sheet.code, p.code);
     ASSERT_EQ(sheet.versions.at(0).size(), p.items.size());
     for (std::size_t i = 0; i < p.items.size(); ++i) {
       EXPECT_EQ(itemOf(sheet.versions[0][i], text), p.items[i]) << i;
     }
     // The code read back names the same kinds in the same order.
-    SheetRequest back;
-    ASSERT_TRUE(readRequest({{"--code", p.code}}, &back, &error)) << error;
-    EXPECT_EQ(back.settings.kinds, r.settings.kinds);
+    const Result<SheetRequest> back = readRequest({{"--code", p.code}});
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_EQ(back.value().settings.kinds, r.value().settings.kinds);
   }
 }
 
@@ -492,15 +493,10 @@ TEST(SheetCode, ReadsOnlySettingsItWouldWrite) {
   EXPECT_GT(read, 0);
 }
 
-TEST(SheetCode, LeavesTheOutputAloneWhenRefusing) {
-  OptionValues values = {{"--all", ""}};
-  std::uint64_t seed = 99;
-  std::string error;
-  EXPECT_FALSE(decodeCode("7K2Q-M9XH-3D", &values, &seed, &error));
-  EXPECT_EQ(values, (OptionValues{{"--all", ""}}));
-  EXPECT_EQ(seed, 99u);
-  EXPECT_FALSE(decodeCode("", &values, &seed, &error));
-  EXPECT_NE(error.find("unvollständig"), std::string::npos);
+TEST(SheetCode, ARefusedCodeSaysWhy) {
+  EXPECT_NE(decodeCode("7K2Q-M9XH-3D").error().find("Prüfziffer"),
+            std::string::npos);
+  EXPECT_NE(decodeCode("").error().find("unvollständig"), std::string::npos);
 }
 
 }  // namespace

@@ -25,13 +25,17 @@ struct Made {
 };
 
 Made make(OptionValues values, std::uint64_t seed) {
-  SheetRequest request;
-  Sheet sheet;
   Made out;
-  EXPECT_TRUE(readRequest(values, &request, &out.error)) << out.error;
-  out.ok = makeSheet(request, seed, &sheet, &out.error);
-  out.settings = request.settings;
-  out.versions = sheet.versions;
+  const Result<SheetRequest> request = readRequest(values);
+  EXPECT_TRUE(request.ok()) << request.error();
+  const Result<Sheet> sheet = makeSheet(request.value(), seed);
+  out.ok = sheet.ok();
+  out.settings = request.value().settings;
+  if (sheet.ok()) {
+    out.versions = sheet.value().versions;
+  } else {
+    out.error = sheet.error();
+  }
   return out;
 }
 

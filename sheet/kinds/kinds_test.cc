@@ -36,11 +36,16 @@ std::int64_t fPrime(const Task& t, std::int64_t x) {
 }
 
 Sheet make(OptionValues values, std::uint64_t seed, std::string* error) {
-  SheetRequest request;
+  const Result<SheetRequest> request = readRequest(values);
+  EXPECT_TRUE(request.ok()) << request.error();
+  Result<Sheet> made = makeSheet(request.value(), seed);
   Sheet sheet;
-  EXPECT_TRUE(readRequest(values, &request, error)) << *error;
-  if (!makeSheet(request, seed, &sheet, error)) sheet.versions.clear();
-  sheet.settings = request.settings;
+  if (made.ok()) {
+    sheet = std::move(made).value();
+  } else {
+    *error = made.error();
+  }
+  sheet.settings = request.value().settings;
   return sheet;
 }
 
@@ -226,11 +231,11 @@ TEST(Kinds, EveryTaskOfEveryKindIsExactAndWithinItsRanges) {
       OptionValues values = base;
       values.push_back({"--task", kind->name()});
       values.push_back({"--count", "6"});
-      SheetRequest probe;
       std::string error;
-      if (!readRequest(values, &probe, &error)) {
+      if (const Result<SheetRequest> probe = readRequest(values); !probe.ok()) {
         // A kind may refuse a setting, saying why.
-        EXPECT_NE(error.find(kind->name()), std::string::npos) << error;
+        EXPECT_NE(probe.error().find(kind->name()), std::string::npos)
+            << probe.error();
         continue;
       }
       for (std::uint64_t seed = 1; seed <= 8; ++seed) {
@@ -272,10 +277,11 @@ TEST(Kinds, ASheetOfSeveralKindsGroupsThemAndSplitsTheCount) {
   }
   // The code makes the same sheet, and a longer sheet begins each kind's
   // tasks with the shorter one's.
-  SheetRequest again;
-  ASSERT_TRUE(readRequest({{"--code", sheet.code}}, &again, &error)) << error;
-  Sheet remade;
-  ASSERT_TRUE(makeSheet(again, again.seed, &remade, &error)) << error;
+  const Result<SheetRequest> again = readRequest({{"--code", sheet.code}});
+  ASSERT_TRUE(again.ok()) << again.error();
+  const Result<Sheet> made = makeSheet(again.value(), again.value().seed);
+  ASSERT_TRUE(made.ok()) << made.error();
+  const Sheet& remade = made.value();
   EXPECT_EQ(remade.code, sheet.code);
   OptionValues longer = values;
   longer.push_back({"--count", "8"});
@@ -307,10 +313,9 @@ TEST(Kinds, ADefaultTitleNamesNormalsWhereAKindAsksForThem) {
        "Tangenten und Normalen an Graphen ganzrationaler Funktionen"},
   };
   for (const auto& c : cases) {
-    SheetRequest r;
-    std::string error;
-    ASSERT_TRUE(readRequest({{"--task", c.kinds}}, &r, &error)) << error;
-    EXPECT_EQ(defaultTitle(r.settings), c.title) << c.kinds;
+    const Result<SheetRequest> r = readRequest({{"--task", c.kinds}});
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(defaultTitle(r.value().settings), c.title) << c.kinds;
   }
 }
 
@@ -347,10 +352,9 @@ TEST(Kinds, AnOptionThatMakesNoSenseForAKindIsRefusedWithWhy) {
       {{{"--task", "point"}, {"--in-order", ""}}, "--in-order geht nur"},
   };
   for (const auto& c : cases) {
-    SheetRequest r;
-    std::string error;
-    EXPECT_FALSE(readRequest(c.values, &r, &error));
-    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    const Result<SheetRequest> r = readRequest(c.values);
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find(c.message), std::string::npos) << r.error();
   }
 }
 
