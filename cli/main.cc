@@ -145,6 +145,53 @@ int printOut(const std::string& text) {
   return fail("Fehler beim Schreiben der Ausgabe: " + error, kOutputError);
 }
 
+// Why the sheet must not go to the terminal, or empty: an office document
+// is bytes for a program, which a terminal would show as noise and might
+// even take for its own commands.
+std::string offTerminal(const tangent::sheet::SheetRequest& job) {
+  if (!job.format->binary || !(job.output.empty() || job.output == "-") ||
+      !isatty(STDOUT_FILENO)) {
+    return "";
+  }
+  return std::string("das Format ") + job.format->name +
+         " ist eine Datei für ein Programm, nicht für das Terminal; bitte in "
+         "eine Datei schreiben, z. B. mit -o blatt" +
+         job.format->extensions.front();
+}
+
+// Writes the sheet, and its key where it has a file of its own, all or
+// nothing; the exit status says how it went.
+int write(const tangent::sheet::SheetRequest& job,
+          tangent::sheet::Sheet sheet) {
+  // The code of a table goes to standard error too, before the table, so
+  // that on a terminal it stands above it; the table holds it as well.
+  if (std::string(job.format->name) == "csv") {
+    std::fprintf(stderr, "tangent-sheet: Code %s\n", sheet.code.c_str());
+  }
+  std::vector<tangent::io::OutputFile> files;
+  if (!job.keyFile.empty()) {
+    tangent::sheet::Sheet key = sheet;
+    key.key = KeyMode::Only;
+    sheet.key = KeyMode::None;
+    files.push_back({job.keyFile, tangent::sheet::render(*job.format, key)});
+  }
+  // Standard output is one of the files, so that a failure to write it
+  // leaves the key file as it was, and a key file that is standard output
+  // under another name is refused.
+  files.push_back({job.output.empty() ? "-" : job.output,
+                   tangent::sheet::render(*job.format, sheet)});
+  std::string error;
+  switch (tangent::io::writeOutputFiles(files, &error)) {
+    case tangent::io::WriteStatus::Written:
+      break;
+    case tangent::io::WriteStatus::Refused:
+      return fail(error, kUsageError);
+    case tangent::io::WriteStatus::Failed:
+      return fail(error, kOutputError);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,16 +227,8 @@ int main(int argc, char** argv) {
       tangent::sheet::readRequest(givenValues(app, flags));
   if (!read.ok()) return fail(read.error(), kUsageError);
   const tangent::sheet::SheetRequest& job = read.value();
-  // An office document is bytes for a program, which a terminal would show
-  // as noise and might even take for its own commands.
-  if (job.format->binary && (job.output.empty() || job.output == "-") &&
-      isatty(STDOUT_FILENO)) {
-    return fail(std::string("das Format ") + job.format->name +
-                    " ist eine Datei für ein Programm, nicht für das "
-                    "Terminal; bitte in eine Datei schreiben, z. B. mit -o "
-                    "blatt" +
-                    std::string(job.format->extensions.front()),
-                kUsageError);
+  if (const std::string why = offTerminal(job); !why.empty()) {
+    return fail(why, kUsageError);
   }
   // The search's order needs no seed: 0 keeps its code the same.
   const std::uint64_t seed = job.seedGiven          ? job.seed
@@ -198,33 +237,5 @@ int main(int argc, char** argv) {
   tangent::sheet::Result<tangent::sheet::Sheet> made =
       tangent::sheet::makeSheet(job, seed);
   if (!made.ok()) return fail(made.error(), kUsageError);
-  tangent::sheet::Sheet sheet = std::move(made).value();
-
-  // The code of a table goes to standard error too, before the table, so
-  // that on a terminal it stands above it; the table holds it as well.
-  if (std::string(job.format->name) == "csv") {
-    std::fprintf(stderr, "tangent-sheet: Code %s\n", sheet.code.c_str());
-  }
-  std::vector<tangent::io::OutputFile> files;
-  if (!job.keyFile.empty()) {
-    tangent::sheet::Sheet key = sheet;
-    key.key = KeyMode::Only;
-    sheet.key = KeyMode::None;
-    files.push_back({job.keyFile, tangent::sheet::render(*job.format, key)});
-  }
-  // Standard output is one of the files, so that a failure to write it
-  // leaves the key file as it was, and a key file that is standard output
-  // under another name is refused.
-  files.push_back({job.output.empty() ? "-" : job.output,
-                   tangent::sheet::render(*job.format, sheet)});
-  std::string error;
-  switch (tangent::io::writeOutputFiles(files, &error)) {
-    case tangent::io::WriteStatus::Written:
-      break;
-    case tangent::io::WriteStatus::Refused:
-      return fail(error, kUsageError);
-    case tangent::io::WriteStatus::Failed:
-      return fail(error, kOutputError);
-  }
-  return 0;
+  return write(job, std::move(made).value());
 }

@@ -56,6 +56,54 @@ std::string relation(const Rational& m, Notation n) {
   return n == Notation::Text ? " \u2248 " : " \\approx ";
 }
 
+// Where the line `name` of answer `a` (index `index`) meets the axes, and
+// the area of the triangle it forms with them where it forms one.
+Step axesStep(const Touch& a, const std::string& name, int index,
+              const StepWriter& w) {
+  const Notation n = w.notation();
+  std::string step = w.math(name) + " schneidet die y-Achse in " +
+                     w.math(ratPoint(w.indexed("S", index), 0, a.b, n));
+  if (a.m.isZero()) {
+    step += a.b.isZero() ? " und ist selbst die x-Achse"
+                         : " und verläuft parallel zur x-Achse";
+    return {step + "; sie bildet mit den Achsen kein Dreieck.", "axes"};
+  }
+  // 0 = m·x + b at x = −b/m.
+  const Rational x = -a.b / a.m;
+  step += " und die x-Achse, wo " + w.math("0 = " + line(a.m, a.b, n)) +
+          ", also " + w.math("x = " + w.num(x)) + ", in " +
+          w.math(ratPoint(w.indexed("N", index), x, 0, n)) + ".";
+  if (a.b.isZero()) {
+    return {step +
+                " Sie geht durch den Ursprung und bildet mit den Achsen "
+                "kein Dreieck.",
+            "axes"};
+  }
+  // A right triangle with legs |x| and |b|.
+  const Rational legX = x.negative() ? -x : x;
+  const Rational legY = a.b.negative() ? -a.b : a.b;
+  const std::string half =
+      n == Notation::Text ? std::string("1/2") : std::string("\\frac{1}{2}");
+  return {step + " Das Dreieck mit den Achsen hat den Flächeninhalt " +
+              w.math("A = " + half + std::string(times(n)) + w.factor(legX) +
+                     std::string(times(n)) + w.factor(legY) + " = " +
+                     w.num(legX * legY * ratio(1, 2))) +
+              ".",
+          "axes"};
+}
+
+// The angle of slope of the line `name` of answer `a`.
+Step angleStep(const Touch& a, const std::string& name, const StepWriter& w) {
+  const Notation n = w.notation();
+  const std::string alpha = n == Notation::Text ? "\u03B1" : "\\alpha";
+  const std::string tan =
+      n == Notation::Text ? std::string("tan ") : std::string("\\tan ");
+  return {"Steigungswinkel von " + w.math(name) + ": " +
+              w.math(tan + alpha + " = " + w.num(a.m)) + ", also " +
+              w.math(alpha + relation(a.m, n) + angleText(a.m, n)) + ".",
+          "angle"};
+}
+
 }  // namespace
 
 std::string angleText(const Rational& m, Notation n) {
@@ -140,57 +188,13 @@ std::string answerOf(const Task& t, const MathStyle& s) {
 std::vector<Step> workingOf(const Task& t, const MathStyle& s) {
   std::vector<Step> steps = t.kind->working().working(t, s);
   std::vector<Step> more;
-  const Notation n = s.notation;
   const StepWriter w(s);
   for (int i = 0; i < t.points(); ++i) {
     const Touch& a = t.touches[static_cast<std::size_t>(i)];
     const int index = answerIndex(t, i);
     const std::string name = w.indexed(t.kind->lineName(), index);
-    if (t.axes) {
-      std::string step = w.math(name) + " schneidet die y-Achse in " +
-                         w.math(ratPoint(w.indexed("S", index), 0, a.b, n));
-      if (a.m.isZero()) {
-        step += a.b.isZero() ? " und ist selbst die x-Achse"
-                             : " und verläuft parallel zur x-Achse";
-        more.push_back(
-            {step + "; sie bildet mit den Achsen kein Dreieck.", "axes"});
-      } else {
-        // 0 = m·x + b at x = −b/m.
-        const Rational x = -a.b / a.m;
-        step += " und die x-Achse, wo " + w.math("0 = " + line(a.m, a.b, n)) +
-                ", also " + w.math("x = " + w.num(x)) + ", in " +
-                w.math(ratPoint(w.indexed("N", index), x, 0, n)) + ".";
-        if (a.b.isZero()) {
-          step +=
-              " Sie geht durch den Ursprung und bildet mit den Achsen "
-              "kein Dreieck.";
-        } else {
-          // A right triangle with legs |x| and |b|.
-          const Rational legX = x.negative() ? -x : x;
-          const Rational legY = a.b.negative() ? -a.b : a.b;
-          const std::string half = n == Notation::Text
-                                       ? std::string("1/2")
-                                       : std::string("\\frac{1}{2}");
-          step +=
-              " Das Dreieck mit den Achsen hat den Flächeninhalt " +
-              w.math("A = " + half + std::string(times(n)) + w.factor(legX) +
-                     std::string(times(n)) + w.factor(legY) + " = " +
-                     w.num(legX * legY * ratio(1, 2))) +
-              ".";
-        }
-        more.push_back({step, "axes"});
-      }
-    }
-    if (t.angle) {
-      const std::string alpha = n == Notation::Text ? "\u03B1" : "\\alpha";
-      const std::string tan =
-          n == Notation::Text ? std::string("tan ") : std::string("\\tan ");
-      const std::string about = relation(a.m, n);
-      more.push_back({"Steigungswinkel von " + w.math(name) + ": " +
-                          w.math(tan + alpha + " = " + w.num(a.m)) + ", also " +
-                          w.math(alpha + about + angleText(a.m, n)) + ".",
-                      "angle"});
-    }
+    if (t.axes) more.push_back(axesStep(a, name, index, w));
+    if (t.angle) more.push_back(angleStep(a, name, w));
   }
   markSteps(kExtrasMarks, &more);
   steps.insert(steps.end(), more.begin(), more.end());

@@ -138,30 +138,30 @@ std::string derivativeAt(const Task& t, std::int64_t x, Wide* m,
 
 namespace {
 
-// The solutions of a·x² + b·x + c = 0 with b != 0 by the p-q formula, in
-// steps; a, b, c whole, a != 0.
-std::vector<Rational> pqFormula(Wide a, Wide b, Wide c, const StepWriter& w,
-                                std::vector<Step>* steps, bool* exact) {
-  const Notation n = w.notation();
-  const std::string pm = w.plusMinus();
-  // Divided by a, the normal form x² + p·x + q = 0; the p-q formula:
-  // x² + p·x + q = (x + p/2)² − ((p/2)² − q), so x = −p/2 ± √((p/2)² − q)
-  // when the radicand is not negative.
-  const Rational p = ratio(b, a), q = ratio(c, a);
+// Divided by a, the normal form x² + p·x + q = 0: the step that says so.
+Step normalForm(Wide a, const Rational& p, const Rational& q,
+                const StepWriter& w) {
   std::string normal;
   w.term(normal, Rational(1), 2);
   w.term(normal, p, 1);
   w.term(normal, q, 0);
-  steps->push_back({std::string("Division durch ") + w.math(fraction(a, 1, n)) +
-                        " ergibt die Normalform " + w.math(normal + " = 0") +
-                        " mit " + w.math(std::string("p = ") + w.num(p)) +
-                        " und " + w.math(std::string("q = ") + w.num(q)) + ".",
-                    "divide"});
-  const Rational half = p * ratio(1, 2);
-  const Rational h = -half;
+  return {std::string("Division durch ") +
+              w.math(fraction(a, 1, w.notation())) + " ergibt die Normalform " +
+              w.math(normal + " = 0") + " mit " +
+              w.math(std::string("p = ") + w.num(p)) + " und " +
+              w.math(std::string("q = ") + w.num(q)) + ".",
+          "divide"};
+}
+
+// The p-q formula written out with p and q put in, down to the root of
+// the radicand, and to the root itself where it is `*root`, exact.
+std::string pqChain(const Rational& p, const Rational& q, const Rational* root,
+                    const StepWriter& w) {
+  const Notation n = w.notation();
+  const std::string pm = w.plusMinus();
+  const Rational half = p * ratio(1, 2), h = -half;
   const Rational radicand = half * half - q;
-  const bool text = n == Notation::Text;
-  const std::string halfP = text ? "p/2" : "\\frac{p}{2}";
+  const std::string halfP = n == Notation::Text ? "p/2" : "\\frac{p}{2}";
   std::string f =
       w.var() + subscript("1,2", n) + " = " + w.minus() + halfP + pm +
       squareRoot(w.parens(halfP) + superscript(2, n) + " " + w.minus() + " q",
@@ -169,15 +169,31 @@ std::vector<Rational> pqFormula(Wide a, Wide b, Wide c, const StepWriter& w,
   f += std::string(" = ") + w.num(h) + pm +
        squareRoot(w.factor(half) + superscript(2, n) + w.less(q), n);
   f += std::string(" = ") + w.num(h) + pm + squareRoot(w.num(radicand), n);
+  if (root && radicand.num == 0) {
+    f += std::string(" = ") + w.num(h);
+  } else if (root) {
+    f += std::string(" = ") + w.num(h) + pm + w.num(*root);
+  }
+  return f;
+}
+
+// The solutions of a·x² + b·x + c = 0 with b != 0 by the p-q formula, in
+// steps; a, b, c whole, a != 0. Divided by a, the normal form
+// x² + p·x + q = 0; the p-q formula: x² + p·x + q = (x + p/2)² −
+// ((p/2)² − q), so x = −p/2 ± √((p/2)² − q) when the radicand is not
+// negative.
+std::vector<Rational> pqFormula(Wide a, Wide b, Wide c, const StepWriter& w,
+                                std::vector<Step>* steps, bool* exact) {
+  const Notation n = w.notation();
+  const Rational p = ratio(b, a), q = ratio(c, a);
+  steps->push_back(normalForm(a, p, q, w));
+  const Rational h = -(p * ratio(1, 2));
+  const Rational radicand = h * h - q;
   Rational r;
   *exact = radicand.num >= 0 && rationalRoot(radicand, &r);
-  if (*exact && radicand.num == 0) {
-    f += std::string(" = ") + w.num(h);
-  } else if (*exact) {
-    f += std::string(" = ") + w.num(h) + pm + w.num(r);
-  }
-  steps->push_back(
-      {std::string("p-q-Formel: ") + w.math(f) + ".", "pq formula"});
+  steps->push_back({std::string("p-q-Formel: ") +
+                        w.math(pqChain(p, q, *exact ? &r : nullptr, w)) + ".",
+                    "pq formula"});
   if (radicand.num < 0) {
     *exact = true;
     steps->push_back({std::string("Der Radikand ") + w.math(w.num(radicand)) +
@@ -206,6 +222,24 @@ std::vector<Rational> pqFormula(Wide a, Wide b, Wide c, const StepWriter& w,
   return {h - r, h + r};
 }
 
+// "abc-Formel mit a = …, b = … und c = …: Diskriminante D = b² − 4ac =
+// … = d.": the step that tells whether there is a solution.
+Step discriminant(Wide a, Wide b, Wide c, const StepWriter& w) {
+  const Notation n = w.notation();
+  const auto num = [&](Wide v) { return fraction(v, 1, n); };
+  const auto factor = [&](Wide v) { return w.factor(Rational::whole(v)); };
+  const std::string times = std::string(sheet::times(n));
+  return {"abc-Formel mit " + w.math("a = " + num(a)) + ", " +
+              w.math("b = " + num(b)) + " und " + w.math("c = " + num(c)) +
+              ": Diskriminante " +
+              w.math("D = b" + superscript(2, n) + " " + w.minus() +
+                     " 4ac = " + factor(b) + superscript(2, n) + " " +
+                     w.minus() + " 4" + times + factor(a) + times + factor(c) +
+                     " = " + num(b * b - 4 * a * c)) +
+              ".",
+          "discriminant"};
+}
+
 // The same by the abc formula: the discriminant D = b² − 4ac first, which
 // tells at once whether there is a solution, then x = (−b ± √D) / (2a).
 std::vector<Rational> abcFormula(Wide a, Wide b, Wide c, const StepWriter& w,
@@ -215,16 +249,7 @@ std::vector<Rational> abcFormula(Wide a, Wide b, Wide c, const StepWriter& w,
   const Wide d = b * b - 4 * a * c;
   const auto num = [&](Wide v) { return fraction(v, 1, n); };
   const auto factor = [&](Wide v) { return w.factor(Rational::whole(v)); };
-  const std::string times = std::string(sheet::times(n));
-  steps->push_back({"abc-Formel mit " + w.math("a = " + num(a)) + ", " +
-                        w.math("b = " + num(b)) + " und " +
-                        w.math("c = " + num(c)) + ": Diskriminante " +
-                        w.math("D = b" + superscript(2, n) + " " + w.minus() +
-                               " 4ac = " + factor(b) + superscript(2, n) + " " +
-                               w.minus() + " 4" + times + factor(a) + times +
-                               factor(c) + " = " + num(d)) +
-                        ".",
-                    "discriminant"});
+  steps->push_back(discriminant(a, b, c, w));
   if (d < 0) {
     steps->push_back(
         {"Da " + w.math("D") + " negativ ist, hat die Gleichung keine Lösung.",
