@@ -121,7 +121,7 @@ class TextWriter : public PageWriter {
   void beginTasks(const Part& part) override {
     listsBefore_ = 0;
     if (!part.first) out += rule();
-    out += title_ + "\n";
+    out += wrap("", title_);
     out += (part.group.empty() ? "" : part.group + " · ") + "Code: " + code_ +
            "\n\n";
   }
@@ -171,7 +171,7 @@ class TextWriter : public PageWriter {
 
   void beginKey(const Part& part) override {
     if (!part.first) out += rule();
-    if (key_ == KeyMode::Only) out += title_ + "\n";
+    if (key_ == KeyMode::Only) out += wrap("", title_);
     out += "Lösungen" + (part.group.empty() ? "" : " – " + part.group) +
            " – Code: " + code_ + "\n\n";
   }

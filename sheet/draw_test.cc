@@ -372,14 +372,19 @@ TEST(Draw, UniformBelowDrawsAgainBelowTheLastWholeMultiple) {
   EXPECT_EQ(uniformBelow(even, 4), 3u);
 }
 
-TEST(Draw, UniformBelowHasNoBias) {
-  // Seven does not divide 2^64: a plain remainder would favour the low
-  // values by a hair; the rejection keeps every value within chance.
+// A plain remainder of 64-bit draws favours the values below 2^64 mod n,
+// which for n = 3·2^62 are those below 2^62: each has two draws that give
+// it (x and x + n) where the others have one, so a remainder gives them
+// half the time instead of a third. 30,000 draws tell the two apart by
+// more than 20 standard deviations (√(30000 · 1/3 · 2/3) ≈ 82 draws).
+TEST(Draw, UniformBelowFavoursNoValue) {
+  const std::uint64_t n = 3 * (std::uint64_t{1} << 62);
+  const std::uint64_t rest = std::uint64_t{1} << 62;  // 2^64 mod n
   std::mt19937_64 engine(1);
-  std::map<std::uint64_t, int> counts;
-  for (int i = 0; i < 70000; ++i) ++counts[uniformBelow(engine, 7)];
-  ASSERT_EQ(counts.size(), 7u);
-  for (const auto& [v, n] : counts) EXPECT_NEAR(n, 10000, 600) << v;
+  constexpr int kDraws = 30000;
+  int low = 0;
+  for (int i = 0; i < kDraws; ++i) low += uniformBelow(engine, n) < rest;
+  EXPECT_NEAR(low, kDraws / 3, 500) << "values below 2^64 mod n favoured";
 }
 
 }  // namespace
