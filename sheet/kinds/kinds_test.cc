@@ -300,6 +300,23 @@ TEST(Kinds, ASheetOfSeveralKindsGroupsThemAndSplitsTheCount) {
   }
 }
 
+// Every user of a kind finds the facet it asks for, and the kind its name
+// and words: a kind of the table that lacked one would fail only where a
+// format or the page reached for it.
+TEST(Kinds, EveryKindOfTheTableHasEveryFacet) {
+  for (const TaskKind* kind : taskKinds()) {
+    const TaskKind::Facets& f = kind->facets();
+    EXPECT_TRUE(f.tasks && f.wording && f.working && f.quiz && f.graph &&
+                f.practice)
+        << kind->name();
+    EXPECT_NE(*f.name, '\0');
+    EXPECT_NE(*f.description, '\0') << kind->name();
+    EXPECT_NE(*f.title, '\0') << kind->name();
+    EXPECT_EQ(kindNamed(kind->name()), kind);
+    EXPECT_EQ(kindOfId(kindId(kind)), kind);
+  }
+}
+
 // A sheet without a title of its own is named after what its kinds ask:
 // normals among them are said in the heading.
 TEST(Kinds, ADefaultTitleNamesNormalsWhereAKindAsksForThem) {
