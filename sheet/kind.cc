@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "sheet/kinds/kinds.h"
+#include "sheet/notation.h"
 
 namespace tangent::sheet {
 namespace {
@@ -62,5 +63,12 @@ const TaskKind* kindOfId(int id) {
 }
 
 const TaskKind& defaultKind() { return TANGENT_DEFAULT_KIND(); }
+
+std::vector<PracticeField> touchingPointAndTangent(int index) {
+  const std::string below =
+      index == 0 ? std::string() : subscript(index, Notation::Text);
+  return {{PracticeField::Asks::Point, "Berührpunkt B" + below + "(… | …)"},
+          {PracticeField::Asks::Line, "Tangente t" + below + ": y ="}};
+}
 
 }  // namespace tangent::sheet

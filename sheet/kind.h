@@ -124,6 +124,10 @@ struct PracticeField {
   std::string label;
 };
 
+// The row of a tangent with its touching point, "Berührpunkt B₁(… | …)"
+// and "Tangente t₁: y =", for the answer of this index (0 alone).
+std::vector<PracticeField> touchingPointAndTangent(int index);
+
 // What a student types in to practise its tasks: one row of fields per
 // answer.
 class KindPractice {
@@ -192,6 +196,27 @@ class TaskKind {
  private:
   Facets facets_;
 };
+
+// Every facet in one, for a kind whose one object answers them all.
+class AllFacets : public KindTasks,
+                  public KindWording,
+                  public KindWorking,
+                  public KindQuiz,
+                  public KindGraph,
+                  public KindPractice {};
+
+// The parts of a kind whose every facet is `all`, named and worded as
+// `names` says.
+inline TaskKind::Facets everyFacet(TaskKind::Facets names,
+                                   const AllFacets& all) {
+  names.tasks = &all;
+  names.wording = &all;
+  names.working = &all;
+  names.quiz = &all;
+  names.graph = &all;
+  names.practice = &all;
+  return names;
+}
 
 // Every kind, in the order --help and the page list them: the order of
 // the table in sheet/kinds/kinds.h, which decides nothing else.

@@ -88,17 +88,13 @@ class Horizontal : public TangentsOfSlope {
 
 const TaskKind& horizontalKind() {
   static const Horizontal facets;
-  static const TaskKind kind({
-      .name = "horizontal",
-      .description = "Waagerechte Tangenten",
-      .title = "Waagerechte Tangenten an Graphen ganzrationaler Funktionen",
-      .tasks = &facets,
-      .wording = &facets,
-      .working = &facets,
-      .quiz = &facets,
-      .graph = &facets,
-      .practice = &facets,
-  });
+  static const TaskKind kind(everyFacet(
+      {
+          .name = "horizontal",
+          .description = "Waagerechte Tangenten",
+          .title = "Waagerechte Tangenten an Graphen ganzrationaler Funktionen",
+      },
+      facets));
   return kind;
 }
 

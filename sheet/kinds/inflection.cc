@@ -21,12 +21,7 @@ constexpr StepMarks kMarks[] = {
     {"slope", 1, Afb::I},       {"line", 1, Afb::I},
 };
 
-class Inflection : public KindTasks,
-                   public KindWording,
-                   public KindWorking,
-                   public KindQuiz,
-                   public KindGraph,
-                   public KindPractice {
+class Inflection : public AllFacets {
  public:
   std::string refuse(const TaskSettings& s) const override {
     if (s.degree == 2) {
@@ -148,18 +143,14 @@ class Inflection : public KindTasks,
 
 const TaskKind& inflectionKind() {
   static const Inflection facets;
-  static const TaskKind kind({
-      .name = "inflection",
-      .description = "Wendepunkt und Wendetangente",
-      .title = "Wendepunkt und Wendetangente",
-      .pointName = "W",
-      .tasks = &facets,
-      .wording = &facets,
-      .working = &facets,
-      .quiz = &facets,
-      .graph = &facets,
-      .practice = &facets,
-  });
+  static const TaskKind kind(everyFacet(
+      {
+          .name = "inflection",
+          .description = "Wendepunkt und Wendetangente",
+          .title = "Wendepunkt und Wendetangente",
+          .pointName = "W",
+      },
+      facets));
   return kind;
 }
 

@@ -15,12 +15,7 @@
 
 namespace tangent::sheet {
 
-class LineAtPoint : public KindTasks,
-                    public KindWording,
-                    public KindWorking,
-                    public KindQuiz,
-                    public KindGraph,
-                    public KindPractice {
+class LineAtPoint : public AllFacets {
  public:
   // `self` gives the kind whose facets this is, for its tasks; `line`
   // says whether its answer is the tangent or the normal.

@@ -9,19 +9,15 @@ namespace tangent::sheet {
 
 const TaskKind& normalKind() {
   static const LineAtPoint facets(normalKind, AnswerLine::Normal);
-  static const TaskKind kind({
-      .name = "normal",
-      .description = "Normale in einem Punkt",
-      .title = "Normalen in einem Punkt des Graphen",
-      .pointName = "P",
-      .line = AnswerLine::Normal,
-      .tasks = &facets,
-      .wording = &facets,
-      .working = &facets,
-      .quiz = &facets,
-      .graph = &facets,
-      .practice = &facets,
-  });
+  static const TaskKind kind(everyFacet(
+      {
+          .name = "normal",
+          .description = "Normale in einem Punkt",
+          .title = "Normalen in einem Punkt des Graphen",
+          .pointName = "P",
+          .line = AnswerLine::Normal,
+      },
+      facets));
   return kind;
 }
 

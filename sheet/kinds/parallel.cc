@@ -7,61 +7,13 @@
 namespace tangent::sheet {
 namespace {
 
-class Parallel : public TangentsOfSlope {
+class Parallel : public TangentsToLine {
  public:
-  Parallel() : TangentsOfSlope(parallelKind) {}
-
-  std::string statement(const Task& t, const MathStyle& s) const override {
-    const Notation n = s.notation;
-    return "Gegeben sind die Funktion " + s.math("f") + " mit " +
-           s.math(functionFormula(t, n)) + " und die Gerade " +
-           s.math(givenLine(t, n)) +
-           ". Bestimmen Sie alle Punkte des Graphen von " + s.math("f") +
-           ", in denen die Tangente parallel zu " + s.math("g") +
-           " ist, und geben Sie die Gleichungen dieser Tangenten an.";
-  }
-
-  std::string instruction(const MathStyle& s) const override {
-    return "Bestimmen Sie jeweils alle Punkte des Graphen von " + s.math("f") +
-           ", in denen die Tangente parallel zur Geraden " + s.math("g") +
-           " ist, und geben Sie die Gleichungen dieser Tangenten an.";
-  }
-
-  std::string item(const Task& t, const MathStyle& s) const override {
-    const Notation n = s.notation;
-    return s.math(functionFormula(t, n)) + ", " + s.math(givenLine(t, n));
-  }
-
-  std::string title(const Task& t) const override {
-    std::string title = "Graph von f mit " +
-                        functionFormula(t, Notation::Text) + " und " +
-                        givenLine(t, Notation::Text);
-    for (int i = 0; i < t.points(); ++i) {
-      const Touch& a = t.touches[static_cast<std::size_t>(i)];
-      title += i == 0 ? ", parallele Tangente in " : " und ";
-      title += point(a.x, a.y, answerIndex(t, i));
-    }
-    return title;
-  }
-
-  std::string howToFill(int rows, const MathStyle&) const override {
-    if (rows == 2) {
-      return "Tragen Sie die Berührpunkte nach wachsendem \\(x\\) geordnet "
-             "ein, jeweils mit dem Achsenabschnitt \\(b\\) ihrer Tangente "
-             "\\(y = mx + b\\). Gibt es weniger als zwei, so tragen Sie in "
-             "jedes Feld einer Zeile ohne Punkt \\(0\\) ein.";
-    }
-    return "Tragen Sie den Berührpunkt ein, mit dem Achsenabschnitt \\(b\\) "
-           "seiner Tangente \\(y = mx + b\\).";
-  }
+  Parallel() : TangentsToLine(parallelKind, "parallel", "parallele") {}
 
  protected:
   // g has the tangents' slope.
-  Givens given(const Task& t, const Bounds& b,
-               std::uint64_t draw) const override {
-    return lineOfSlope(t, Rational(t.gives<GivenSlope>().m), b.lower, b.upper,
-                       draw);
-  }
+  Rational slopeOfLine(std::int64_t m) const override { return Rational(m); }
 
   std::optional<Step> slopeStep(const Task& t,
                                 const StepWriter& w) const override {
@@ -73,32 +25,19 @@ class Parallel : public TangentsOfSlope {
                     w.math("m = " + number(tangentSlope(t), n)) + ".",
                 "parallel slope"};
   }
-
-  std::string noneAnswer(const Task&, const MathStyle& s) const override {
-    return "Keine Tangente an den Graphen von " + s.math("f") +
-           " ist parallel zu " + s.math("g") + ".";
-  }
-  std::string noneWorking(const Task&, const StepWriter& w) const override {
-    return "Somit ist keine Tangente an den Graphen von " + w.math("f") +
-           " parallel zu " + w.math("g") + ".";
-  }
 };
 
 }  // namespace
 
 const TaskKind& parallelKind() {
   static const Parallel facets;
-  static const TaskKind kind({
-      .name = "parallel",
-      .description = "Tangenten parallel zu einer Geraden",
-      .title = "Tangenten parallel zu einer Geraden",
-      .tasks = &facets,
-      .wording = &facets,
-      .working = &facets,
-      .quiz = &facets,
-      .graph = &facets,
-      .practice = &facets,
-  });
+  static const TaskKind kind(everyFacet(
+      {
+          .name = "parallel",
+          .description = "Tangenten parallel zu einer Geraden",
+          .title = "Tangenten parallel zu einer Geraden",
+      },
+      facets));
   return kind;
 }
 

@@ -7,19 +7,15 @@ namespace tangent::sheet {
 
 const TaskKind& pointKind() {
   static const LineAtPoint facets(pointKind, AnswerLine::Tangent);
-  static const TaskKind kind({
-      .name = "point",
-      .description = "Tangente in einem Punkt",
-      .title = "Tangenten in einem Punkt des Graphen",
-      .pointName = "P",
-      .line = AnswerLine::Tangent,
-      .tasks = &facets,
-      .wording = &facets,
-      .working = &facets,
-      .quiz = &facets,
-      .graph = &facets,
-      .practice = &facets,
-  });
+  static const TaskKind kind(everyFacet(
+      {
+          .name = "point",
+          .description = "Tangente in einem Punkt",
+          .title = "Tangenten in einem Punkt des Graphen",
+          .pointName = "P",
+          .line = AnswerLine::Tangent,
+      },
+      facets));
   return kind;
 }
 

@@ -82,18 +82,15 @@ class Slope : public TangentsOfSlope {
 
 const TaskKind& slopeKind() {
   static const Slope facets;
-  static const TaskKind kind({
-      .name = "slope",
-      .description = "Tangenten mit vorgegebener Steigung",
-      .title = "Tangenten mit vorgegebener Steigung an Graphen ganzrationaler "
-               "Funktionen",
-      .tasks = &facets,
-      .wording = &facets,
-      .working = &facets,
-      .quiz = &facets,
-      .graph = &facets,
-      .practice = &facets,
-  });
+  static const TaskKind kind(everyFacet(
+      {
+          .name = "slope",
+          .description = "Tangenten mit vorgegebener Steigung",
+          .title =
+              "Tangenten mit vorgegebener Steigung an Graphen ganzrationaler "
+              "Funktionen",
+      },
+      facets));
   return kind;
 }
 

@@ -218,6 +218,17 @@ std::vector<Field> TangentsOfSlope::fields() const {
   return {Field::X, Field::Y, Field::B};
 }
 
+std::string TangentsOfSlope::howToFill(int rows, const MathStyle&) const {
+  if (rows == 2) {
+    return "Tragen Sie die Berührpunkte nach wachsendem \\(x\\) geordnet "
+           "ein, jeweils mit dem Achsenabschnitt \\(b\\) ihrer Tangente "
+           "\\(y = mx + b\\). Gibt es weniger als zwei, so tragen Sie in "
+           "jedes Feld einer Zeile ohne Punkt \\(0\\) ein.";
+  }
+  return "Tragen Sie den Berührpunkt ein, mit dem Achsenabschnitt \\(b\\) "
+         "seiner Tangente \\(y = mx + b\\).";
+}
+
 GraphExtras TangentsOfSlope::extras(const Task& t) const {
   GraphExtras e;
   if (const auto* g = std::get_if<GivenLine>(&t.given)) {
@@ -227,12 +238,58 @@ GraphExtras TangentsOfSlope::extras(const Task& t) const {
 }
 
 std::vector<PracticeField> TangentsOfSlope::row(int index) const {
-  const MathStyle text{Notation::Text, nullptr};
-  const StepWriter w(text);
-  return {{PracticeField::Asks::Point,
-           "Berührpunkt " + w.indexed("B", index) + "(… | …)"},
-          {PracticeField::Asks::Line,
-           "Tangente " + w.indexed("t", index) + ": y ="}};
+  return touchingPointAndTangent(index);
+}
+
+std::string TangentsToLine::statement(const Task& t, const MathStyle& s) const {
+  const Notation n = s.notation;
+  return "Gegeben sind die Funktion " + s.math("f") + " mit " +
+         s.math(functionFormula(t, n)) + " und die Gerade " +
+         s.math(givenLine(t, n)) +
+         ". Bestimmen Sie alle Punkte des Graphen von " + s.math("f") +
+         ", in denen die Tangente " + relation_ + " zu " + s.math("g") +
+         " ist, und geben Sie die Gleichungen dieser Tangenten an.";
+}
+
+std::string TangentsToLine::instruction(const MathStyle& s) const {
+  return "Bestimmen Sie jeweils alle Punkte des Graphen von " + s.math("f") +
+         ", in denen die Tangente " + relation_ + " zur Geraden " +
+         s.math("g") +
+         " ist, und geben Sie die Gleichungen dieser Tangenten an.";
+}
+
+std::string TangentsToLine::item(const Task& t, const MathStyle& s) const {
+  const Notation n = s.notation;
+  return s.math(functionFormula(t, n)) + ", " + s.math(givenLine(t, n));
+}
+
+std::string TangentsToLine::title(const Task& t) const {
+  std::string title = "Graph von f mit " + functionFormula(t, Notation::Text) +
+                      " und " + givenLine(t, Notation::Text);
+  for (int i = 0; i < t.points(); ++i) {
+    const Touch& a = t.touches[static_cast<std::size_t>(i)];
+    title +=
+        i == 0 ? std::string(", ") + adjective_ + " Tangente in " : " und ";
+    title += point(a.x, a.y, answerIndex(t, i));
+  }
+  return title;
+}
+
+Givens TangentsToLine::given(const Task& t, const Bounds& b,
+                             std::uint64_t draw) const {
+  return lineOfSlope(t, slopeOfLine(t.gives<GivenSlope>().m), b.lower, b.upper,
+                     draw);
+}
+
+std::string TangentsToLine::noneAnswer(const Task&, const MathStyle& s) const {
+  return "Keine Tangente an den Graphen von " + s.math("f") + " ist " +
+         relation_ + " zu " + s.math("g") + ".";
+}
+
+std::string TangentsToLine::noneWorking(const Task&,
+                                        const StepWriter& w) const {
+  return "Somit ist keine Tangente an den Graphen von " + w.math("f") + " " +
+         relation_ + " zu " + w.math("g") + ".";
 }
 
 GivenLine lineOfSlope(const Task& t, const Rational& k, std::int64_t lower,

@@ -19,12 +19,7 @@
 
 namespace tangent::sheet {
 
-class TangentsOfSlope : public KindTasks,
-                        public KindWording,
-                        public KindWorking,
-                        public KindQuiz,
-                        public KindGraph,
-                        public KindPractice {
+class TangentsOfSlope : public AllFacets {
  public:
   // `self` gives the kind whose facets this is, for its tasks.
   explicit TangentsOfSlope(const TaskKind& (*self)()) : self_(self) {}
@@ -34,6 +29,8 @@ class TangentsOfSlope : public KindTasks,
   std::vector<Step> working(const Task& t, const MathStyle& s) const final;
   int rows(const TaskSettings& s) const final;
   std::vector<Field> fields() const override;
+  // The touching points, each with its tangent's intercept.
+  std::string howToFill(int rows, const MathStyle& s) const override;
   GraphExtras extras(const Task& t) const final;
   std::vector<PracticeField> row(int index) const final;
 
@@ -70,6 +67,38 @@ class TangentsOfSlope : public KindTasks,
 
  private:
   const TaskKind& (*self_)();
+};
+
+// The kinds of the family that give a line g: y = k·x + c and ask for
+// the tangents that stand to it as one word says, "parallel" or
+// "senkrecht": they word their tasks alike but for that word. Each says
+// how g's slope k follows from the tangents' and how the working finds
+// the tangents' slope from k.
+class TangentsToLine : public TangentsOfSlope {
+ public:
+  // `relation` as in "parallel zu g", `adjective` as in "parallele
+  // Tangente".
+  TangentsToLine(const TaskKind& (*self)(), const char* relation,
+                 const char* adjective)
+      : TangentsOfSlope(self), relation_(relation), adjective_(adjective) {}
+
+  std::string statement(const Task& t, const MathStyle& s) const final;
+  std::string instruction(const MathStyle& s) const final;
+  std::string item(const Task& t, const MathStyle& s) const final;
+  std::string title(const Task& t) const final;
+
+ protected:
+  // g's slope, for tangents of slope m.
+  virtual Rational slopeOfLine(std::int64_t m) const = 0;
+
+  Givens given(const Task& t, const Bounds& bounds,
+               std::uint64_t draw) const final;
+  std::string noneAnswer(const Task& t, const MathStyle& s) const final;
+  std::string noneWorking(const Task& t, const StepWriter& w) const final;
+
+ private:
+  const char* relation_;
+  const char* adjective_;
 };
 
 // The tangents' slope decided by a line g: y = k·x + c, with g's

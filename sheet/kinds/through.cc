@@ -543,12 +543,7 @@ void tangentSteps(const Task& t, const std::vector<Rational>& roots,
   }
 }
 
-class Through : public KindTasks,
-                public KindWording,
-                public KindWorking,
-                public KindQuiz,
-                public KindGraph,
-                public KindPractice {
+class Through : public AllFacets {
  public:
   std::string refuse(const TaskSettings& s) const override {
     if (s.all) {
@@ -668,12 +663,7 @@ class Through : public KindTasks,
   }
 
   std::vector<PracticeField> row(int index) const override {
-    const MathStyle text{Notation::Text, nullptr};
-    const StepWriter w(text);
-    return {{PracticeField::Asks::Point,
-             "Berührpunkt " + w.indexed("B", index) + "(… | …)"},
-            {PracticeField::Asks::Line,
-             "Tangente " + w.indexed("t", index) + ": y ="}};
+    return touchingPointAndTangent(index);
   }
 };
 
@@ -681,17 +671,13 @@ class Through : public KindTasks,
 
 const TaskKind& throughKind() {
   static const Through facets;
-  static const TaskKind kind({
-      .name = "through",
-      .description = "Tangenten durch einen Punkt",
-      .title = "Tangenten durch einen Punkt außerhalb des Graphen",
-      .tasks = &facets,
-      .wording = &facets,
-      .working = &facets,
-      .quiz = &facets,
-      .graph = &facets,
-      .practice = &facets,
-  });
+  static const TaskKind kind(everyFacet(
+      {
+          .name = "through",
+          .description = "Tangenten durch einen Punkt",
+          .title = "Tangenten durch einen Punkt außerhalb des Graphen",
+      },
+      facets));
   return kind;
 }
 
