@@ -160,9 +160,10 @@ TEST_F(OutputFileTest, ASpooledOutputArrivesWholeEveryWay) {
   reader.join();
   close(pipe[0]);
   ASSERT_EQ(status, WriteStatus::Written) << error;
-  EXPECT_EQ(contents(at("new.docx")), bytes);
-  EXPECT_EQ(contents(at("second")), bytes) << "written in place";
-  EXPECT_EQ(piped, bytes);
+  // Compared as a whole: a difference of megabytes of lines is no message.
+  EXPECT_TRUE(contents(at("new.docx")) == bytes) << "replaced";
+  EXPECT_TRUE(contents(at("second")) == bytes) << "written in place";
+  EXPECT_TRUE(piped == bytes) << "piped";
 }
 
 TEST_F(OutputFileTest, PipesAndDevicesAreWrittenIntoNotReplaced) {

@@ -40,7 +40,7 @@ TEST(Spool, GivesBackEveryByteInOrder) {
   ASSERT_GE(fd, 0);
   unlink(name);
   ASSERT_TRUE(spool.copyTo(fd, &error)) << error;
-  EXPECT_EQ(readAll(fd), expected);
+  EXPECT_TRUE(readAll(fd) == expected);
   close(fd);
 }
 
