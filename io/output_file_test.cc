@@ -126,6 +126,24 @@ TEST_F(OutputFileTest, LinksStayLinks) {
   EXPECT_TRUE(S_ISLNK(statOf(at("dangling.txt")).st_mode));
 }
 
+// A name as long as the folder allows still gets its temporary beside it,
+// its start cut short at a character's start, whatever its characters.
+TEST_F(OutputFileTest, TheLongestNamesAreWrittenToo) {
+  const long limit = pathconf(dir_.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(limit, 32);
+  for (const std::string character : {"a", "ü", "€", "😀"}) {
+    std::string name;
+    while (name.size() + character.size() <= std::size_t(limit)) {
+      name += character;
+    }
+    std::string error;
+    EXPECT_TRUE(write(at(name), "inhalt", &error)) << character << error;
+    EXPECT_EQ(contents(at(name)), "inhalt") << character;
+    EXPECT_EQ(names(), std::vector<std::string>{name}) << character;
+    fs::remove(at(name));
+  }
+}
+
 // A large output comes from its spool whichever way its file is written:
 // replaced, in place beside a second link, or into a pipe, where the old
 // end of a longer file is cut off.
