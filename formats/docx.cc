@@ -282,9 +282,9 @@ class DocxDialect : public office::Dialect {
 
   std::string footer(const PartPage& p) const {
     const double width = p.key ? office::kKeyTextWidthMm : office::kTextWidthMm;
-    Look tabs;
-    tabs.tabs = {{width / 2, TabStop::Align::kCenter, false},
-                 {width, TabStop::Align::kRight, false}};
+    const Look tabs = Look()
+                          .tab(width / 2, TabStop::Align::kCenter)
+                          .tab(width, TabStop::Align::kRight);
     XmlWriter x;
     x.markup(kXml).markup(std::string("<w:ftr xmlns:w=\"") + kW +
                           "\" xmlns:r=\"" + kR + "\"><w:p><w:pPr>");

@@ -343,9 +343,9 @@ class OdtDialect : public office::Dialect {
     for (const PartPage& p : parts_) {
       const double width =
           p.key ? office::kKeyTextWidthMm : office::kTextWidthMm;
-      Look tabs;
-      tabs.tabs = {{width / 2, TabStop::Align::kCenter, false},
-                   {width, TabStop::Align::kRight, false}};
+      const Look tabs = Look()
+                            .tab(width / 2, TabStop::Align::kCenter)
+                            .tab(width, TabStop::Align::kRight);
       footerStyles.push_back(
           footers.of(paragraphStyle(office::Style::kFooter).id, tabs, ""));
     }

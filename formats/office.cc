@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <stdexcept>
 
 #include "formats/office_picture.h"
 #include "formats/page.h"
@@ -166,109 +167,65 @@ bool Look::empty() const {
 
 std::vector<ParagraphStyle> paragraphStyles(int spaceMm) {
   using A = TabStop::Align;
-  std::vector<ParagraphStyle> s(static_cast<std::size_t>(Style::kFooter) + 1);
-  auto set = [&](Style style, const char* id, const char* shown, Look look) {
-    s[static_cast<std::size_t>(style)] = {id, shown, std::move(look)};
+  return {
+      {Style::kStandard, "Standard", "Standard",
+       Look().before(0).after(0).lineHeight(115)},
+      {Style::kTitle, "Blatttitel", "Blatttitel",
+       Look().after(2).size(16).strong().withNext().heading(1)},
+      {Style::kGroup, "Gruppe", "Gruppe", Look().after(1).size(12).strong()},
+      {Style::kCode, "Code", "Code",
+       Look().after(2).size(10).inColour("333333")},
+      // Each label's line runs to a tab stop filled with a rule, so that
+      // it keeps to the width of the page.
+      {Style::kNameLine, "Namenszeile", "Namenszeile",
+       Look()
+           .before(5)
+           .after(3)
+           .lineHeight(150)
+           .tab(kTextWidthMm * 0.52, A::kLeft, true)
+           .tab(kTextWidthMm * 0.74, A::kLeft, true)
+           .tab(kTextWidthMm, A::kRight, true)},
+      {Style::kMarks, "Punkte", "Punkte", Look().after(4).toTheEnd()},
+      // An instruction stands with the first task it heads.
+      {Style::kInstruction, "Anweisung", "Anweisung",
+       Look().after(2).withNext()},
+      // A task with its number hanging left of it and its marks at the
+      // right end of its last line.
+      {Style::kTask, "Aufgabe", "Aufgabe",
+       Look()
+           .after(2.5)
+           .whole()
+           .hanging(kListIndentMm)
+           .tab(kTextWidthMm, A::kRight)},
+      {Style::kAnswer, "Loesung", "Lösung", Look().before(1).withNext()},
+      {Style::kWorking, "Rechenweg", "Rechenweg",
+       Look().size(10).withNext().whole()},
+      // The room for working is the space above an empty paragraph of
+      // tiny type, so that a teacher sets its height in one place.
+      {Style::kSpace, "Platz", "Platz für die Rechnung",
+       Look()
+           .before(spaceMm > 0 ? spaceMm : 20)
+           .after(0)
+           .lineHeight(100)
+           .size(2)},
+      {Style::kKey, "Loesungen", "Lösungen",
+       Look().after(3).size(14).strong().withNext().heading(2)},
+      {Style::kKeyNumber, "SchluesselNummer", "Schlüssel Nummer",
+       Look().before(1).size(10).strong().withNext()},
+      // The working of an answer stays with its graph and is not split.
+      {Style::kKeyText, "SchluesselText", "Schlüssel Text",
+       Look().lineHeight(110).size(8).withNext().whole()},
+      {Style::kPicture, "Grafik", "Grafik", Look().before(1).after(3)},
+      {Style::kFooter, "Fusszeile", "Fußzeile", Look().size(9)},
   };
-  Look l;
-  l.beforeMm = 0;
-  l.afterMm = 0;
-  l.lineHeightPercent = 115;
-  set(Style::kStandard, "Standard", "Standard", l);
-  l = {};
-  l.afterMm = 2;
-  l.keepWithNext = true;
-  l.fontPt = 16;
-  l.bold = true;
-  l.outline = 1;
-  set(Style::kTitle, "Blatttitel", "Blatttitel", l);
-  l = {};
-  l.afterMm = 1;
-  l.fontPt = 12;
-  l.bold = true;
-  set(Style::kGroup, "Gruppe", "Gruppe", l);
-  l = {};
-  l.afterMm = 2;
-  l.fontPt = 10;
-  l.colour = "333333";
-  set(Style::kCode, "Code", "Code", l);
-  // Each label's line runs to a tab stop filled with a rule, so that it
-  // keeps to the width of the page.
-  l = {};
-  l.beforeMm = 5;
-  l.afterMm = 3;
-  l.lineHeightPercent = 150;
-  l.tabs = {{kTextWidthMm * 0.52, A::kLeft, true},
-            {kTextWidthMm * 0.74, A::kLeft, true},
-            {kTextWidthMm, A::kRight, true}};
-  set(Style::kNameLine, "Namenszeile", "Namenszeile", l);
-  l = {};
-  l.afterMm = 4;
-  l.alignEnd = true;
-  set(Style::kMarks, "Punkte", "Punkte", l);
-  // An instruction stands with the first task it heads.
-  l = {};
-  l.afterMm = 2;
-  l.keepWithNext = true;
-  set(Style::kInstruction, "Anweisung", "Anweisung", l);
-  // A task with its number hanging left of it and its marks at the right
-  // end of its last line.
-  l = {};
-  l.afterMm = 2.5;
-  l.keepTogether = true;
-  l.hangingMm = kListIndentMm;
-  l.tabs = {{kTextWidthMm, A::kRight, false}};
-  set(Style::kTask, "Aufgabe", "Aufgabe", l);
-  l = {};
-  l.beforeMm = 1;
-  l.keepWithNext = true;
-  set(Style::kAnswer, "Loesung", "Lösung", l);
-  l = {};
-  l.keepWithNext = true;
-  l.keepTogether = true;
-  l.fontPt = 10;
-  set(Style::kWorking, "Rechenweg", "Rechenweg", l);
-  // The room for working is the space above an empty paragraph of tiny
-  // type, so that a teacher sets its height in one place.
-  l = {};
-  l.beforeMm = spaceMm > 0 ? spaceMm : 20;
-  l.afterMm = 0;
-  l.lineHeightPercent = 100;
-  l.fontPt = 2;
-  set(Style::kSpace, "Platz", "Platz für die Rechnung", l);
-  l = {};
-  l.afterMm = 3;
-  l.keepWithNext = true;
-  l.fontPt = 14;
-  l.bold = true;
-  l.outline = 2;
-  set(Style::kKey, "Loesungen", "Lösungen", l);
-  l = {};
-  l.beforeMm = 1;
-  l.keepWithNext = true;
-  l.fontPt = 10;
-  l.bold = true;
-  set(Style::kKeyNumber, "SchluesselNummer", "Schlüssel Nummer", l);
-  // The working of an answer stays with its graph and is not split.
-  l = {};
-  l.keepWithNext = true;
-  l.keepTogether = true;
-  l.lineHeightPercent = 110;
-  l.fontPt = 8;
-  set(Style::kKeyText, "SchluesselText", "Schlüssel Text", l);
-  l = {};
-  l.beforeMm = 1;
-  l.afterMm = 3;
-  set(Style::kPicture, "Grafik", "Grafik", l);
-  l = {};
-  l.fontPt = 9;
-  set(Style::kFooter, "Fusszeile", "Fußzeile", l);
-  return s;
 }
 
 const ParagraphStyle& paragraphStyle(const std::vector<ParagraphStyle>& all,
                                      Style s) {
-  return all[static_cast<std::size_t>(s)];
+  for (const ParagraphStyle& p : all) {
+    if (p.style == s) return p;
+  }
+  throw std::logic_error("kein Absatzformat für einen Zweck des Blattes");
 }
 
 const CharacterStyle kFormula{"Formel", "Formel", false, true};
@@ -386,10 +343,9 @@ class OfficeWriter : public PageWriter {
     // A task keeps with its answer, or else with its room for working.
     Look own;
     if (e.withAnswer) {
-      own.keepWithNext = true;
-      own.afterMm = 0;
+      own.withNext().after(0);
     } else if (e.spaceMm > 0) {
-      own.keepWithNext = true;
+      own.withNext();
     }
     paragraph(Style::kTask, std::move(item), std::move(own));
     if (e.withAnswer) {
@@ -431,10 +387,7 @@ class OfficeWriter : public PageWriter {
     // Without a graph, the working ends the entry and lets the next one go
     // to another column.
     Look own;
-    if (!e.graph) {
-      own.keepWithNext = false;
-      own.afterMm = 3;
-    }
+    if (!e.graph) own.withNext(false).after(3);
     paragraph(Style::kKeyText, steps(e.working), std::move(own));
     if (e.graph) {
       paragraph(Style::kPicture, {picture(*e.task, kKeyGraphWidthMm)});

@@ -66,6 +66,7 @@ struct TabStop {
 
 // How a paragraph looks: what its style sets, or what a paragraph sets
 // beyond its style. What is not set comes from the style it is based on.
+// The setters chain, so that the style table reads as a table.
 struct Look {
   std::optional<double> beforeMm, afterMm;
   std::optional<int> lineHeightPercent;
@@ -80,24 +81,26 @@ struct Look {
   double hangingMm = 0;
   std::vector<TabStop> tabs;
 
+  Look& before(double mm) { return beforeMm = mm, *this; }
+  Look& after(double mm) { return afterMm = mm, *this; }
+  Look& lineHeight(int percent) { return lineHeightPercent = percent, *this; }
+  Look& size(double pt) { return fontPt = pt, *this; }
+  Look& strong() { return bold = true, *this; }
+  Look& inColour(const char* rgb) { return colour = rgb, *this; }
+  Look& toTheEnd() { return alignEnd = true, *this; }
+  Look& withNext(bool keep = true) { return keepWithNext = keep, *this; }
+  Look& whole() { return keepTogether = true, *this; }
+  Look& heading(int level) { return outline = level, *this; }
+  Look& hanging(double mm) { return hangingMm = mm, *this; }
+  Look& tab(double mm, TabStop::Align align, bool rule = false) {
+    tabs.push_back({mm, align, rule});
+    return *this;
+  }
+
   bool empty() const;
 };
 
-// A named style that the teacher sees, changes and applies.
-struct ParagraphStyle {
-  const char* id;     // ASCII, as the package refers to it: "Loesung"
-  const char* shown;  // as the teacher sees it: "Lösung"
-  Look look;
-};
-
-struct CharacterStyle {
-  const char* id;
-  const char* shown;
-  bool bold = false;
-  bool formula = false;  // never hyphenated nor spell-checked
-};
-
-// Every style of the sheet, in the order a style list shows them.
+// The sheet's paragraph styles, by what they are for.
 enum class Style {
   kStandard,
   kTitle,
@@ -116,7 +119,23 @@ enum class Style {
   kPicture,
   kFooter,
 };
-// The styles' look, with the room for working `spaceMm` high.
+// A named style that the teacher sees, changes and applies.
+struct ParagraphStyle {
+  Style style;
+  const char* id;     // ASCII, as the package refers to it: "Loesung"
+  const char* shown;  // as the teacher sees it: "Lösung"
+  Look look;
+};
+
+struct CharacterStyle {
+  const char* id;
+  const char* shown;
+  bool bold = false;
+  bool formula = false;  // never hyphenated nor spell-checked
+};
+
+// Every style, in the order a style list shows them, the first the one
+// the others are based on; the room for working is `spaceMm` high.
 std::vector<ParagraphStyle> paragraphStyles(int spaceMm);
 const ParagraphStyle& paragraphStyle(const std::vector<ParagraphStyle>& all,
                                      Style s);
