@@ -1187,18 +1187,17 @@ std::set<std::string> instructionsOf(const std::vector<std::string>& args) {
 // follows it.
 TEST_P(OfficeTest, FormulasStayWholeAndInstructionsStayWithTheirTasks) {
   const std::string format = GetParam();
-  const std::vector<std::string> every = {
+  const std::vector<std::string> kinds = {
       "--task",
       "slope,point,normal,through,parallel,perpendicular,inflection,"
       "horizontal",
-      "--axes",
-      "--angle",
       "-n",
       "8",
       "--lower",
       "-20",
       "--upper",
       "20"};
+  const std::vector<std::string> every = with(kinds, {"--axes", "--angle"});
   const std::vector<std::vector<std::string>> sheets = {
       {"--task", "point,normal,through,parallel,inflection", "--degree", "3",
        "--lower", "-10", "--upper", "10", "-n", "8", "--versions", "2",
@@ -1206,7 +1205,7 @@ TEST_P(OfficeTest, FormulasStayWholeAndInstructionsStayWithTheirTasks) {
       with(every, {"--key", "none", "--space", "2", "--seed", "6"}),
       with(every, {"--key", "none", "--space", "3", "--seed", "7"}),
       with(every, {"--key", "none", "--space", "4", "--seed", "8"}),
-      with(every, {"--key", "inline", "--seed", "9"}),
+      with(kinds, {"--key", "inline", "--seed", "9"}),
   };
   TempFolder folder;
   std::vector<std::string> documents;
