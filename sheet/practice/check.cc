@@ -35,6 +35,7 @@ struct ReadRow {
   State state = State::Empty;
   std::vector<Answer> fields;
   bool unreadable = false;
+  int repeats = -1;  // the earlier row it repeats, field by field
 };
 
 // What the task's kind asks and gives, for the hints.
@@ -128,12 +129,9 @@ std::string pointHint(const Context& c, const Touch& want, const Answer& a) {
     return "Die x-Koordinate stimmt, die y-Koordinate nicht: setzen Sie x = " +
            num(x) + " in f ein.";
   }
-  if (a.y == y) {
-    if (a.x == -x) {
-      return "Die y-Koordinate stimmt, die x-Koordinate hat das falsche "
-             "Vorzeichen.";
-    }
-    return "Die y-Koordinate stimmt, die x-Koordinate nicht.";
+  if (a.y == y && a.x == -x) {
+    return "Die y-Koordinate stimmt, die x-Koordinate hat das falsche "
+           "Vorzeichen.";
   }
   if (a.x == -x && a.y == -y) return "Beide Vorzeichen sind falsch.";
   for (const Touch& other : c.task.touches) {
@@ -145,25 +143,27 @@ std::string pointHint(const Context& c, const Touch& want, const Answer& a) {
   if (c.xGiven) {
     return "Die x-Koordinate von P ist gegeben: x\u2080 = " + num(x) + ".";
   }
+  // A point of the graph is the better lead than a y that happens to be
+  // right.
   Rational value, slope;
-  if (!valueAt(c.task, a.x, &value, &slope)) {
-    return "Der Punkt liegt nicht auf dem Graphen von f.";
+  const bool known = valueAt(c.task, a.x, &value, &slope);
+  if (known && value == a.y) {
+    if (c.slopeGiven) {
+      return "Der Punkt liegt auf dem Graphen von f, aber die Tangente hat "
+             "dort die Steigung " +
+             num(slope) + ".";
+    }
+    if (c.pointGiven) {
+      return "Der Punkt liegt auf dem Graphen von f, aber seine Tangente geht "
+             "nicht durch P.";
+    }
+    return "Der Punkt liegt auf dem Graphen von f, ist aber nicht der " +
+           c.noun + ".";
   }
-  if (value != a.y) {
-    return "Der Punkt liegt nicht auf dem Graphen von f: f(" + num(a.x) +
-           ") = " + num(value) + ".";
-  }
-  if (c.slopeGiven) {
-    return "Der Punkt liegt auf dem Graphen von f, aber die Tangente hat dort "
-           "die Steigung " +
-           num(slope) + ".";
-  }
-  if (c.pointGiven) {
-    return "Der Punkt liegt auf dem Graphen von f, aber seine Tangente geht "
-           "nicht durch P.";
-  }
-  return "Der Punkt liegt auf dem Graphen von f, ist aber nicht der " + c.noun +
-         ".";
+  if (a.y == y) return "Die y-Koordinate stimmt, die x-Koordinate nicht.";
+  if (!known) return "Der Punkt liegt nicht auf dem Graphen von f.";
+  return "Der Punkt liegt nicht auf dem Graphen von f: f(" + num(a.x) +
+         ") = " + num(value) + ".";
 }
 
 // Why slope `v` is not `want.m`, or empty where nothing in particular
@@ -248,6 +248,10 @@ std::string lineHint(const Context& c, const Touch& want, const Answer& a) {
            c.named + " nach.";
   }
   const std::string why = slopeReason(c, want, a.m);
+  if (a.b == b && a.m == -m) {
+    return "Der y-Achsenabschnitt stimmt, die Steigung hat das falsche "
+           "Vorzeichen.";
+  }
   if (a.b == b) {
     return "Der y-Achsenabschnitt stimmt, die Steigung nicht" +
            (why.empty() ? std::string() : ": " + why) + ".";
@@ -381,7 +385,9 @@ std::vector<int> match(const std::vector<std::vector<AnswerField>>& form,
     }
     current[r] = -1;
     self(self, r + 1);
-    if (rows[r].state != ReadRow::State::Answered) return;
+    if (rows[r].state != ReadRow::State::Answered || rows[r].repeats >= 0) {
+      return;
+    }
     for (std::size_t k = 0; k < t.touches.size(); ++k) {
       if (used[k]) continue;
       used[k] = true;
@@ -432,18 +438,29 @@ std::string fieldNoun(const Context& c, FieldKind k) {
   return "die " + lineNoun(c.task);
 }
 
-// Whether two rows hold the same typed answer in some field.
-bool repeats(const ReadRow& a, const ReadRow& b) {
-  for (std::size_t f = 0; f < a.fields.size() && f < b.fields.size(); ++f) {
+// Whether two rows hold the same answers, field by field.
+bool sameRow(const ReadRow& a, const ReadRow& b) {
+  if (a.fields.size() != b.fields.size()) return false;
+  for (std::size_t f = 0; f < a.fields.size(); ++f) {
     const Answer &p = a.fields[f], &q = b.fields[f];
-    if (p.kind != q.kind) continue;
-    if ((p.kind == Answer::Kind::Point && p.x == q.x && p.y == q.y) ||
-        (p.kind == Answer::Kind::Line && p.m == q.m && p.b == q.b) ||
-        (p.kind == Answer::Kind::Number && p.value == q.value)) {
-      return true;
-    }
+    if (p.kind != q.kind) return false;
+    const bool same = p.kind == Answer::Kind::Point  ? p.x == q.x && p.y == q.y
+                      : p.kind == Answer::Kind::Line ? p.m == q.m && p.b == q.b
+                      : p.kind == Answer::Kind::Number
+                          ? p.value == q.value
+                          : p.kind == Answer::Kind::Empty;
+    if (!same) return false;
   }
-  return false;
+  return true;
+}
+
+// "Tangente t₁" of "Tangente t₁: y =", "Berührpunkt B" of "Berührpunkt
+// B(… | …)".
+std::string shortLabel(const std::string& label) {
+  std::size_t end = label.find_first_of("(:=");
+  if (end == std::string::npos) end = label.size();
+  while (end > 0 && label[end - 1] == ' ') --end;
+  return label.substr(0, end);
 }
 
 void join(std::string& out, const std::string& more) {
@@ -461,6 +478,15 @@ Verdict checkAnswers(const Task& t, const AnswerForm& form,
   for (std::size_t r = 0; r < form.rows.size(); ++r) {
     rows.push_back(
         readRow(form.rows[r], r < typed.size() ? &typed[r] : nullptr));
+  }
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (std::size_t k = 0; k < r && rows[r].repeats < 0; ++k) {
+      if (rows[r].state == ReadRow::State::Answered && !rows[r].unreadable &&
+          rows[k].state == ReadRow::State::Answered &&
+          sameRow(rows[r], rows[k])) {
+        rows[r].repeats = static_cast<int>(k);
+      }
+    }
   }
   const std::vector<int> matched = match(form.rows, rows, t);
 
@@ -489,15 +515,10 @@ Verdict checkAnswers(const Task& t, const AnswerForm& form,
     if (matched[r] < 0) {
       // More answers than the task has: a repeated one, or one too many.
       out.mark = row.unreadable ? Mark::Unreadable : Mark::Wrong;
-      std::string why = tooMany(c);
-      for (std::size_t other = 0; other < rows.size(); ++other) {
-        if (other != r && rows[other].state == ReadRow::State::Answered &&
-            repeats(row, rows[other])) {
-          why = "Diese Antwort steht schon in Zeile " +
-                std::to_string(other + 1) + ".";
-          break;
-        }
-      }
+      const std::string why = row.repeats >= 0
+                                  ? "Diese Antwort steht schon in Zeile " +
+                                        std::to_string(row.repeats + 1) + "."
+                                  : tooMany(c);
       for (std::size_t f = 0; f < fields.size(); ++f) {
         if (out.fields[f].mark == Mark::Empty &&
             row.fields[f].kind != Answer::Kind::Empty) {
@@ -578,10 +599,23 @@ Verdict checkAnswers(const Task& t, const AnswerForm& form,
       if (row.mark != wanted) continue;
       v.solved = false;
       if (row.mark == Mark::Unreadable) v.unreadable = true;
-      if (first.empty()) {
-        first = (several ? "Zeile " + std::to_string(r + 1) + ": " : "") +
-                row.message;
+      if (!first.empty()) continue;
+      std::string place = several ? "Zeile " + std::to_string(r + 1) : "";
+      std::string message = row.message;
+      // Text that cannot be read is named with its field.
+      for (std::size_t f = 0; f < row.fields.size(); ++f) {
+        if (row.mark != Mark::Unreadable ||
+            row.fields[f].mark != Mark::Unreadable) {
+          continue;
+        }
+        if (form.rows[r].size() > 1) {
+          if (!place.empty()) place += ", ";
+          place += shortLabel(form.rows[r][f].label);
+        }
+        message = row.fields[f].message;
+        break;
       }
+      first = (place.empty() ? "" : place + ": ") + message;
     }
   }
   if (first.find(more) == std::string::npos) join(first, more);
