@@ -16,6 +16,14 @@ namespace {
 // largest number a task needs is below 10^15 (an intercept at ±100,000).
 constexpr Wide kLargest = 1'000'000'000'000'000'000;
 
+// The most parentheses and powers within each other.
+constexpr int kDeepest = 40;
+
+// The longest answer read, in characters: ten times the longest a task
+// needs, and short enough that reading and checking stays quick on any
+// phone whatever is pasted.
+constexpr std::size_t kLongest = 1000;
+
 // What cannot be read; thrown only inside this file.
 struct Unreadable {
   std::string message;
@@ -177,6 +185,22 @@ struct Term {
 
 Wide magnitude(Wide v) { return v < 0 ? -v : v; }
 
+// a ± b and a·b, without the reduction where a term is 0 or both are
+// whole: most coefficients of a typed line are, and reducing 128-bit
+// fractions is what costs.
+Rational add(const Rational& a, const Rational& b, int sign) {
+  if (b.isZero()) return a;
+  if (a.isZero()) return sign > 0 ? b : -b;
+  if (a.den == 1 && b.den == 1) return Rational::whole(a.num + sign * b.num);
+  return sign > 0 ? a + b : a - b;
+}
+
+Rational times(const Rational& a, const Rational& b) {
+  if (a.isZero() || b.isZero()) return Rational();
+  if (a.den == 1 && b.den == 1) return Rational::whole(a.num * b.num);
+  return a * b;
+}
+
 bool fits(const Rational& r) {
   return magnitude(r.num) <= kLargest && r.den <= kLargest;
 }
@@ -202,7 +226,8 @@ class Reader {
  public:
   Reader(std::string_view text, Asked asked) : asked_(asked) {
     const std::string bytes(text);
-    for (std::size_t i = 0; i < bytes.size();) {
+    chars_.reserve(std::min(bytes.size(), kLongest + 1));
+    for (std::size_t i = 0; i < bytes.size() && chars_.size() <= kLongest;) {
       chars_.push_back(classify(io::nextCodePoint(bytes, i)));
     }
   }
@@ -210,6 +235,11 @@ class Reader {
   Answer read() {
     Answer a;
     try {
+      if (chars_.size() > kLongest) {
+        fail(kLongest, 1,
+             "bis hierher ist die Antwort schon " + std::to_string(kLongest) +
+                 " Zeichen lang; so lang ist keine Antwort");
+      }
       if (blank()) return a;
       if (saysNone()) {
         a.kind = Answer::Kind::None;
@@ -312,6 +342,7 @@ class Reader {
   void lex() {
     std::size_t i = 0;
     const std::size_t n = chars_.size();
+    tokens_.reserve(n + 1);
     while (i < n) {
       const Char& c = chars_[i];
       Token t;
@@ -411,6 +442,17 @@ class Reader {
     end.type = Tok::End;
     end.at = n;
     tokens_.push_back(end);
+    // Each open's close, found once: text of any length is read in a time
+    // that grows with its length alone.
+    partner_.assign(tokens_.size(), tokens_.size());
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < tokens_.size(); ++i) {
+      if (tokens_[i].type == Tok::Open) open.push_back(i);
+      if (tokens_[i].type == Tok::Close && !open.empty()) {
+        partner_[open.back()] = i;
+        open.pop_back();
+      }
+    }
   }
 
   bool onlyBlanksAfter(std::size_t i) const {
@@ -553,14 +595,10 @@ class Reader {
     readEquation(begin, end, a);
   }
 
-  // The matching close of the open at `k`, or `end`.
+  // The matching close of the open at `k`, or `end` where it is not
+  // closed before.
   std::size_t closing(std::size_t k, std::size_t end) const {
-    int depth = 0;
-    for (std::size_t i = k; i < end; ++i) {
-      if (tokens_[i].type == Tok::Open) ++depth;
-      if (tokens_[i].type == Tok::Close && --depth == 0) return i;
-    }
-    return end;
+    return partner_[k] < end ? partner_[k] : end;
   }
 
   // The separators at the outermost level of [begin, end).
@@ -810,20 +848,31 @@ class Reader {
     }
   }
 
+  // Signs in front, as many as typed: --x is x.
   Term unary() {
-    if (pos_ < end_ &&
-        (tokens_[pos_].type == Tok::Plus || tokens_[pos_].type == Tok::Minus)) {
-      const Token& sign = tokens_[pos_++];
-      Term t = unary();
-      if (sign.type == Tok::Minus) {
-        t.x = -t.x;
-        t.y = -t.y;
-        t.c = -t.c;
-      }
-      t.from = sign.at;
-      return t;
+    const std::size_t from = pos_;
+    bool negative = false;
+    while (pos_ < end_ && (tokens_[pos_].type == Tok::Plus ||
+                           tokens_[pos_].type == Tok::Minus)) {
+      negative ^= tokens_[pos_++].type == Tok::Minus;
     }
-    return power();
+    Term t = power();
+    if (negative) {
+      t.x = -t.x;
+      t.y = -t.y;
+      t.c = -t.c;
+    }
+    if (pos_ > from) t.from = std::min(t.from, tokens_[from].at);
+    return t;
+  }
+
+  // Parentheses and powers nest by recursion; a bound on it keeps the
+  // stack small, which a page's WebAssembly needs, whatever is pasted.
+  void deeper(const Token& t) {
+    if (++depth_ > kDeepest) {
+      fail(t, t.type == Tok::Open ? "zu viele Klammern ineinander"
+                                  : "zu viele Hochzahlen übereinander");
+    }
   }
 
   Term power() {
@@ -838,7 +887,9 @@ class Reader {
         ++pos_;
       } else if (op.type == Tok::Power) {
         ++pos_;
+        deeper(op);
         const Term e = unary();
+        --depth_;
         if (!e.constant() || !e.c.isWhole()) {
           failTerm(e, "eine Hochzahl ist hier eine ganze Zahl");
         }
@@ -920,6 +971,7 @@ class Reader {
         term.y = 1;
         return term;
       case Tok::Open: {
+        deeper(t);
         const std::size_t close = closing(pos_, end_);
         if (close == end_) fail(t, "diese Klammer wird nicht geschlossen");
         const std::size_t outer = end_;
@@ -935,6 +987,7 @@ class Reader {
         pos_ = close + 1;
         term.from = t.at;
         term.to = tokens_[close].at + 1;
+        --depth_;
         return term;
       }
       case Tok::Name:
@@ -973,10 +1026,9 @@ class Reader {
     Term t;
     t.from = a.from;
     t.to = b.to;
-    const Rational s = sign;
-    t.x = a.x + s * b.x;
-    t.y = a.y + s * b.y;
-    t.c = a.c + s * b.c;
+    t.x = add(a.x, b.x, sign);
+    t.y = add(a.y, b.y, sign);
+    t.c = add(a.c, b.c, sign);
     return t;
   }
 
@@ -1003,9 +1055,9 @@ class Reader {
     }
     const Term& number = a.constant() ? a : b;
     const Term& other = a.constant() ? b : a;
-    t.x = other.x * number.c;
-    t.y = other.y * number.c;
-    t.c = other.c * number.c;
+    t.x = times(other.x, number.c);
+    t.y = times(other.y, number.c);
+    t.c = times(other.c, number.c);
     return checked(t);
   }
 
@@ -1019,15 +1071,18 @@ class Reader {
                       " geteilt ergibt keine Gerade");
     }
     if (b.c.isZero()) failTerm(b, "Division durch 0");
-    t.x = a.x / b.c;
-    t.y = a.y / b.c;
-    t.c = a.c / b.c;
+    const Rational inverse = Rational(1) / b.c;
+    t.x = times(a.x, inverse);
+    t.y = times(a.y, inverse);
+    t.c = times(a.c, inverse);
     return checked(t);
   }
 
   Asked asked_;
   std::vector<Char> chars_;
   std::vector<Token> tokens_;
+  std::vector<std::size_t> partner_;  // of each open, its close
+  int depth_ = 0;
   int decimals_ = 0;
   std::size_t pos_ = 0, end_ = 0;
 };

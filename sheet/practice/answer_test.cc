@@ -225,6 +225,34 @@ TEST(ReadAnswer, WhatCannotBeReadIsNamedWithItsPlace) {
   }
 }
 
+// Text of any length and depth is read in one pass or refused, without
+// the deep recursion that a page's small WebAssembly stack would not
+// survive.
+TEST(ReadAnswer, LongAndDeepTextIsReadOrRefusedWithoutHarm) {
+  const Answer pasted = readAnswer(std::string(100000, '1'), Asked::Number);
+  ASSERT_EQ(pasted.kind, Answer::Kind::Unreadable);
+  EXPECT_NE(pasted.message.find("an Stelle 1001: Bis hierher ist die Antwort "
+                                "schon 1000 Zeichen lang"),
+            std::string::npos)
+      << pasted.message;
+  const std::string deep = std::string(400, '(') + "x" + std::string(400, ')');
+  const Answer nested = readAnswer(deep, Asked::Line);
+  ASSERT_EQ(nested.kind, Answer::Kind::Unreadable);
+  EXPECT_NE(nested.message.find("an Stelle 41: Zu viele Klammern ineinander"),
+            std::string::npos)
+      << nested.message;
+  EXPECT_EQ(readAnswer("y = 2^2^2^2^2^2^2^2^2^2^2^2^2^2^2^2^2^2^2^2^2^2^2^2^2^"
+                       "2^2^2^2^2^2^2^2^2^2^2^2^2^2^2^2^2^2",
+                       Asked::Line)
+                .kind,
+            Answer::Kind::Unreadable);
+  const Answer signs =
+      readAnswer("y = " + std::string(995, '-') + "x", Asked::Line);
+  EXPECT_TRUE(signs.kind == Answer::Kind::Line && signs.m == Rational(-1));
+  const std::string inner = std::string(40, '(') + "x" + std::string(40, ')');
+  EXPECT_EQ(readAnswer(inner, Asked::Line).kind, Answer::Kind::Line);
+}
+
 // What is read is shown back in the sheet's notation, and that text read
 // again is the same value: the page may show it and a student may copy it.
 TEST(ReadAnswer, WhatIsShownReadsBackAsItself) {
