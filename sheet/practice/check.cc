@@ -1,7 +1,6 @@
 #include "sheet/practice/check.h"
 
 #include <algorithm>
-#include <optional>
 #include <tuple>
 
 #include "sheet/kind.h"
@@ -578,13 +577,15 @@ Verdict checkAnswers(const Task& t, const AnswerForm& form,
       static_cast<int>(std::count(tried.begin(), tried.end(), true));
   const bool complete = attempted == t.points();
   const std::string more = complete ? "" : missing(c, attempted);
-  bool anything = false;
+  bool anything = false, told = false;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     if (rows[r].state == ReadRow::State::Empty) continue;
     anything = true;
     if (rows[r].state != ReadRow::State::None) continue;
     v.rows[r].mark = complete ? Mark::Right : Mark::Wrong;
-    v.rows[r].message = more;
+    // What is missing is said once, at the first row that denies it.
+    v.rows[r].message = told ? "" : more;
+    told = true;
   }
 
   v.solved = anything &&

@@ -12,11 +12,6 @@ namespace {
 std::string plain(const std::string& formula) { return formula; }
 const MathStyle kPlain{Notation::Text, plain};
 
-// Task numbers spread over the seeds by the golden ratio's odd multiplier,
-// so that a student's tasks differ from each other's and task 0 is the
-// seed's own.
-constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15ull;
-
 void quote(std::string& out, const std::string& text) {
   out += '"';
   for (const char ch : text) {
@@ -121,8 +116,9 @@ bool Practice::draw(std::uint64_t seed, std::int64_t number, PracticeTask* task,
   SheetRequest request;
   request.settings = settings_;
   request.settings.kinds = {kinds[k]};
-  const std::uint64_t drawn =
-      seed + static_cast<std::uint64_t>(number) * kSpread;
+  // Task n is the sheet of seed + n: each seed draws from a stream of its
+  // own, and a small seed keeps the code short enough to read out.
+  const std::uint64_t drawn = seed + static_cast<std::uint64_t>(number);
   Sheet sheet;
   if (!makers_[k]->make(request, drawn, &sheet, error)) return false;
   PracticeTask made;

@@ -50,9 +50,10 @@ class Practice {
   std::uint64_t givenSeed() const { return givenSeed_; }
 
   // Task `number` (from 0) of the student's `seed`: the settings' kinds in
-  // turn, each task a sheet of one task of its kind, without the axes and
-  // the angle that no field asks. Returns false with a German line when
-  // no task fits.
+  // turn, each task a sheet of one task of its kind drawn with the seed
+  // seed + number, without the axes and the angle that no field asks.
+  // Returns false with a German line when no task fits. The code grows
+  // with the seed: one below a million keeps it to some 13 characters.
   bool draw(std::uint64_t seed, std::int64_t number, PracticeTask* task,
             std::string* error);
 
