@@ -11,9 +11,6 @@
 namespace tangent::sheet::practice {
 namespace {
 
-std::string plain(const std::string& formula) { return formula; }
-const MathStyle kPlain{Notation::Text, plain};
-
 Asked askedOf(FieldKind k) {
   switch (k) {
     case FieldKind::Point:
@@ -621,7 +618,7 @@ Verdict checkAnswers(const Task& t, const AnswerForm& form,
   }
   if (first.find(more) == std::string::npos) join(first, more);
   if (v.solved) {
-    v.summary = "Richtig! " + t.kind->answer(t, kPlain);
+    v.summary = "Richtig! " + t.kind->answer(t, kPlainText);
   } else if (!anything) {
     v.summary = "Noch nicht richtig: Es ist noch keine Antwort eingetragen.";
   } else {

@@ -6,6 +6,13 @@
 #include "sheet/notation.h"
 
 namespace tangent::sheet::practice {
+namespace {
+
+std::string asItIs(const std::string& formula) { return formula; }
+
+}  // namespace
+
+const MathStyle kPlainText{Notation::Text, asItIs};
 
 std::string pointNoun(const Task& t) {
   const std::string name = t.kind->pointName();

@@ -14,6 +14,7 @@
 
 #include "sheet/settings.h"
 #include "sheet/task.h"
+#include "sheet/wording.h"
 
 namespace tangent::sheet::practice {
 
@@ -41,6 +42,10 @@ AnswerForm answerForm(const Task& t, const TaskSettings& s);
 // "Berührpunkt", "Punkt", "Wendepunkt": what the kind's answers' points
 // are called in a sentence.
 std::string pointNoun(const Task& t);
+
+// Practice's texts as plain Unicode text, formulas as they are: the page
+// sets them itself.
+extern const MathStyle kPlainText;
 
 // "Tangente", "Normale", "Wendetangente": what its lines are called.
 std::string lineNoun(const Task& t);

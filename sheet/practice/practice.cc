@@ -9,9 +9,6 @@
 namespace tangent::sheet::practice {
 namespace {
 
-std::string plain(const std::string& formula) { return formula; }
-const MathStyle kPlain{Notation::Text, plain};
-
 void quote(std::string& out, const std::string& text) {
   out += '"';
   for (const char ch : text) {
@@ -82,7 +79,7 @@ const char* fieldName(FieldKind k) {
 
 // The one place that turns the key's working into hints.
 std::vector<std::string> hintSteps(const Task& t) {
-  return workingOf(t, kPlain);
+  return workingOf(t, kPlainText);
 }
 
 bool Practice::open(const OptionValues& values, std::string* error) {
@@ -125,10 +122,10 @@ bool Practice::draw(std::uint64_t seed, std::int64_t number, PracticeTask* task,
   made.task = sheet.versions.at(0).at(0);
   made.kind = made.task.kind->name();
   made.code = sheet.code;
-  made.statement = statementOf(made.task, kPlain);
+  made.statement = statementOf(made.task, kPlainText);
   made.form = answerForm(made.task, request.settings);
   made.steps = hintSteps(made.task);
-  made.solution = answerOf(made.task, kPlain);
+  made.solution = answerOf(made.task, kPlainText);
   *task = std::move(made);
   return true;
 }
