@@ -2,7 +2,8 @@
 // checks what a student may rely on: any text is read as what its field
 // asks, as nothing, or as unreadable with a German line that names its
 // place within the text; a value read, shown back and read again is the
-// same; and the checker's verdict begins "Richtig" or "Noch nicht richtig".
+// same; and the checker's verdict on a task of any kind begins "Richtig"
+// or "Noch nicht richtig", and is "Richtig" only with every answer right.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,10 +11,9 @@
 #include <vector>
 
 #include "io/utf8.h"
-#include "sheet/kinds/kinds.h"
+#include "sheet/kind.h"
 #include "sheet/practice/answer.h"
-#include "sheet/practice/check.h"
-#include "sheet/practice/form.h"
+#include "sheet/practice/practice.h"
 
 namespace {
 
@@ -87,19 +87,23 @@ void readAs(const std::string& text, Asked asked) {
   }
 }
 
-// f(x) = x³ − 3x + 1, tangents of slope 9 at B₁(−2 | −1) and B₂(2 | 3).
-const Task& twoTouches() {
-  static const Task t = [] {
-    Task task;
-    task.kind = &slopeKind();
-    task.a0 = 1;
-    task.a1 = -3;
-    task.a3 = 1;
-    task.slope = 9;
-    task.touches = {{-2, -1, 9, 17}, {2, 3, 9, -15}};
-    return task;
+// A task of each kind, drawn once.
+const std::vector<PracticeTask>& tasks() {
+  static const std::vector<PracticeTask> all = [] {
+    std::vector<PracticeTask> made;
+    for (const TaskKind* kind : taskKinds()) {
+      Practice practice;
+      std::string error;
+      PracticeTask task;
+      if (!practice.open({{"--task", kind->name()}}, &error) ||
+          !practice.draw(1, 0, &task, &error)) {
+        fail("no practice task", kind->name(), error);
+      }
+      made.push_back(std::move(task));
+    }
+    return made;
   }();
-  return t;
+  return all;
 }
 
 }  // namespace
@@ -119,10 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (cut == std::string::npos) break;
     from = cut + 1;
   }
-  const Task& t = twoTouches();
-  TaskSettings s;
-  s.degree = 3;
-  const AnswerForm form = answerForm(t, s);
+  // The kind by the text's length, so that every kind meets every text.
+  const PracticeTask& task = tasks()[size % tasks().size()];
+  const AnswerForm& form = task.form;
   std::vector<TypedRow> rows(form.rows.size());
   std::size_t next = 0;
   for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -131,14 +134,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       rows[r].fields.push_back(parts[next++]);
     }
   }
-  const Verdict v = checkAnswers(t, form, rows);
+  const Verdict v = checkAnswers(task.task, form, rows);
   if (v.summary.rfind("Richtig", 0) != 0 &&
       v.summary.rfind("Noch nicht richtig", 0) != 0) {
     fail("a verdict that begins otherwise", text, v.summary);
   }
   expectUtf8(v.summary, text);
-  if (v.solved && (v.unreadable || parts.size() < 4)) {
-    fail("solved without both answers", text, v.summary);
+  // A task solved has every answer in a row of its own, each required
+  // field of it right, and nothing unreadable.
+  if (v.solved) {
+    int right = 0;
+    for (std::size_t r = 0; r < v.rows.size(); ++r) {
+      const RowResult& row = v.rows[r];
+      if (row.mark == Mark::Unreadable || row.mark == Mark::Wrong) {
+        fail("solved with a row not right", text, v.summary);
+      }
+      if (row.mark != Mark::Right || row.none) continue;
+      ++right;
+      for (std::size_t f = 0; f < row.fields.size(); ++f) {
+        if (form.rows[r][f].required && row.fields[f].mark != Mark::Right) {
+          fail("solved with a required field not right", text, v.summary);
+        }
+      }
+    }
+    if (v.unreadable || right != task.task.points()) {
+      fail("solved without every answer", text, v.summary);
+    }
   }
   return 0;
 }

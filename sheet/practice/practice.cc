@@ -117,7 +117,11 @@ bool Practice::draw(std::uint64_t seed, std::int64_t number, PracticeTask* task,
   // own, and a small seed keeps the code short enough to read out.
   const std::uint64_t drawn = seed + static_cast<std::uint64_t>(number);
   Sheet sheet;
-  if (!makers_[k]->make(request, drawn, &sheet, error)) return false;
+  if (!makers_[k]->make(request, drawn, &sheet, error)) {
+    if (kinds.size() > 1)
+      *error = std::string(kinds[k]->name()) + ": " + *error;
+    return false;
+  }
   PracticeTask made;
   made.task = sheet.versions.at(0).at(0);
   made.kind = made.task.kind->name();
