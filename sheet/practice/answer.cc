@@ -47,7 +47,7 @@ enum class Sort : std::uint8_t {
   Equals,
   Open,
   Close,
-  Bar,        // | ∣ ｜ and ;
+  Bar,        // | ∣ ¦ and ;
   Comma,      // a decimal comma before a digit, else a separator
   Point,      // a decimal point before a digit
   Underline,  // t_1
@@ -90,19 +90,19 @@ constexpr Sign kSigns[] = {
     {'[', Sort::Open},          {')', Sort::Close},
     {']', Sort::Close},         {'|', Sort::Bar},
     {0x2223, Sort::Bar},        {0x01C0, Sort::Bar},
-    {';', Sort::Bar},           {',', Sort::Comma},
-    {'.', Sort::Point},         {'_', Sort::Underline},
-    {0x2248, Sort::Approx},     {'~', Sort::Approx},
-    {0x223C, Sort::Approx},     {0xB2, Sort::Super, 2},
-    {0xB3, Sort::Super, 3},     {0xB9, Sort::Super, 1},
-    {0x2070, Sort::Super, 0},   {0xBD, Sort::Vulgar, 1, 2},
-    {0xBC, Sort::Vulgar, 1, 4}, {0xBE, Sort::Vulgar, 3, 4},
-    {0x85, Sort::Blank},        {0xA0, Sort::Blank},
-    {0xAD, Sort::Blank},        {0x1680, Sort::Blank},
-    {0x2028, Sort::Blank},      {0x2029, Sort::Blank},
-    {0x202F, Sort::Blank},      {0x205F, Sort::Blank},
-    {0x2060, Sort::Blank},      {0x3000, Sort::Blank},
-    {0xFEFF, Sort::Blank},
+    {0xA6, Sort::Bar},          {';', Sort::Bar},
+    {',', Sort::Comma},         {'.', Sort::Point},
+    {'_', Sort::Underline},     {0x2248, Sort::Approx},
+    {'~', Sort::Approx},        {0x223C, Sort::Approx},
+    {0xB2, Sort::Super, 2},     {0xB3, Sort::Super, 3},
+    {0xB9, Sort::Super, 1},     {0x2070, Sort::Super, 0},
+    {0xBD, Sort::Vulgar, 1, 2}, {0xBC, Sort::Vulgar, 1, 4},
+    {0xBE, Sort::Vulgar, 3, 4}, {0x85, Sort::Blank},
+    {0xA0, Sort::Blank},        {0xAD, Sort::Blank},
+    {0x1680, Sort::Blank},      {0x2028, Sort::Blank},
+    {0x2029, Sort::Blank},      {0x202F, Sort::Blank},
+    {0x205F, Sort::Blank},      {0x2060, Sort::Blank},
+    {0x3000, Sort::Blank},      {0xFEFF, Sort::Blank},
 };
 
 // ⅐ … ⅞, U+2150 to U+215E.
@@ -290,8 +290,9 @@ class Reader {
   }
 
   // The characters [at, at + length) as a message shows them: blanks as
-  // one space, invisible and control characters as U+XXXX, and a long
-  // piece cut short.
+  // one space, control and format characters (which could turn the
+  // message around) and broken bytes as U+XXXX, and a long piece cut
+  // short.
   std::string piece(std::size_t at, std::size_t length) const {
     std::string out;
     std::size_t shown = 0;
@@ -307,11 +308,15 @@ class Reader {
 
   static std::string shownChar(const Char& c) {
     if (c.sort == Sort::Blank) return " ";
-    if (c.c < 0x20 || (c.c >= 0x7F && c.c < 0xA0) || c.c == 0xFFFD) {
+    const char32_t v = c.c;
+    if (v < 0x20 || (v >= 0x7F && v < 0xA0) || v == 0x61C || v == 0x180E ||
+        (v >= 0x2061 && v <= 0x206F) || (v >= 0xFFF9 && v <= 0xFFFD) ||
+        v >= 0xE0000) {
       static const char kHex[] = "0123456789ABCDEF";
       std::string hex = "U+";
-      for (int shift = 12; shift >= 0; shift -= 4)
-        hex += kHex[(c.c >> shift) & 15];
+      for (int shift = v > 0xFFFF ? 16 : 12; shift >= 0; shift -= 4) {
+        hex += kHex[(v >> shift) & 15];
+      }
       return hex;
     }
     return io::utf8(c.c);
@@ -366,6 +371,12 @@ class Reader {
           i = number(i, &t);
           break;
         case Sort::Letter:
+          if (word(i, "und")) {
+            // x = −1 und y = −4
+            t.type = Tok::Separator;
+            i += 3;
+            break;
+          }
           i = letter(i, &t);
           break;
         case Sort::Sub:
@@ -453,6 +464,20 @@ class Reader {
         open.pop_back();
       }
     }
+  }
+
+  // Whether the letters from chars_[i] are `w`, a word of its own.
+  bool word(std::size_t i, std::string_view w) const {
+    const auto letter = [&](std::size_t k) {
+      return k < chars_.size() && chars_[k].sort == Sort::Letter;
+    };
+    if (i > 0 && letter(i - 1)) return false;
+    for (std::size_t k = 0; k < w.size(); ++k) {
+      if (!letter(i + k) || (chars_[i + k].c | 32) != char32_t(w[k])) {
+        return false;
+      }
+    }
+    return !letter(i + w.size());
   }
 
   bool onlyBlanksAfter(std::size_t i) const {
@@ -585,6 +610,13 @@ class Reader {
     if (begin == end) {
       if (begin == 0) fail(0, chars_.size(), "gefragt ist " + example(asked_));
       fail(tokens_[begin - 1], "danach fehlt " + example(asked_));
+    }
+    // "P = (1 | 2)": the point's name in front.
+    if (asked_ == Asked::Point && end - begin > 2 &&
+        tokens_[begin].type == Tok::Name &&
+        tokens_[begin + 1].type == Tok::Equals &&
+        tokens_[begin + 2].type == Tok::Open) {
+      begin += 2;
     }
     std::size_t inner = begin, innerEnd = end;
     const bool point = pointShape(begin, end, &inner, &innerEnd);

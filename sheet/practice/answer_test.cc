@@ -89,6 +89,9 @@ TEST(ReadAnswer, ReadsEveryWayOfWritingAPointAndANumber) {
       {"-1 | -4", -1, -4},
       {"(1,5 | −2)", q(3, 2), -2},
       {"W(1/2 | −3,25)", q(1, 2), q(-13, 4)},
+      {"x = −1 und y = −4", -1, -4},
+      {"P = (−1 ¦ −4)", -1, -4},
+      {"x₁ = −1; y₁ = −4", -1, -4},
   };
   for (const auto& c : points) {
     const Answer a = readAnswer(c.typed, Asked::Point);
