@@ -54,6 +54,37 @@ struct Band {
   Wide findSum(Interval in, Wide k) const;
 };
 
+// The sum of floor((a·i + b) / m) over i = 0 … n − 1, for m > 0 and n >= 0,
+// in O(log m) steps: the terms a·i/m that are whole are summed as a series,
+// and what is left, the count of lattice points under a line of slope
+// a/m < 1, is the same count under the line mirrored at y = x, of slope
+// m/a > 1 (Euclid's algorithm on the slope).
+Wide floorSum(Wide n, Wide m, Wide a, Wide b);
+
+// A line of rational values (p·t + q) / m, m > 0.
+struct RationalLine {
+  Wide p = 0, q = 0, m = 1;
+};
+
+// The number of whole a between the highest lower and the lowest upper
+// rational line at t: w(t) = floor(min upper) − ceil(max lower) + 1, and
+// its sum over an interval of t. A Band whose lines have denominators:
+// the count of lattice points (t, a) in a polygon, exact.
+struct RationalBand {
+  std::vector<RationalLine> upper, lower;
+
+  // The t of `in` where no lower line lies above an upper one. There w(t)
+  // >= 0; elsewhere w(t) <= 0 and no whole a fits, so sums over this
+  // interval count every point.
+  Interval feasible(Interval in) const;
+  Wide width(Wide t) const;     // t within feasible()
+  Wide sum(Interval in) const;  // `in` within feasible()
+  // The lowest t of `in` whose running sum from in.lo passes k; k < sum(in).
+  Wide findSum(Interval in, Wide k) const;
+  // The lowest whole a at t: ceil(max lower).
+  Wide lowest(Wide t) const;
+};
+
 }  // namespace tangent::sheet
 
 #endif  // TANGENT_SHEET_LATTICE_H_

@@ -32,15 +32,6 @@ class ThroughKind : public TaskKind {
       return "--all geht nicht mit --task through: die Aufgaben haben "
              "stets eine Tangente durch P";
     }
-    for (const std::int64_t b :
-         {std::int64_t{s.bounds.lower}, std::int64_t{s.bounds.upper}}) {
-      if (b < -kThroughMagnitude || b > kThroughMagnitude) {
-        return "--task through geht mit Grenzen bis ±" +
-               std::to_string(kThroughMagnitude) +
-               ": weiter hinaus dauert das Abzählen der Aufgaben mit einer "
-               "Tangente zu lange";
-      }
-    }
     return "";
   }
 
