@@ -11,6 +11,15 @@ constexpr Wide kFar = Wide{1} << 100;
 }  // namespace
 
 Wide floorDivide(Wide a, Wide b) {
+  // Most values fit 64 bits, whose division is many times faster.
+  constexpr Wide kNarrow = Wide{1} << 62;
+  if (-kNarrow < a && a < kNarrow && -kNarrow < b && b < kNarrow) {
+    const auto x = static_cast<std::int64_t>(a);
+    const auto y = static_cast<std::int64_t>(b);
+    std::int64_t q = x / y;
+    if ((x % y != 0) && ((x < 0) != (y < 0))) --q;
+    return q;
+  }
   Wide q = a / b;
   if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
   return q;
@@ -58,25 +67,33 @@ Wide Band::sum(Interval in) const {
   // Between two neighbouring cuts the lowest upper and the highest lower
   // line stay the same: a line can only take over where it crosses
   // another, and floor(t*) is the last t before the crossing at t*.
-  std::vector<Wide> cuts;
-  const auto crossings = [&](const std::vector<Line>& lines) {
+  // At most kBandLines·(kBandLines − 1)/2 crossings a side, and the end.
+  Wide cuts[kBandLines * (kBandLines - 1) + 1];
+  std::size_t n = 0;
+  const auto crossings = [&](const BandLines& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       for (std::size_t k = i + 1; k < lines.size(); ++k) {
         const Wide ds = lines[i].slope - lines[k].slope;
         if (ds == 0) continue;
         const Wide c = floorDivide(lines[k].offset - lines[i].offset, ds);
-        if (in.lo <= c && c < in.hi) cuts.push_back(c);
+        if (in.lo <= c && c < in.hi) cuts[n++] = c;
       }
     }
   };
   crossings(upper);
   crossings(lower);
-  std::sort(cuts.begin(), cuts.end());
-  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
-  cuts.push_back(in.hi);
+  // Few: sorted in place, each once.
+  for (std::size_t i = 1; i < n; ++i) {
+    for (std::size_t k = i; k > 0 && cuts[k] < cuts[k - 1]; --k) {
+      std::swap(cuts[k], cuts[k - 1]);
+    }
+  }
+  n = static_cast<std::size_t>(std::unique(cuts, cuts + n) - cuts);
+  cuts[n++] = in.hi;
   Wide total = 0;
   Wide start = in.lo;
-  for (const Wide end : cuts) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const Wide end = cuts[i];
     if (end < start) continue;
     // The active lines, chosen at the middle of the piece (2·t to stay
     // whole): no line crosses inside it.

@@ -7,7 +7,10 @@
 #ifndef TANGENT_SHEET_LATTICE_H_
 #define TANGENT_SHEET_LATTICE_H_
 
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "sheet/rational.h"
@@ -37,11 +40,38 @@ struct Line {
   Wide at(Wide t) const { return slope * t + offset; }
 };
 
+// The few lines of one side of a Band, held in place: a band is made for
+// every key a kind tries, often hundreds of thousands of times a sheet, and
+// no kind needs more than kBandLines a side.
+constexpr std::size_t kBandLines = 4;
+class BandLines {
+ public:
+  BandLines() = default;
+  BandLines(std::initializer_list<Line> lines) { *this = lines; }
+  BandLines& operator=(std::initializer_list<Line> lines) {
+    size_ = 0;
+    for (const Line& l : lines) push_back(l);
+    return *this;
+  }
+  void push_back(const Line& l) {
+    assert(size_ < kBandLines);
+    lines_[size_++] = l;
+  }
+  const Line* begin() const { return lines_; }
+  const Line* end() const { return lines_ + size_; }
+  std::size_t size() const { return size_; }
+  const Line& operator[](std::size_t i) const { return lines_[i]; }
+
+ private:
+  Line lines_[kBandLines];
+  std::size_t size_ = 0;
+};
+
 // The width w(t) = min over `upper` of u(t) − max over `lower` of l(t)
 // + 1: how many whole numbers lie between the highest lower and the
 // lowest upper line at t.
 struct Band {
-  std::vector<Line> upper, lower;
+  BandLines upper, lower;
 
   Wide width(Wide t) const;
   // The t of `in` where the band holds a whole number: w(t) >= 1. Since w

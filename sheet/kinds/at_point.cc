@@ -108,6 +108,12 @@ std::int64_t AtPointSpace::unitCount(int c, std::int64_t leaf) {
                                  absWide(s_.yLower - s_.upper));
       const Wide reach = rMax + bMax * absWide(x0) + bMax * x0 * x0;
       a3s = whereBetween(a3s, 2 * x0 * x0 * x0, 0, -reach, reach);
+      // With 2·a2·x0 = m − 3·a3·x0² − a1 put into f(x0) − a0 = x0·m −
+      // a2·x0² − 2·a3·x0³, that is (x0/2)·(m + a1) − a3·x0³/2: so
+      // |a3·x0³| <= 2·bMax·|x0| + 2·rMax, which leaves no a3 at all from
+      // |x0| of about √(2·bMax) on.
+      const Wide far = 2 * bMax * absWide(x0) + 2 * rMax;
+      a3s = whereBetween(a3s, x0 * x0 * x0, 0, -far, far);
     }
     for (Wide a3 = a3s.lo; a3 <= a3s.hi; ++a3) {
       if (a3 != 0) total += a3Units(x0, a3, 3);
