@@ -27,6 +27,34 @@ Wide floorDivide(Wide a, Wide b) {
 
 Wide ceilDivide(Wide a, Wide b) { return -floorDivide(-a, b); }
 
+Wide floorSqrt(Wide v) {
+  if (v <= 0) return 0;
+  Wide r = static_cast<Wide>(__builtin_sqrt(static_cast<double>(v)));
+  while (r > 0 && r * r > v) --r;
+  while ((r + 1) * (r + 1) <= v) ++r;
+  return r;
+}
+
+namespace {
+
+// The lowest t of `in` whose running sum from in.lo passes k, by halving:
+// the running sums grow with t.
+template <typename Sum>
+Wide lowestPassing(Interval in, Wide k, const Sum& sum) {
+  Wide lo = in.lo, hi = in.hi;
+  while (lo < hi) {
+    const Wide mid = lo + (hi - lo) / 2;
+    if (sum(Interval{in.lo, mid}) > k) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return lo;
+}
+
+}  // namespace
+
 Interval intersect(Interval a, Interval b) {
   return {std::max(a.lo, b.lo), std::min(a.hi, b.hi)};
 }
@@ -121,16 +149,7 @@ Wide Band::sum(Interval in) const {
 }
 
 Wide Band::findSum(Interval in, Wide k) const {
-  Wide lo = in.lo, hi = in.hi;
-  while (lo < hi) {
-    const Wide mid = lo + (hi - lo) / 2;
-    if (sum({in.lo, mid}) > k) {
-      hi = mid;
-    } else {
-      lo = mid + 1;
-    }
-  }
-  return lo;
+  return lowestPassing(in, k, [&](Interval i) { return sum(i); });
 }
 
 }  // namespace tangent::sheet
@@ -265,16 +284,7 @@ Wide RationalBand::sum(Interval in) const {
 }
 
 Wide RationalBand::findSum(Interval in, Wide k) const {
-  Wide lo = in.lo, hi = in.hi;
-  while (lo < hi) {
-    const Wide mid = lo + (hi - lo) / 2;
-    if (sum({in.lo, mid}) > k) {
-      hi = mid;
-    } else {
-      lo = mid + 1;
-    }
-  }
-  return lo;
+  return lowestPassing(in, k, [&](Interval i) { return sum(i); });
 }
 
 }  // namespace tangent::sheet

@@ -19,6 +19,9 @@ namespace tangent::sheet {
 
 Wide floorDivide(Wide a, Wide b);  // b != 0
 Wide ceilDivide(Wide a, Wide b);   // b != 0
+inline Wide absWide(Wide v) { return v < 0 ? -v : v; }
+// The largest r with r·r <= v, for v >= 0; 0 for v < 0.
+Wide floorSqrt(Wide v);
 
 // The whole numbers lo..hi; empty when lo > hi.
 struct Interval {

@@ -8,8 +8,6 @@
 namespace tangent::sheet {
 namespace {
 
-Wide absWide(Wide v) { return v < 0 ? -v : v; }
-
 constexpr Wide kFar = Wide{1} << 100;
 
 }  // namespace

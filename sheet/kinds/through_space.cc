@@ -11,17 +11,6 @@ namespace {
 
 constexpr Wide kFar = Wide{1} << 100;
 
-Wide absWide(Wide v) { return v < 0 ? -v : v; }
-
-// The largest r with r·r <= v, for v >= 0.
-Wide floorSqrt(Wide v) {
-  if (v <= 0) return 0;
-  Wide r = static_cast<Wide>(__builtin_sqrt(static_cast<double>(v)));
-  while (r > 0 && r * r > v) --r;
-  while ((r + 1) * (r + 1) <= v) ++r;
-  return r;
-}
-
 // The whole u with 3u² + 4σ·u + c <= 0, widened by one on each side.
 Interval quadraticBelow(Wide sigma, Wide c) {
   const Wide disc = 4 * sigma * sigma - 3 * c;

@@ -9,17 +9,6 @@
 namespace tangent::sheet {
 namespace {
 
-Wide absWide(Wide v) { return v < 0 ? -v : v; }
-
-// The largest r with r·r <= v, for v >= 0.
-Wide floorSqrt(Wide v) {
-  if (v <= 0) return 0;
-  Wide r = static_cast<Wide>(__builtin_sqrt(static_cast<double>(v)));
-  while (r > 0 && r * r > v) --r;
-  while ((r + 1) * (r + 1) <= v) ++r;
-  return r;
-}
-
 // The a with lo <= a·k <= hi, as an interval, for k != 0.
 Interval multiplesWithin(Wide k, Wide lo, Wide hi) {
   return whereBetween({-(Wide{1} << 100), Wide{1} << 100}, k, 0, lo, hi);
