@@ -332,10 +332,16 @@ std::int64_t ThroughSpace::unitCount(int c, std::int64_t leaf) {
   if (info.family != Family::OneRoot) {
     if (polygonOf(info.family, l, 0, &p)) n = polygonUnits(p);
   } else {
+    // Each a3 with units and the units before it, for the task drawn
+    // next from this leaf.
+    a3Sums_.clear();
+    a3SumsOf_ = {c, leaf};
     for (const bool positive : {false, true}) {
       const Interval a3s = oneRootA3s(l, positive);
       for (Wide a3 = a3s.lo; a3 <= a3s.hi; ++a3) {
-        if (polygonOf(info.family, l, a3, &p)) n += polygonUnits(p);
+        if (!polygonOf(info.family, l, a3, &p)) continue;
+        a3Sums_.push_back({a3, n});
+        n += polygonUnits(p);
       }
     }
   }
@@ -360,6 +366,15 @@ Task ThroughSpace::task(int c, std::int64_t leaf, std::int64_t unit,
   Polygon p;
   if (info.family != Family::OneRoot) {
     polygonOf(info.family, l, 0, &p);
+  } else if (a3SumsOf_ == std::make_pair(c, leaf)) {
+    const auto at =
+        std::upper_bound(a3Sums_.begin(), a3Sums_.end(), k,
+                         [](Wide x, const std::pair<Wide, Wide>& e) {
+                           return x < e.second;
+                         }) -
+        1;
+    polygonOf(info.family, l, at->first, &p);
+    k -= at->second;
   } else {
     bool found = false;
     for (const bool positive : {false, true}) {

@@ -158,6 +158,9 @@ class ThroughSpace : public TaskSpace {
   ThroughSettings s_;
   Wide b_ = 0, q_ = 0;  // B and Q above
   std::vector<ClassInfo> classes_;
+  // The a3 of the OneRoot leaf counted last with the units before each.
+  std::vector<std::pair<Wide, Wide>> a3Sums_;
+  std::pair<int, std::int64_t> a3SumsOf_{-1, 0};
 };
 
 }  // namespace tangent::sheet
