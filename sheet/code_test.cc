@@ -146,7 +146,7 @@ TEST(SheetCode, NamesEachKindByItsIdWhateverTheTablesOrder) {
       {{{"--task", "horizontal,through,slope,perpendicular"}, {"--count", "4"}},
        11,
        "Z2FK-JVVT-WG00-0BY",
-       {"f(x) = −x³ + 3x", "f(x) = −x² − 5x − 5, P(−3 | 2)",
+       {"f(x) = −x³ + 3x", "f(x) = −x² + 5x − 2, P(4 | 3)",
         "f(x) = −x² + 5x + 1, m = −3", "f(x) = 2x³ − x, g: y = −1/5 · x − 2"}},
       {{{"--task", "normal,parallel,inflection,point"},
         {"--degree", "3"},
@@ -399,7 +399,7 @@ TEST(SheetCode, IsHeldToTheRulesOfTheTypedOptions) {
       // What a kind of task cannot have.
       {{{"--task", "point"}, {"--points", "1"}}, "--points geht nicht mit"},
       {{{"--task", "inflection"}, {"--degree", "2"}}, "keinen Wendepunkt"},
-      {{{"--task", "through"}, {"--lower", "-200"}}, "bis ±100"},
+      {{{"--task", "through"}, {"--all", ""}}, "--all geht nicht mit"},
   };
   for (const auto& c : cases) {
     const std::string code = encodeValues(c.values, 5);
@@ -446,13 +446,14 @@ TEST(SheetCode, RefusesWhatItNeverWritesAndOtherVersions) {
       {cut.text(), "unvollständig"},
       {filled.text(), "zu lang"},
       {longer.text(), "zu lang"},
-      {seedOnly.text(kCodeFormat + 1), "neueren Version"},
+      {seedOnly.text(static_cast<int>(kCodeFormat) + 1), "neueren Version"},
       {seedOnly.text(0), "älteren Version"},
+      {seedOnly.text(1), "älteren Version"},
       {seedOnly.text(kCodeFormat, 3), "älteren Version"},
       {seedOnly.text(kCodeFormat, 20), "ein Zeichen fehlt oder ist zu viel"},
       // Codes of the formats before this one, from earlier READMEs: the
       // layout before options had numbers, and format 1, which stored a
-      // kind by its place in the table.
+      // kind by its place in the table and drew `through` otherwise.
       {"09GY-JG4-AGF", "älteren Version"},
       {"R10S-GTAJ", "älteren Version"},
       {"X1B7-E10-JG4-AGY", "älteren Version"},

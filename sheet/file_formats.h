@@ -17,7 +17,9 @@
 // its media type, whether it is a document of pages whose answers can go
 // into a file of their own (--key-file), whether it is bytes for a program
 // to open rather than text to read, kept off a terminal). The writer of
-// line `id` is render<id>(const Sheet&) in formats/: renderText for Text.
+// line `id` is render<id>(const Sheet&) in formats/: renderText for Text;
+// bytes for a program are also written as they are made, by
+// write<id>(const Sheet&, io::ByteSink&).
 #define TANGENT_FILE_FORMATS(X)                                                \
   X(Text, "text", ".txt", "Text (UTF-8), zum Lesen und Drucken", "Text",       \
     "text/plain", true, false)                                                 \
