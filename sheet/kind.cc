@@ -64,11 +64,17 @@ const TaskKind* kindOfId(int id) {
 
 const TaskKind& defaultKind() { return TANGENT_DEFAULT_KIND(); }
 
-std::vector<PracticeField> touchingPointAndTangent(int index) {
+std::vector<PracticeField> touchingPointAndTangent(int index, bool slope) {
   const std::string below =
       index == 0 ? std::string() : subscript(index, Notation::Text);
-  return {{PracticeField::Asks::Point, "Berührpunkt B" + below + "(… | …)"},
-          {PracticeField::Asks::Line, "Tangente t" + below + ": y ="}};
+  std::vector<PracticeField> row = {
+      {PracticeField::Asks::Point, "Berührpunkt B" + below + "(… | …)"}};
+  if (slope) {
+    row.push_back(
+        {PracticeField::Asks::Slope, "Steigung m" + below + " =", false});
+  }
+  row.push_back({PracticeField::Asks::Line, "Tangente t" + below + ": y ="});
+  return row;
 }
 
 }  // namespace tangent::sheet

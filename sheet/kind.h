@@ -122,11 +122,16 @@ struct PracticeField {
   // As the field is labelled, in text notation: "Berührpunkt B₁(… | …)",
   // "Tangente t₁: y =", "Normale n: y =", "Steigung mₙ =".
   std::string label;
+  // An intermediate result (the slope beside the line, P's y where its x
+  // is given) is checked where it is typed but not missed where it is not.
+  bool required = true;
 };
 
 // The row of a tangent with its touching point, "Berührpunkt B₁(… | …)"
-// and "Tangente t₁: y =", for the answer of this index (0 alone).
-std::vector<PracticeField> touchingPointAndTangent(int index);
+// and "Tangente t₁: y =", for the answer of this index (0 alone); with
+// `slope`, the tangent's slope between them, "Steigung m₁ =".
+std::vector<PracticeField> touchingPointAndTangent(int index,
+                                                   bool slope = false);
 
 // What a student types in to practise its tasks: one row of fields per
 // answer.

@@ -135,6 +135,7 @@ class Inflection : public AllFacets {
 
   std::vector<PracticeField> row(int) const override {
     return {{PracticeField::Asks::Point, "Wendepunkt W(… | …)"},
+            {PracticeField::Asks::Slope, "Steigung m =", false},
             {PracticeField::Asks::Line, "Wendetangente t: y ="}};
   }
 };

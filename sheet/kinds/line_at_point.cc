@@ -160,11 +160,17 @@ std::string LineAtPoint::title(const Task& t) const {
          point(a.x, a.y, 0, Notation::Text, "P");
 }
 
+// P's x is given: its y and the slope are steps on the way to the line.
 std::vector<PracticeField> LineAtPoint::row(int) const {
-  if (!normal()) return {{PracticeField::Asks::Line, "Tangente t: y ="}};
-  return {{PracticeField::Asks::Slope,
-           "Steigung " + slopeSymbol('n', Notation::Text) + " ="},
-          {PracticeField::Asks::Line, "Normale n: y ="}};
+  return {
+      {PracticeField::Asks::Point, "Punkt P(… | …)", false},
+      {PracticeField::Asks::Slope,
+       "Steigung " +
+           (normal() ? slopeSymbol('n', Notation::Text) : std::string("m")) +
+           " =",
+       false},
+      {PracticeField::Asks::Line,
+       normal() ? "Normale n: y =" : "Tangente t: y ="}};
 }
 
 }  // namespace tangent::sheet

@@ -312,7 +312,7 @@ class Through : public AllFacets {
   }
 
   std::vector<PracticeField> row(int index) const override {
-    return touchingPointAndTangent(index);
+    return touchingPointAndTangent(index, true);
   }
 };
 
