@@ -42,7 +42,9 @@ std::string asked(const Task& t) {
 }
 
 std::string lineName(const Task& t, int i, Notation n) {
-  const StepWriter w({n, nullptr});
+  // The writer keeps a reference to its style, which must outlive it.
+  const MathStyle style{n, nullptr};
+  const StepWriter w(style);
   return w.indexed(t.kind->lineName(), answerIndex(t, i));
 }
 
