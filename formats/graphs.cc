@@ -251,9 +251,9 @@ std::string pgfplotsGraph(const Task& s) {
     // Centred where the placement put it: the box is larger than the text.
     const PlotPoint centre{(l.box.left + l.box.right) / 2,
                            (l.box.top + l.box.bottom) / 2};
-    return text +
-           "\\node[anchor=center, inner sep=0pt, "
-           "font=\\fontsize{7}{8}\\selectfont] at " +
+    return text + "\\node[anchor=center, inner sep=0pt, font=\\fontsize{" +
+           n(std::int64_t(kLatexLabelPt)) + "}{" +
+           n(std::int64_t(kLatexLabelPt) + 1) + "}\\selectfont] at " +
            at(centre) + " {$" + l.latex + "$};\n";
   };
   for (const GraphLabel& l : g.labels) out += label(l);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "formats/graph_fonts.h"
 #include "sheet/task.h"
 
 namespace tangent::sheet {

@@ -26,22 +26,20 @@ namespace tangent::sheet {
 constexpr double kPlotWidth = 306;
 constexpr double kPlotHeight = 180;
 
-// The label font: 13 units in SVG (about 7 pt in the printed key), 7 pt
-// in LaTeX, where a unit is kLatexUnitPt; the larger of the two sets the
-// conservative size.
-constexpr double kLabelEm = 13;
-// An em of both fonts as high as the SVG's text box (ascent plus descent
-// of DejaVu Sans: 1.164 em), with a little to spare.
+// The room the layout leaves for text, which the writers' fonts fit
+// (formats/graph_fonts.h says how): a label's characters as wide as
+// textEm() gives them and kLabelHeightEm high, at this many plot units to
+// the em.
+constexpr double kLabelRoom = 13;
+// An em as high as the SVG's text box (ascent plus descent of DejaVu Sans:
+// 1.164 em), with a little to spare.
 constexpr double kLabelHeightEm = 1.22;
-// SVG puts a text's baseline this far below the middle of its box: half
-// of DejaVu Sans's ascent (0.928 em) less its descent (0.236 em).
-constexpr double kBaselineBelowMiddleEm = 0.346;
 
-// LaTeX draws the plot area 6.4 cm wide: a plot unit is this many pt.
-constexpr double kLatexPlotWidthCm = 6.4;
-constexpr double kLatexUnitPt = kLatexPlotWidthCm / 2.54 * 72.27 / kPlotWidth;
-// A millimetre of LaTeX's plot, the smaller of the two on paper, in units.
-constexpr double kPlotUnitsPerMm = kPlotWidth / (10 * kLatexPlotWidthCm);
+// The narrowest that a writer prints the plot on paper (LaTeX's, 6.4 cm),
+// and a millimetre of it in plot units: what two lines need between them
+// to be seen as two.
+constexpr double kPrintedPlotWidthMm = 64;
+constexpr double kPlotUnitsPerMm = kPlotWidth / kPrintedPlotWidthMm;
 
 // The tick labels' font in the SVG, in units of a picture 360 units wide:
 // the web page prints the key's graphs about 68 mm wide (formats/html.cc),
