@@ -29,6 +29,7 @@ GraphLayout graphLayout(const Task& t) {
   g.window = graphWindow(t);
   graph::drawCurve(t.exercise(), graph::shapeOf(t), &g);
   graph::drawMarks(t, &g);
+  graph::labelMarks(&g);
   return g;
 }
 

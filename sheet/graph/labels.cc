@@ -12,6 +12,93 @@ namespace {
 
 constexpr double kW = kPlotWidth, kH = kPlotHeight;
 
+// How far a label keeps from the plot's edge, from a line, a mark and
+// another label.
+constexpr double kEdge = 3, kLine = 3.5, kMark = 3, kLabel = 4;
+
+}  // namespace
+
+// Any mapping of x to columns that never decreases serves, as long as
+// segments and boxes share it; truncation is one, and cheaper than floor.
+int SegmentGrid::column(double x) {
+  const double at = (x - kOrigin) * (1 / kCell);
+  return !(at > 0) ? 0 : at >= kColumns - 1 ? kColumns - 1 : int(at);
+}
+
+int SegmentGrid::row(double y) {
+  const double at = (y - kOrigin) * (1 / kCell);
+  return !(at > 0) ? 0 : at >= kRows - 1 ? kRows - 1 : int(at);
+}
+
+// Whether the box from a to b meets the plot, with a unit to spare: a
+// label's box keeps kEdge from the plot's edge, more than it keeps from a
+// line, so nothing wholly farther out can meet one.
+bool SegmentGrid::reachable(PlotPoint a, PlotPoint b) {
+  static_assert(kEdge - kLine > -1);
+  return std::max(a.x, b.x) >= -1 && std::min(a.x, b.x) <= kW + 1 &&
+         std::max(a.y, b.y) >= -1 && std::min(a.y, b.y) <= kH + 1;
+}
+
+void SegmentGrid::build(
+    const std::vector<std::pair<PlotPoint, PlotPoint>>& segments) {
+  // A long segment (a line across the plot) would fill many cells: it is
+  // weighed for every box instead. The rest are counted first, then
+  // filled in, so that the cells take one allocation.
+  struct Span {
+    std::uint32_t id;
+    int c0, c1, r0, r1;
+  };
+  std::vector<Span> spans;
+  spans.reserve(segments.size());
+  long_.clear();
+  start_.assign(kColumns * kRows + 1, 0);
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    const auto& [a, b] = segments[i];
+    if (!reachable(a, b)) continue;
+    const Span span{std::uint32_t(i), column(std::min(a.x, b.x)),
+                    column(std::max(a.x, b.x)), row(std::min(a.y, b.y)),
+                    row(std::max(a.y, b.y))};
+    if ((span.c1 - span.c0 + 1) * (span.r1 - span.r0 + 1) > 4) {
+      long_.push_back(span.id);
+      continue;
+    }
+    spans.push_back(span);
+    for (int r = span.r0; r <= span.r1; ++r) {
+      for (int c = span.c0; c <= span.c1; ++c) ++start_[r * kColumns + c + 1];
+    }
+  }
+  for (std::size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
+  ids_.resize(start_.back());
+  std::vector<std::uint32_t> next(start_.begin(), start_.end() - 1);
+  for (const Span& span : spans) {
+    for (int r = span.r0; r <= span.r1; ++r) {
+      for (int c = span.c0; c <= span.c1; ++c) {
+        ids_[next[r * kColumns + c]++] = span.id;
+      }
+    }
+  }
+}
+
+template <typename Visit>
+bool SegmentGrid::any(const PlotBox& box, Visit visit) const {
+  for (std::uint32_t id : long_) {
+    if (visit(id)) return true;
+  }
+  const int c0 = column(box.left), c1 = column(box.right);
+  const int r0 = row(box.top), r1 = row(box.bottom);
+  for (int r = r0; r <= r1; ++r) {
+    for (int c = c0; c <= c1; ++c) {
+      const int cell = r * kColumns + c;
+      for (std::uint32_t k = start_[cell]; k < start_[cell + 1]; ++k) {
+        if (visit(ids_[k])) return true;
+      }
+    }
+  }
+  return false;
+}
+
+namespace {
+
 bool segmentMeetsBox(PlotPoint a, PlotPoint b, const PlotBox& r) {
   // Liang–Barsky: the segment a + t·(b − a), 0 <= t <= 1, is cut down to
   // each of the four half planes of the box; it meets the box when
@@ -43,25 +130,17 @@ bool boxesMeet(const PlotBox& a, const PlotBox& b) {
          b.top < a.bottom;
 }
 
+// Whether `box` keeps from the plot's edge.
+bool isInside(const PlotBox& box) {
+  return box.left >= kEdge && box.top >= kEdge && box.right <= kW - kEdge &&
+         box.bottom <= kH - kEdge;
+}
+
 // Whether `box` is free: inside the plot, clear of the curve, the lines,
 // the marks and the labels placed so far, and, when `axes`, of the axes
-// too.
+// too. The few marks and labels first, the many pieces of the curve last.
 bool isFree(const PlotBox& box, const Obstacles& o, bool axes) {
-  constexpr double kEdge = 3, kLine = 3.5, kMark = 3, kLabel = 4;
-  if (box.left < kEdge || box.top < kEdge || box.right > kW - kEdge ||
-      box.bottom > kH - kEdge) {
-    return false;
-  }
-  const PlotBox nearLine = grown(box, kLine);
-  for (const auto& [a, b] : o.lines) {
-    if (segmentMeetsBox(a, b, nearLine)) return false;
-  }
-  if (axes) {
-    const PlotBox nearAxis = grown(box, 1);
-    for (const auto& [a, b] : o.axes) {
-      if (segmentMeetsBox(a, b, nearAxis)) return false;
-    }
-  }
+  if (!isInside(box)) return false;
   const PlotBox nearMark = grown(box, kMark);
   for (const PlotBox& m : o.marks) {
     if (boxesMeet(nearMark, m)) return false;
@@ -70,7 +149,16 @@ bool isFree(const PlotBox& box, const Obstacles& o, bool axes) {
   for (const PlotBox& l : o.labels) {
     if (boxesMeet(nearLabel, l)) return false;
   }
-  return true;
+  if (axes) {
+    const PlotBox nearAxis = grown(box, 1);
+    for (const auto& [a, b] : o.axes) {
+      if (segmentMeetsBox(a, b, nearAxis)) return false;
+    }
+  }
+  const PlotBox nearLine = grown(box, kLine);
+  return !o.grid.any(nearLine, [&](std::uint32_t i) {
+    return segmentMeetsBox(o.lines[i].first, o.lines[i].second, nearLine);
+  });
 }
 
 PlotBox boxAt(PlotPoint centre, PlotPoint size) {
@@ -105,36 +193,83 @@ bool nearerOwn(const PlotBox& box, PlotPoint own,
 
 // The nearest place to `p` of a grid over the plot, no farther than
 // `within`, that is free and nearer `p` than any of `others`. The places
-// are handed out nearest first (ties in the order of the grid, row by row)
-// by a heap, so that the first free one is the nearest, found without
-// sorting or testing the many far ones.
+// are weighed nearest first, ties in the order of the grid, row by row, so
+// that the first free one is the nearest: sorted by their distance in
+// steps of a unit (counted into bins, which keeps the grid's order within
+// each), and each bin by the exact distance only when it is reached, so
+// that neither the many far places nor their order cost more than a
+// count. A box's distance from p is
+// hypot(dx, dy) of its column's dx and its row's dy, at least the larger
+// of the two, so a column or row farther than `within` is left out
+// whole.
 bool nearestFree(PlotPoint p, PlotPoint size, const Obstacles& o,
                  const std::vector<PlotPoint>& others, bool axes, double within,
-                 PlotBox* found) {
-  struct Place {
-    double distance;
-    std::size_t order;
-    PlotBox box;
-  };
-  std::vector<Place> places;
+                 SearchRoom* room, PlotBox* found) {
   constexpr double kGrid = 4;
+  // The centres as the grid's steps reach them, one by one.
+  double xs[int(kW / kGrid) + 2], ys[int(kH / kGrid) + 2];
+  double dxs[std::size(xs)], dys[std::size(ys)];
+  std::uint32_t columns = 0, rows = 0;
+  // A column or row too near the plot's edge is never free.
+  bool xInside[std::size(xs)], yInside[std::size(ys)];
+  for (double cx = size.x / 2; cx <= kW - size.x / 2; cx += kGrid) {
+    const PlotBox box = boxAt({cx, kH / 2}, size);
+    xs[columns] = cx;
+    xInside[columns] = box.left >= kEdge && box.right <= kW - kEdge;
+    dxs[columns++] = nearestOf(box, p).x - p.x;
+  }
   for (double cy = size.y / 2; cy <= kH - size.y / 2; cy += kGrid) {
-    for (double cx = size.x / 2; cx <= kW - size.x / 2; cx += kGrid) {
-      const PlotBox box = boxAt({cx, cy}, size);
-      const double d = distance(box, p);
-      if (d <= within) places.push_back({d, places.size(), box});
+    const PlotBox box = boxAt({kW / 2, cy}, size);
+    ys[rows] = cy;
+    yInside[rows] = box.top >= kEdge && box.bottom <= kH - kEdge;
+    dys[rows++] = nearestOf(box, p).y - p.y;
+  }
+  std::vector<SearchRoom::Place>& places = room->places;
+  places.clear();
+  double farthest = 0;
+  for (std::uint32_t r = 0; r < rows; ++r) {
+    const double dy = dys[r];
+    if (!yInside[r] || std::abs(dy) > within) continue;
+    for (std::uint32_t c = 0; c < columns; ++c) {
+      const double dx = dxs[c];
+      if (!xInside[c] || std::abs(dx) > within) continue;
+      // hypot(x, ±0) is |x| exactly.
+      const double d = dx == 0   ? std::abs(dy)
+                       : dy == 0 ? std::abs(dx)
+                                 : std::hypot(dx, dy);
+      if (d <= within) {
+        places.push_back({d, r * columns + c});
+        farthest = std::max(farthest, d);
+      }
     }
   }
-  const auto farther = [](const Place& a, const Place& b) {
-    return a.distance != b.distance ? a.distance > b.distance
-                                    : a.order > b.order;
-  };
-  std::make_heap(places.begin(), places.end(), farther);
-  for (auto end = places.end(); end != places.begin(); --end) {
-    std::pop_heap(places.begin(), end, farther);
-    if (isFree(end[-1].box, o, axes) && nearerOwn(end[-1].box, p, others)) {
-      *found = end[-1].box;
-      return true;
+  std::vector<std::uint32_t>& counts = room->counts;
+  counts.assign(std::size_t(farthest) + 2, 0);
+  for (const SearchRoom::Place& q : places)
+    ++counts[std::size_t(q.distance) + 1];
+  for (std::size_t b = 1; b < counts.size(); ++b) counts[b] += counts[b - 1];
+  std::vector<SearchRoom::Place>& sorted = room->sorted;
+  sorted.resize(places.size());
+  for (const SearchRoom::Place& q : places) {
+    sorted[counts[std::size_t(q.distance)]++] = q;
+  }
+  // Now bin b runs up to counts[b], from where bin b − 1 ends.
+  std::size_t from = 0;
+  for (const std::uint32_t to : counts) {
+    // Within a bin the grid's order stands; a stable sort by distance
+    // keeps it among equals.
+    std::stable_sort(
+        sorted.begin() + from, sorted.begin() + to,
+        [](const SearchRoom::Place& a, const SearchRoom::Place& b) {
+          return a.distance < b.distance;
+        });
+    for (; from < to; ++from) {
+      const std::uint32_t at = sorted[from].order;
+      const PlotBox box = boxAt({xs[at % columns], ys[at / columns]}, size);
+      if (isFree(box, o, axes) && nearerOwn(box, p, others)) {
+        *found = box;
+        return true;
+      }
     }
   }
   return false;
@@ -146,8 +281,8 @@ bool nearestFree(PlotPoint p, PlotPoint size, const Obstacles& o,
 // axis through the text is put up with only where nothing near is clear
 // of the axes too.
 GraphLabel placeLabel(PlotPoint p, PlotPoint size, bool preferLeft,
-                      const Obstacles& o,
-                      const std::vector<PlotPoint>& others) {
+                      const Obstacles& o, const std::vector<PlotPoint>& others,
+                      SearchRoom* room) {
   // Up first: a reader looks for a point's name above it; then the sides.
   const int side = preferLeft ? -1 : 1;
   const int directions[8][2] = {{side, -1}, {-side, -1}, {side, 1}, {-side, 1},
@@ -171,10 +306,11 @@ GraphLabel placeLabel(PlotPoint p, PlotPoint size, bool preferLeft,
   GraphLabel best;
   if (beside(true, &best.box)) return best;
   constexpr double kNearby = 30;
-  if (!nearestFree(p, size, o, others, true, kNearby, &best.box)) {
+  if (!nearestFree(p, size, o, others, true, kNearby, room, &best.box)) {
     if (beside(false, &best.box)) return best;
     if (!nearestFree(p, size, o, others, false,
-                     std::numeric_limits<double>::infinity(), &best.box)) {
+                     std::numeric_limits<double>::infinity(), room,
+                     &best.box)) {
       // Nowhere free: above right of the point, kept inside the plot.
       const double cx =
           std::clamp(p.x + 5 + size.x / 2, size.x / 2 + 3, kW - size.x / 2 - 3);
@@ -308,6 +444,14 @@ LabelPlacer::LabelPlacer(const GraphLayout& g) {
   // The curve as drawn: each piece as a polyline close enough for the
   // gaps used.
   for (const CurvePiece& c : g.curve) {
+    // A piece lies within the box of its control points.
+    if (!SegmentGrid::reachable(
+            {std::min({c.from.x, c.control1.x, c.control2.x, c.to.x}),
+             std::min({c.from.y, c.control1.y, c.control2.y, c.to.y})},
+            {std::max({c.from.x, c.control1.x, c.control2.x, c.to.x}),
+             std::max({c.from.y, c.control1.y, c.control2.y, c.to.y})})) {
+      continue;
+    }
     PlotPoint last = c.from;
     constexpr int kSteps = 16;
     for (int k = 1; k <= kSteps; ++k) {
@@ -333,6 +477,7 @@ LabelPlacer::LabelPlacer(const GraphLayout& g) {
     o.axes.push_back({{0, g.plotY(0)}, {kW, g.plotY(0)}});
   if (w.xMin <= 0 && 0 <= w.xMax)
     o.axes.push_back({{g.plotX(0), 0}, {g.plotX(0), kH}});
+  o.grid.build(o.lines);
   points_ = g.marks;
   points_.insert(points_.end(), g.givenMarks.begin(), g.givenMarks.end());
   for (const PlotPoint& m : points_)
@@ -344,15 +489,15 @@ GraphLabel LabelPlacer::pointLabel(std::size_t i, const std::string& text,
                                    bool preferLeft) {
   // The other points, but for those at the same place (two answers at one
   // point), from which no label can stand apart.
-  std::vector<PlotPoint> others;
+  others_.clear();
   for (std::size_t j = 0; j < points_.size(); ++j) {
     if (std::hypot(points_[j].x - points_[i].x, points_[j].y - points_[i].y) >
         1) {
-      others.push_back(points_[j]);
+      others_.push_back(points_[j]);
     }
   }
-  const GraphLabel label =
-      placeLabel(points_[i], labelSize(text), preferLeft, obstacles_, others);
+  const GraphLabel label = placeLabel(points_[i], labelSize(text), preferLeft,
+                                      obstacles_, others_, &room_);
   obstacles_.labels.push_back(label.box);
   return label;
 }

@@ -7,6 +7,7 @@
 #define TANGENT_SHEET_GRAPH_LABELS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,14 +16,55 @@
 
 namespace tangent::sheet::graph {
 
+// Segments sorted into the cells of a grid over the plot, so that a box
+// is tested only against the segments near it: each segment is in every
+// cell that its bounding box meets, both clamped to the grid, so that a
+// segment that meets a box shares a cell with it; a long one is weighed
+// for every box.
+class SegmentGrid {
+ public:
+  // Sorts in the segments that a label's box can meet.
+  void build(const std::vector<std::pair<PlotPoint, PlotPoint>>& segments);
+  // Whether a label can meet the segment from a to b.
+  static bool reachable(PlotPoint a, PlotPoint b);
+  // Calls visit(i) for each segment i that may meet `box`, perhaps more
+  // than once, until it returns true; whether one did.
+  template <typename Visit>
+  bool any(const PlotBox& box, Visit visit) const;
+
+ private:
+  static constexpr double kCell = 12;
+  static constexpr int kColumns = 28, kRows = 17;  // 336 by 204 units
+  static constexpr double kOrigin = -15;
+  static int column(double x);
+  static int row(double y);
+  // The segments of cell c are ids_[start_[c]] to ids_[start_[c + 1] − 1];
+  // those that would fill many cells are in long_ alone.
+  std::vector<std::uint32_t> start_, ids_, long_;
+};
+
 // Where a label may go and what it must keep clear of, in plot units.
 struct Obstacles {
   // The curve and the lines, each line's pieces tagged with its number
   // (−1 for the curve), so that a line's name can keep nearer its own.
   std::vector<std::pair<PlotPoint, PlotPoint>> lines;
   std::vector<int> lineOf;
+  SegmentGrid grid;                                   // of `lines`
   std::vector<std::pair<PlotPoint, PlotPoint>> axes;  // kept clear if can be
   std::vector<PlotBox> marks, labels;
+};
+
+// Room for the search of a label's place, kept from one label to the
+// next: the places of the grid it weighs, each with its distance from the
+// label's point and its number in the grid, row by row, and the same
+// sorted.
+struct SearchRoom {
+  struct Place {
+    double distance;
+    std::uint32_t order;
+  };
+  std::vector<Place> places, sorted;
+  std::vector<std::uint32_t> counts;
 };
 
 // Places the labels of one laid-out graph one after another, each clear
@@ -47,6 +89,9 @@ class LabelPlacer {
   Obstacles obstacles_;
   std::vector<PlotPoint> points_;
   std::vector<const GraphLine*> lines_;
+  // Room for the work of each label, kept from one to the next.
+  std::vector<PlotPoint> others_;
+  SearchRoom room_;
 };
 
 }  // namespace tangent::sheet::graph

@@ -104,49 +104,67 @@ void drawMarks(const Task& s, GraphLayout* layout) {
     cut(g.tangents[1], x1 - beyond, g.tangents[1].x2);
   }
 
+  // What the labels say; labelMarks() finds their places.
+  for (int i = 0; i < s.points(); ++i) {
+    GraphLabel label;
+    label.text = labelText(s, i, Notation::Text);
+    label.latex = labelText(s, i, Notation::Latex);
+    g.labels.push_back(label);
+  }
+  for (const GraphExtras::Point& p : extras.points) {
+    GraphLabel label;
+    label.text = p.label;
+    label.latex = mathOfText(p.label);
+    g.givenMarkLabels.push_back(label);
+  }
+  for (int i = 0; named && i < s.points(); ++i) {
+    const int index = answerIndex(s, i);
+    GraphLabel label;
+    label.text = std::string(s.kind->lineName()) + subscript(index);
+    label.latex =
+        std::string(s.kind->lineName()) + subscript(index, Notation::Latex);
+    g.lineNames.push_back(label);
+  }
+  for (const GraphExtras::Line& l : extras.lines) {
+    GraphLabel label;
+    label.text = l.label;
+    label.latex = mathOfText(l.label);
+    g.givenLineLabels.push_back(label);
+  }
+}
+
+void labelMarks(GraphLayout* layout) {
+  GraphLayout& g = *layout;
   // The labels keep clear of the curve, the lines, the marks and of each
-  // other.
+  // other: the points' first, the answers' before the given ones, then
+  // the lines' names.
   LabelPlacer placer(g);
-  const std::size_t points = g.marks.size() + g.givenMarks.size();
-  for (std::size_t i = 0; i < points; ++i) {
-    const bool answer = i < g.marks.size();
-    std::string text, latex;
-    if (answer) {
-      text = labelText(s, int(i), Notation::Text);
-      latex = labelText(s, int(i), Notation::Latex);
-    } else {
-      text = extras.points[i - g.marks.size()].label;
-      latex = mathOfText(text);
-    }
-    const PlotPoint at = answer ? g.marks[i] : g.givenMarks[i - g.marks.size()];
+  auto place = [](GraphLabel* label, const GraphLabel& at) {
+    label->box = at.box;
+    label->leader = at.leader;
+    label->leaderFrom = at.leaderFrom;
+    label->leaderTo = at.leaderTo;
+  };
+  for (std::size_t i = 0; i < g.labels.size(); ++i) {
     // Two labels start outward: left of the left point, right of the
     // right.
-    const bool preferLeft = s.points() == 2 && answer ? i == 0 : at.x > kW / 2;
-    GraphLabel label = placer.pointLabel(i, text, preferLeft);
-    label.text = text;
-    label.latex = latex;
-    (answer ? g.labels : g.givenMarkLabels).push_back(label);
+    const bool preferLeft =
+        g.marks.size() == 2 ? i == 0 : g.marks[i].x > kW / 2;
+    place(&g.labels[i], placer.pointLabel(i, g.labels[i].text, preferLeft));
   }
-  const std::size_t lines = g.tangents.size() + g.givenLines.size();
-  for (std::size_t i = 0; i < lines; ++i) {
-    const bool tangent = i < g.tangents.size();
-    if (tangent && !named) continue;
-    std::string text, latex;
-    if (tangent) {
-      const int index = answerIndex(s, int(i));
-      text = std::string(s.kind->lineName()) + subscript(index);
-      latex =
-          std::string(s.kind->lineName()) + subscript(index, Notation::Latex);
-    } else {
-      text = extras.lines[i - g.tangents.size()].label;
-      latex = mathOfText(text);
-    }
-    // The first tangent named at its left end, the second at its right,
-    // so that two close names stand apart; a given line at its right end.
-    GraphLabel label = placer.lineName(i, text, !tangent || i % 2 == 1);
-    label.text = text;
-    label.latex = latex;
-    (tangent ? g.lineNames : g.givenLineLabels).push_back(label);
+  for (std::size_t i = 0; i < g.givenMarkLabels.size(); ++i) {
+    GraphLabel& label = g.givenMarkLabels[i];
+    place(&label, placer.pointLabel(g.marks.size() + i, label.text,
+                                    g.givenMarks[i].x > kW / 2));
+  }
+  // The first tangent named at its left end, the second at its right, so
+  // that two close names stand apart; a given line at its right end.
+  for (std::size_t i = 0; i < g.lineNames.size(); ++i) {
+    place(&g.lineNames[i], placer.lineName(i, g.lineNames[i].text, i % 2 == 1));
+  }
+  for (std::size_t i = 0; i < g.givenLineLabels.size(); ++i) {
+    GraphLabel& label = g.givenLineLabels[i];
+    place(&label, placer.lineName(g.tangents.size() + i, label.text, true));
   }
 }
 

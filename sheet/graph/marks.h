@@ -10,8 +10,12 @@
 
 namespace tangent::sheet::graph {
 
-// Sets g's lines, marks and labels, for its window and curve.
+// Sets g's lines and marks for its window, and the texts of their labels.
 void drawMarks(const Task& t, GraphLayout* g);
+
+// Places g's labels, clear of its curve, lines and marks and of each
+// other.
+void labelMarks(GraphLayout* g);
 
 }  // namespace tangent::sheet::graph
 
