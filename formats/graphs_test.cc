@@ -171,7 +171,7 @@ const WindowCase kWindowCases[] = {
     {"parabola touched next to its vertex", exercise(0, 1, 1, 0, 1, {0}),
      1.0 / 3, 0.4},
     {"steep parabola touched next to its vertex", exercise(4, 2, 4, 0, 2, {0}),
-     1.0 / 3, 0.4},
+     1.0 / 3, 0.3},
     {"line, no point", exercise(1, 2, 0, 0, 3, {}), 0},
     {"cubic, two points", exercise(0, -3, 0, 1, 9, {-2, 2}), 1.0 / 3},
     // Touched at its point of inflection, where f − t = −(x − 1)³ parts
@@ -179,7 +179,7 @@ const WindowCase kWindowCases[] = {
     {"cubic, point of inflection touched", exercise(13, -17, 3, -1, -14, {1}),
      1.0 / 3},
     // Turning points a fifth of a unit from the point of inflection.
-    {"cubic with a small wave", exercise(8, 1, 0, -7, 1, {0}), 1.0 / 3, 0.4},
+    {"cubic with a small wave", exercise(8, 1, 0, -7, 1, {0}), 1.0 / 3, 0.3},
     {"cubic, no point", exercise(0, -3, 0, 1, -5, {}), 1.0 / 3},
     {"cubic without turning points, no point", exercise(1, 1, 0, 1, 0, {}), 0},
     {"cubic, points far apart", exercise(0, -300, 0, 1, 0, {-10, 10}), 1.0 / 3},

@@ -212,8 +212,16 @@ struct Fit {
 // steepens the tangents, a narrower one parts them and shows more of a
 // curve that is steep against its small features; the caller tries
 // several and weighs what each still gets wrong.
+//
+// Where the points worth seeing lie close together in height against the
+// curve's own rise beside them (a parabola touched next to its vertex, a
+// point next to the point of inflection of a cubic without turning
+// points), 2.6·s shows the curve over only a sliver of a window two units
+// wide. Such a window may instead take its height from the curve, as for
+// a single height (`byCurve`): the points then fill less of it, which the
+// penalties weigh far more lightly than a window narrower than two units.
 Fit fitWindow(const Exercise& e, const Shape& shape, double xMin, double xMax,
-              int xDecimals) {
+              int xDecimals, bool byCurve) {
   Fit fit;
   GraphWindow& w = fit.window;
   w.xMin = xMin;
@@ -241,6 +249,12 @@ Fit fitWindow(const Exercise& e, const Shape& shape, double xMin, double xMax,
     const auto [low, high] = rangeOf(e, shape, xc - xSpan / 4, xc + xSpan / 4);
     target = high > low ? 1.25 * (high - low) : 4.0;
     least = target / 8;
+  } else if (byCurve) {
+    // The same about the middle of the points.
+    const double xc = (shape.xLow + shape.xHigh) / 2;
+    const auto [low, high] = rangeOf(e, shape, xc - xSpan / 4, xc + xSpan / 4);
+    target = std::min(full, std::max(target, 1.25 * (high - low)));
+    least = std::max(least, target / 8);
   }
   double most = mostHeightApart(shape.touches, xSpan);
   for (const KeyPoint& p : shape.touching) {
@@ -279,7 +293,10 @@ Fit fitWindow(const Exercise& e, const Shape& shape, double xMin, double xMax,
   fit.apart = linesApart(shape.touches, xSpan, ySpan);
   if (fit.apart < kPlotUnitsPerMm) fit.penalty += 2;
   if (s > 0 && s < ySpan / 3) fit.penalty += 1;
-  if (s > 0 && s < ySpan / 7) fit.penalty += 16;
+  if (s > 0 && s < ySpan / 7) fit.penalty += byCurve ? 2 : 16;
+  // Narrower than two units, the curve's shape is seldom seen: only where
+  // every wider window hides it.
+  if (xSpan < 2) fit.penalty += 8;
   // A curve seen over less than two fifths of the width looks like a
   // spike: the window is too wide for what its height shows.
   constexpr int kSamples = 200;
@@ -386,10 +403,12 @@ GraphWindow graphWindow(const Task& s) {
   }
   // Last, windows a unit or two wider than the points themselves, or
   // twice or three times as wide as they lie apart, in tenths, fifths or
-  // finer: for a wave of a steep cubic, or a parabola touched next to its
-  // vertex, whose heights span a fraction of a unit.
+  // finer, but never narrower than a unit: for a wave of a steep cubic, or
+  // a parabola touched next to its vertex, whose heights span a fraction
+  // of a unit.
   const double spread = shape.xHigh - shape.xLow;
   for (double room : {0.5, 1.0, spread / 2, spread}) {
+    room = std::max(room, (1 - spread) / 2);
     const double width = spread + 2 * room;
     if (!(width > 0)) continue;
     const Nice grain = niceAtMost(width / 10);
@@ -401,7 +420,11 @@ GraphWindow graphWindow(const Task& s) {
   Fit best;
   bool any = false;
   for (const Candidate& c : windows) {
-    const Fit fit = fitWindow(e, shape, c.xMin, c.xMax, c.decimals);
+    Fit fit = fitWindow(e, shape, c.xMin, c.xMax, c.decimals, false);
+    if (fit.penalty > 0 && c.xMax - c.xMin >= 2) {
+      const Fit byCurve = fitWindow(e, shape, c.xMin, c.xMax, c.decimals, true);
+      if (byCurve.penalty < fit.penalty) fit = byCurve;
+    }
     // Of two windows that keep two tangents no millimetre apart, the one
     // that parts them more, as their names and dashes tell them apart.
     const bool fartherApart = fit.penalty == best.penalty &&
