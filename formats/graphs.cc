@@ -12,7 +12,7 @@
 namespace tangent::sheet {
 namespace {
 
-constexpr double kW = kPlotWidth, kH = kPlotHeight;
+constexpr double kW = kPlotWidth;
 
 // "12.34": two decimals are a hundredth of a plot unit.
 std::string px(double v) {
@@ -88,10 +88,10 @@ std::string svgGraph(const Task& s, int id) {
     const double x = k * w.xStep;
     const std::string at = px(left + g.plotX(x));
     out += "<line class=\"grid\" x1=\"" + at + "\" y1=\"" + px(top) +
-           "\" x2=\"" + at + "\" y2=\"" + px(top + kPlotHeight) +
+           "\" x2=\"" + at + "\" y2=\"" + px(top + w.height) +
            "\" stroke=\"#ddd\"/>";
     out += "<text class=\"tick\" x=\"" + at + "\" y=\"" +
-           px(top + kPlotHeight + 4 + frame.tickFont) +
+           px(top + w.height + 4 + frame.tickFont) +
            "\" text-anchor=\"middle\"" + tickFont + ">" +
            tickNumber(x, w.xDecimals) + "</text>\n";
   }
@@ -108,13 +108,13 @@ std::string svgGraph(const Task& s, int id) {
            tickNumber(y, w.yDecimals) + "</text>\n";
   }
   out += "<rect class=\"frame\" x=\"" + px(left) + "\" y=\"" + px(top) +
-         "\" width=\"" + px(kPlotWidth) + "\" height=\"" + px(kPlotHeight) +
+         "\" width=\"" + px(kPlotWidth) + "\" height=\"" + px(w.height) +
          "\" fill=\"none\" stroke=\"#888\"/>\n";
 
   // The inner <svg> clips whatever leaves the plot.
   out += "<svg class=\"plot\" x=\"" + px(left) + "\" y=\"" + px(top) +
-         "\" width=\"" + px(kPlotWidth) + "\" height=\"" + px(kPlotHeight) +
-         "\" viewBox=\"0 0 " + px(kPlotWidth) + " " + px(kPlotHeight) +
+         "\" width=\"" + px(kPlotWidth) + "\" height=\"" + px(w.height) +
+         "\" viewBox=\"0 0 " + px(kPlotWidth) + " " + px(w.height) +
          "\" overflow=\"hidden\">\n";
   if (w.yMin <= 0 && 0 <= w.yMax) {
     out += "<line class=\"axis\" x1=\"0\" y1=\"" + px(g.plotY(0)) + "\" x2=\"" +
@@ -123,7 +123,7 @@ std::string svgGraph(const Task& s, int id) {
   }
   if (w.xMin <= 0 && 0 <= w.xMax) {
     out += "<line class=\"axis\" x1=\"" + px(g.plotX(0)) + "\" y1=\"0\" x2=\"" +
-           px(g.plotX(0)) + "\" y2=\"" + px(kPlotHeight) +
+           px(g.plotX(0)) + "\" y2=\"" + px(w.height) +
            "\" stroke=\"#555\"/>\n";
   }
   for (const GraphLine& l : g.givenLines) {
@@ -169,7 +169,7 @@ std::string pgfplotsGraph(const Task& s) {
   const GraphLayout g = graphLayout(s);
   const GraphWindow& w = g.window;
   const double perX = kW / (w.xMax - w.xMin);
-  const double perY = kH / (w.yMax - w.yMin);
+  const double perY = w.height / (w.yMax - w.yMin);
   auto n = [](std::int64_t v) { return std::to_string(v); };
   // The window's bounds as they are, in as many decimals as they have.
   auto fixed = [](double v, int decimals) {
@@ -186,7 +186,7 @@ std::string pgfplotsGraph(const Task& s) {
   };
   char size[64];
   std::snprintf(size, sizeof size, "width=%.2fcm, height=%.2fcm",
-                kLatexPlotWidthCm, kLatexPlotWidthCm * kH / kW);
+                kLatexPlotWidthCm, kLatexPlotWidthCm * w.height / kW);
   // Beyond the band nothing is drawn; the restriction is wider than the
   // band, so that no end of a piece is lost to rounding.
   const double ySpan = w.yMax - w.yMin;

@@ -603,7 +603,11 @@ std::string svgFile(const Task& t) {
   // Its size, so that a viewer opening the file alone draws it as large
   // as the page does.
   const std::size_t tagEnd = svg.find('>');
-  svg.insert(tagEnd, " width=\"360\" height=\"218\"");
+  const GraphFrame frame = graphFrame(graphLayout(t).window);
+  char size[64];
+  std::snprintf(size, sizeof size, " width=\"360\" height=\"%.0f\"",
+                360 * frame.height() / frame.width());
+  svg.insert(tagEnd, size);
   // The page's style sheet gives the text its font; here the attributes
   // of a group around everything do, after the title, which belongs to
   // the whole drawing.
@@ -636,9 +640,9 @@ std::string drawnPng(const Task& t) {
   const double firstX = std::ceil(w.xMin / w.xStep - 1e-9);
   for (double k = firstX; k * w.xStep <= w.xMax + 1e-9 * w.xStep; ++k) {
     const double x = k * w.xStep, px = g.plotX(x);
-    canvas.line(at(px, 0), at(px, kPlotHeight), 1, kGrid);
+    canvas.line(at(px, 0), at(px, w.height), 1, kGrid);
     write(canvas, tickNumber(x, w.xDecimals), left + px,
-          top + kPlotHeight + 4 + frame.tickFont, 1, frame.tickFont, kText);
+          top + w.height + 4 + frame.tickFont, 1, frame.tickFont, kText);
   }
   const double firstY = std::ceil(w.yMin / w.yStep - 1e-9);
   for (double k = firstY; k * w.yStep <= w.yMax + 1e-9 * w.yStep; ++k) {
@@ -647,15 +651,15 @@ std::string drawnPng(const Task& t) {
     write(canvas, tickNumber(y, w.yDecimals), left - 5,
           top + py + 0.35 * frame.tickFont, 2, frame.tickFont, kText);
   }
-  canvas.polyline({at(0, 0), at(kPlotWidth, 0), at(kPlotWidth, kPlotHeight),
-                   at(0, kPlotHeight), at(0, 0)},
+  canvas.polyline({at(0, 0), at(kPlotWidth, 0), at(kPlotWidth, w.height),
+                   at(0, w.height), at(0, 0)},
                   1, kFrame);
-  canvas.clip(left, top, left + kPlotWidth, top + kPlotHeight);
+  canvas.clip(left, top, left + kPlotWidth, top + w.height);
   if (w.yMin <= 0 && 0 <= w.yMax) {
     canvas.line(at(0, g.plotY(0)), at(kPlotWidth, g.plotY(0)), 1.2, kAxis);
   }
   if (w.xMin <= 0 && 0 <= w.xMax) {
-    canvas.line(at(g.plotX(0), 0), at(g.plotX(0), kPlotHeight), 1.2, kAxis);
+    canvas.line(at(g.plotX(0), 0), at(g.plotX(0), w.height), 1.2, kAxis);
   }
   for (const GraphLine& l : g.givenLines) {
     canvas.line(at(l.from.x, l.from.y), at(l.to.x, l.to.y), 1.5, kGiven);

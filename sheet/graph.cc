@@ -12,13 +12,13 @@ double GraphLayout::plotX(double x) const {
   return (x - window.xMin) * kPlotWidth / (window.xMax - window.xMin);
 }
 double GraphLayout::plotY(double y) const {
-  return (window.yMax - y) * kPlotHeight / (window.yMax - window.yMin);
+  return (window.yMax - y) * window.height / (window.yMax - window.yMin);
 }
 double GraphLayout::valueX(double x) const {
   return window.xMin + x * (window.xMax - window.xMin) / kPlotWidth;
 }
 double GraphLayout::valueY(double y) const {
-  return window.yMax - y * (window.yMax - window.yMin) / kPlotHeight;
+  return window.yMax - y * (window.yMax - window.yMin) / window.height;
 }
 
 // The window first, which frames what the task is about; then the curve

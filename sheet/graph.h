@@ -21,10 +21,13 @@
 namespace tangent::sheet {
 
 // The plot area in plot units: x to the right, y downward, the origin at
-// its top left corner. Both formats draw it at this aspect ratio; SVG
-// takes the units as they are.
+// its top left corner. Every format draws it at this aspect ratio, or
+// taller where a graph's window says so (GraphWindow::height); SVG takes
+// the units as they are.
 constexpr double kPlotWidth = 306;
 constexpr double kPlotHeight = 180;
+// The tallest a plot is drawn: square.
+constexpr double kTallestPlot = kPlotWidth;
 
 // The room the layout leaves for text, which the writers' fonts fit
 // (formats/graph_fonts.h says how): a label's characters as wide as
@@ -57,6 +60,9 @@ struct GraphWindow {
   double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
   double xStep = 1, yStep = 1;  // tick distances
   int xDecimals = 0, yDecimals = 0;
+  // The plot's height in plot units: kPlotHeight, or up to kTallestPlot
+  // where a unit must be as long on y as on x (a normal's graph).
+  double height = kPlotHeight;
 };
 
 GraphWindow graphWindow(const Task& t);
@@ -70,8 +76,9 @@ std::string tickNumber(double v, int decimals);
 struct GraphFrame {
   double tickFont = kTickEm;
   double left = 0, right = 0, top = 10, bottom = 0;
+  double plotHeight = kPlotHeight;  // the window's
   double width() const { return left + kPlotWidth + right; }
-  double height() const { return top + kPlotHeight + bottom; }
+  double height() const { return top + plotHeight + bottom; }
 };
 
 GraphFrame graphFrame(const GraphWindow& w);

@@ -7,8 +7,6 @@
 namespace tangent::sheet::graph {
 namespace {
 
-constexpr double kH = kPlotHeight;
-
 // Every x in [low, high] where f(x) = level, found on each stretch where
 // f is monotone (between turning points) by bisection.
 std::vector<double> crossings(const Exercise& e, const Shape& shape, double low,
@@ -47,6 +45,7 @@ void drawCurve(const Exercise& e, const Shape& shape, GraphLayout* layout) {
   const GraphWindow& w = g.window;
   const double xSpan = w.xMax - w.xMin;
   const double ySpan = w.yMax - w.yMin;
+  const double kH = w.height;
   // A quarter of the height beyond each edge: far enough that a line
   // along the band's edge is never seen, near enough for small numbers.
   g.bandLow = w.yMin - 0.25 * ySpan;

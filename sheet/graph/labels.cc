@@ -10,7 +10,7 @@ namespace tangent::sheet {
 namespace graph {
 namespace {
 
-constexpr double kW = kPlotWidth, kH = kPlotHeight;
+constexpr double kW = kPlotWidth;
 
 // How far a label keeps from the plot's edge, from a line, a mark and
 // another label.
@@ -36,7 +36,7 @@ int SegmentGrid::row(double y) {
 bool SegmentGrid::reachable(PlotPoint a, PlotPoint b) {
   static_assert(kEdge - kLine > -1);
   return std::max(a.x, b.x) >= -1 && std::min(a.x, b.x) <= kW + 1 &&
-         std::max(a.y, b.y) >= -1 && std::min(a.y, b.y) <= kH + 1;
+         std::max(a.y, b.y) >= -1 && std::min(a.y, b.y) <= kTallestPlot + 1;
 }
 
 void SegmentGrid::build(
@@ -130,17 +130,17 @@ bool boxesMeet(const PlotBox& a, const PlotBox& b) {
          b.top < a.bottom;
 }
 
-// Whether `box` keeps from the plot's edge.
-bool isInside(const PlotBox& box) {
+// Whether `box` keeps from the edge of a plot `height` high.
+bool isInside(const PlotBox& box, double height) {
   return box.left >= kEdge && box.top >= kEdge && box.right <= kW - kEdge &&
-         box.bottom <= kH - kEdge;
+         box.bottom <= height - kEdge;
 }
 
 // Whether `box` is free: inside the plot, clear of the curve, the lines,
 // the marks and the labels placed so far, and, when `axes`, of the axes
 // too. The few marks and labels first, the many pieces of the curve last.
 bool isFree(const PlotBox& box, const Obstacles& o, bool axes) {
-  if (!isInside(box)) return false;
+  if (!isInside(box, o.height)) return false;
   const PlotBox nearMark = grown(box, kMark);
   for (const PlotBox& m : o.marks) {
     if (boxesMeet(nearMark, m)) return false;
@@ -207,7 +207,8 @@ bool nearestFree(PlotPoint p, PlotPoint size, const Obstacles& o,
                  SearchRoom* room, PlotBox* found) {
   constexpr double kGrid = 4;
   // The centres as the grid's steps reach them, one by one.
-  double xs[int(kW / kGrid) + 2], ys[int(kH / kGrid) + 2];
+  const double kH = o.height;
+  double xs[int(kW / kGrid) + 2], ys[int(kTallestPlot / kGrid) + 2];
   double dxs[std::size(xs)], dys[std::size(ys)];
   std::uint32_t columns = 0, rows = 0;
   // A column or row too near the plot's edge is never free.
@@ -314,8 +315,8 @@ GraphLabel placeLabel(PlotPoint p, PlotPoint size, bool preferLeft,
       // Nowhere free: above right of the point, kept inside the plot.
       const double cx =
           std::clamp(p.x + 5 + size.x / 2, size.x / 2 + 3, kW - size.x / 2 - 3);
-      const double cy =
-          std::clamp(p.y - 5 - size.y / 2, size.y / 2 + 3, kH - size.y / 2 - 3);
+      const double cy = std::clamp(p.y - 5 - size.y / 2, size.y / 2 + 3,
+                                   o.height - size.y / 2 - 3);
       best.box = boxAt({cx, cy}, size);
       return best;
     }
@@ -409,9 +410,10 @@ GraphLabel placeLineName(const GraphLine& line, int index, PlotPoint size,
   }
   if (anyFree) return fallback;
   const PlotPoint end = preferTo ? line.to : line.from;
-  label.box = boxAt({std::clamp(end.x, size.x / 2 + 3, kW - size.x / 2 - 3),
-                     std::clamp(end.y, size.y / 2 + 3, kH - size.y / 2 - 3)},
-                    size);
+  label.box =
+      boxAt({std::clamp(end.x, size.x / 2 + 3, kW - size.x / 2 - 3),
+             std::clamp(end.y, size.y / 2 + 3, o.height - size.y / 2 - 3)},
+            size);
   return label;
 }
 
@@ -441,6 +443,7 @@ double emWidth(char32_t c) {
 LabelPlacer::LabelPlacer(const GraphLayout& g) {
   const GraphWindow& w = g.window;
   Obstacles& o = obstacles_;
+  o.height = w.height;
   // The curve as drawn: each piece as a polyline close enough for the
   // gaps used.
   for (const CurvePiece& c : g.curve) {
@@ -476,7 +479,7 @@ LabelPlacer::LabelPlacer(const GraphLayout& g) {
   if (w.yMin <= 0 && 0 <= w.yMax)
     o.axes.push_back({{0, g.plotY(0)}, {kW, g.plotY(0)}});
   if (w.xMin <= 0 && 0 <= w.xMax)
-    o.axes.push_back({{g.plotX(0), 0}, {g.plotX(0), kH}});
+    o.axes.push_back({{g.plotX(0), 0}, {g.plotX(0), w.height}});
   o.grid.build(o.lines);
   points_ = g.marks;
   points_.insert(points_.end(), g.givenMarks.begin(), g.givenMarks.end());

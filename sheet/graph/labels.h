@@ -34,7 +34,7 @@ class SegmentGrid {
 
  private:
   static constexpr double kCell = 12;
-  static constexpr int kColumns = 28, kRows = 17;  // 336 by 204 units
+  static constexpr int kColumns = 28, kRows = 28;  // 336 units square
   static constexpr double kOrigin = -15;
   static int column(double x);
   static int row(double y);
@@ -45,6 +45,7 @@ class SegmentGrid {
 
 // Where a label may go and what it must keep clear of, in plot units.
 struct Obstacles {
+  double height = kPlotHeight;  // the plot's
   // The curve and the lines, each line's pieces tagged with its number
   // (−1 for the curve), so that a line's name can keep nearer its own.
   std::vector<std::pair<PlotPoint, PlotPoint>> lines;

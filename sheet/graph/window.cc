@@ -366,6 +366,7 @@ GraphFrame graphFrame(const GraphWindow& w) {
     frame.tickFont = kTickEm * std::max(1.0, frame.width() / kFrameWidth);
   }
   frame.bottom = 1.3 * frame.tickFont + 8;
+  frame.plotHeight = w.height;
   return frame;
 }
 
@@ -451,8 +452,8 @@ GraphWindow graphWindow(const Task& s) {
                powerOfTen(-w.xDecimals));
   w.xStep = xStep.value;
   w.xDecimals = std::max(w.xDecimals, xStep.decimals);
-  const Nice yStep = tickStep(w.yMax - w.yMin, kPlotHeight,
-                              1.4 * frame.tickFont, powerOfTen(-w.yDecimals));
+  const Nice yStep = tickStep(w.yMax - w.yMin, w.height, 1.4 * frame.tickFont,
+                              powerOfTen(-w.yDecimals));
   w.yStep = yStep.value;
   w.yDecimals = std::max(w.yDecimals, yStep.decimals);
   return w;
