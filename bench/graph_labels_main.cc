@@ -72,8 +72,9 @@ int main() {
     for (const Task& t : version) {
       GraphLayout g;
       g.window = sheet::graphWindow(t);
-      sheet::graph::drawCurve(t.exercise(), sheet::graph::shapeOf(t), &g);
-      sheet::graph::drawMarks(t, &g);
+      const sheet::graph::Shape shape = sheet::graph::shapeOf(t);
+      sheet::graph::drawCurve(t.exercise(), shape, &g);
+      sheet::graph::drawMarks(t, shape, &g);
       unlabelled.push_back(g);
     }
   }

@@ -144,14 +144,12 @@ void expectClearGraph(const Task& t, double share, const std::string& what,
     ASSERT_EQ(a.m, b.m) << what;
     const double gap = std::abs((a.b - b.b).toDouble()) * perY /
                        std::hypot(1.0, a.m.toDouble() * perY / perX);
-    if (gap < kMm) {
-      ASSERT_EQ(g.lineNames.size(), 2u) << what;
-      EXPECT_EQ(g.lineNames[0].text, "t₁");
-      EXPECT_EQ(g.lineNames[1].text, "t₂");
-      EXPECT_NE(g.dashes[0].on, g.dashes[1].on) << what;
-    } else {
-      EXPECT_TRUE(g.lineNames.empty()) << what << ": " << gap;
-    }
+    // Both carry their names; those too close to tell apart differ in
+    // their dashes too.
+    ASSERT_EQ(g.lineNames.size(), 2u) << what;
+    EXPECT_EQ(g.lineNames[0].text, "t₁");
+    EXPECT_EQ(g.lineNames[1].text, "t₂");
+    EXPECT_EQ(g.dashes[0].on != g.dashes[1].on, gap < kMm) << what << ": " << gap;
   }
 }
 
@@ -348,13 +346,13 @@ void expectLabelsClear(const Task& e, const GraphLayout& g,
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const PlotBox& box = labels[i]->box;
     EXPECT_TRUE(box.left > 0 && box.top > 0 && box.right < kPlotWidth &&
-                box.bottom < kPlotHeight)
+                box.bottom < w.height)
         << what;
     PlotPoint last{};
     for (int k = 0; k <= 4000; ++k) {
       const double x = w.xMin + (w.xMax - w.xMin) * k / 4000.0;
       const PlotPoint p{g.plotX(x), g.plotY(fAt(e, x))};
-      if (k > 0 && std::abs(p.y - last.y) < 4 * kPlotHeight) {
+      if (k > 0 && std::abs(p.y - last.y) < 4 * w.height) {
         EXPECT_FALSE(meets(last, p, box)) << what << ": curve";
       }
       last = p;
@@ -611,16 +609,17 @@ std::vector<std::string> tangentDashes(const std::string& svg,
 }
 
 // Curve and tangents differ in line style, not in colour alone; two
-// tangents too close to tell apart differ in their dashes and carry their
-// names t₁ and t₂, each at an end of its own.
-TEST(GraphText, TangentsAreDashedAndCloseOnesNamed) {
+// tangents carry their names t₁ and t₂, and those too close to tell apart
+// differ in their dashes too and have an end of their own for the name.
+TEST(GraphText, TangentsAreDashedAndNamed) {
   const SheetExercise apart = exercise(0, -3, 0, 1, 9, {-2, 2});
   std::string svg = svgGraph(taskOf(apart), 1);
   std::vector<std::string> dashes =
       tangentDashes(svg, pgfplotsGraph(taskOf(apart)));
   ASSERT_EQ(dashes.size(), 4u);
   EXPECT_EQ(dashes[0], dashes[1]);
-  EXPECT_EQ(svg.find("class=\"name\""), std::string::npos);
+  EXPECT_NE(svg.find(">t₁</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">t₂</text>"), std::string::npos);
   std::smatch curve;
   ASSERT_TRUE(
       std::regex_search(svg, curve, std::regex("<path class=\"f\"[^>]*>")));

@@ -27,8 +27,9 @@ double GraphLayout::valueY(double y) const {
 GraphLayout graphLayout(const Task& t) {
   GraphLayout g;
   g.window = graphWindow(t);
-  graph::drawCurve(t.exercise(), graph::shapeOf(t), &g);
-  graph::drawMarks(t, &g);
+  const graph::Shape shape = graph::shapeOf(t);
+  graph::drawCurve(t.exercise(), shape, &g);
+  graph::drawMarks(t, shape, &g);
   graph::labelMarks(&g);
   return g;
 }

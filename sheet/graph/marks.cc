@@ -45,7 +45,7 @@ std::string mathOfText(const std::string& text) {
 
 }  // namespace
 
-void drawMarks(const Task& s, GraphLayout* layout) {
+void drawMarks(const Task& s, const Shape& shape, GraphLayout* layout) {
   GraphLayout& g = *layout;
   const GraphWindow& w = g.window;
   const double xSpan = w.xMax - w.xMin;
@@ -76,21 +76,25 @@ void drawMarks(const Task& s, GraphLayout* layout) {
   for (const GraphExtras::Line& l : extras.lines) {
     g.givenLines.push_back(lineIn(l.m, l.b));
   }
+  // A normal's tangent beside it, in grey as a line the task gives.
+  for (const Touch& t : shape.beside) g.givenLines.push_back(lineIn(t.m, t.b));
   for (const GraphExtras::Point& p : extras.points) {
     g.givenMarks.push_back({g.plotX(double(p.x)), g.plotY(double(p.y))});
   }
-  // Two tangents that the window could not keep a millimetre apart carry
-  // their names, and dashes of their own. Each then ends a little beyond
-  // the other's touching point, so that it has one end to itself, where
-  // its name stands: the first tangent its left end, the second its
-  // right.
-  const bool named =
+  // Where a graph draws two lines or more of the answers, or a normal and
+  // its tangent, each carries its name. Two tangents that the window
+  // could not keep a millimetre apart also have dashes of their own, and
+  // each then ends a little beyond the other's touching point, so that it
+  // has one end to itself, where its name stands: the first tangent its
+  // left end, the second its right.
+  const bool named = s.points() >= 2 || !shape.beside.empty();
+  const bool close =
       s.points() >= 2 && linesApart(s.touches, xSpan, ySpan) < kPlotUnitsPerMm;
   for (std::size_t i = 0; i < g.tangents.size(); ++i) {
-    g.dashes.push_back(named && i % 2 == 1 ? DashPattern{2, 3}
+    g.dashes.push_back(close && i % 2 == 1 ? DashPattern{2, 3}
                                            : DashPattern{7, 4});
   }
-  if (named && s.points() == 2 && s.touches[0].x < s.touches[1].x) {
+  if (close && s.points() == 2 && s.touches[0].x < s.touches[1].x) {
     const double x1 = double(s.touches[0].x), x2 = double(s.touches[1].x);
     const double beyond = 0.3 * (x2 - x1);
     auto cut = [&](GraphLine& l, double from, double to) {
@@ -129,6 +133,11 @@ void drawMarks(const Task& s, GraphLayout* layout) {
     GraphLabel label;
     label.text = l.label;
     label.latex = mathOfText(l.label);
+    g.givenLineLabels.push_back(label);
+  }
+  for (std::size_t i = 0; i < shape.beside.size(); ++i) {
+    GraphLabel label;
+    label.text = label.latex = "t";
     g.givenLineLabels.push_back(label);
   }
 }

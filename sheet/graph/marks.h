@@ -6,12 +6,13 @@
 #define TANGENT_SHEET_GRAPH_MARKS_H_
 
 #include "sheet/graph.h"
+#include "sheet/graph/shape.h"
 #include "sheet/task.h"
 
 namespace tangent::sheet::graph {
 
 // Sets g's lines and marks for its window, and the texts of their labels.
-void drawMarks(const Task& t, GraphLayout* g);
+void drawMarks(const Task& t, const Shape& shape, GraphLayout* g);
 
 // Places g's labels, clear of its curve, lines and marks and of each
 // other.

@@ -67,6 +67,12 @@ Shape shapeOf(const Task& s) {
   for (const Touch& a : s.touches) {
     shape.touching.push_back({double(a.x), double(a.y), a.m.toDouble()});
     hold(a.x, a.x);
+    // The tangent at (x | f(x)) has slope f′(x); a line through the point
+    // of another slope is the normal there.
+    const Rational m = Rational::whole(slopeOf(s, a.x));
+    if (m != a.m) {
+      shape.beside.push_back({a.x, a.y, m, Rational(a.y) - m * Rational(a.x)});
+    }
   }
   if (s.a3 != 0) {
     // f′(x) = 3·a3·x² + 2·a2·x + a1 = 0 at x = (−a2 ± √(a2² − 3·a1·a3)) /

@@ -34,6 +34,10 @@ struct KeyPoint {
 struct Shape {
   std::vector<KeyPoint> touching, turning, inflection;
   std::vector<Touch> touches;  // the answers, exactly
+  // The tangent at each answer's point whose line is not the tangent
+  // there, but the normal: the graph draws it beside the normal, at equal
+  // scales, so that the right angle between them looks right.
+  std::vector<Touch> beside;
   std::vector<double> heights;
   std::int64_t low = 0, high = 0;
   double xLow = 0, xHigh = 0;  // the points' own least and largest x

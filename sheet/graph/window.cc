@@ -15,9 +15,6 @@ namespace {
 
 constexpr double kW = kPlotWidth, kH = kPlotHeight;
 
-// How far apart, in plot units, the curve and a tangent must come near
-// their touching point for the eye to see two lines.
-constexpr double kApart = 12;
 // Only this close to the touching point does their parting count.
 constexpr double kNear = 0.2 * kW;
 // Two lines closer than a millimetre on paper read as one; the window aims
@@ -53,25 +50,16 @@ double linesApart(const std::vector<Touch>& touches, double xSpan,
   return least;
 }
 
-namespace {
-
-// Widens [low, high] to at least `span`, about its middle.
-void widen(std::int64_t& low, std::int64_t& high, std::int64_t span) {
-  if (high - low >= span) return;
-  const std::int64_t missing = span - (high - low);
-  low -= missing / 2;
-  high += missing - missing / 2;
-}
-
 // How clearly the curve parts from the tangent at each touching point
 // when x runs over [xMin, xMax] and y over [low, low + span]: the least,
 // over the points, of the largest distance in plot units, measured across
 // the tangent, between the visible curve and the tangent within kNear of
 // the point.
 double parting(const Exercise& e, double xMin, double xMax,
-               const std::vector<KeyPoint>& points, double low, double span) {
+               const std::vector<KeyPoint>& points, double low, double span,
+               double height) {
   const double xSpan = xMax - xMin;
-  const double sx = kW / xSpan, sy = kH / span;
+  const double sx = kW / xSpan, sy = height / span;
   double least = kApart;
   constexpr int kSamples = 400;
   for (const KeyPoint& p : points) {
@@ -90,6 +78,49 @@ double parting(const Exercise& e, double xMin, double xMax,
     least = std::min(least, most);
   }
   return least;
+}
+
+// The range of f over [a, b]: its ends and the turning points between.
+std::pair<double, double> rangeOf(const Exercise& e, const Shape& shape,
+                                  double a, double b) {
+  double low = std::min(f(e, a), f(e, b)), high = std::max(f(e, a), f(e, b));
+  for (const KeyPoint& t : shape.turning) {
+    if (t.x > a && t.x < b) {
+      low = std::min(low, t.y);
+      high = std::max(high, t.y);
+    }
+  }
+  return {low, high};
+}
+
+// 10^k as near as binary64 has it: exact for k >= 0 within the range
+// used, the nearest value to 1/10^−k below.
+double powerOfTen(int k) {
+  double p = 1;
+  for (int i = 0; i < std::abs(k); ++i) p *= 10;
+  return k >= 0 ? p : 1 / p;
+}
+
+// The largest nice number no greater than `most`, and no greater than 1:
+// the grain of a window's bounds.
+Nice niceAtMost(double most) {
+  if (!(most < 1)) return {1, 0};
+  for (int k = 1; k < 15; ++k) {
+    for (double m : {5.0, 2.0, 1.0}) {
+      if (m * powerOfTen(-k) <= most) return {m * powerOfTen(-k), k};
+    }
+  }
+  return {powerOfTen(-15), 15};
+}
+
+namespace {
+
+// Widens [low, high] to at least `span`, about its middle.
+void widen(std::int64_t& low, std::int64_t& high, std::int64_t span) {
+  if (high - low >= span) return;
+  const std::int64_t missing = span - (high - low);
+  low -= missing / 2;
+  high += missing - missing / 2;
 }
 
 // The largest ySpan at which two tangents stay kLinesApart apart, from
@@ -125,46 +156,6 @@ int flatTangents(const std::vector<KeyPoint>& touching, double xSpan,
     }
   }
   return flat;
-}
-
-// The range of f over [a, b]: its ends and the turning points between.
-std::pair<double, double> rangeOf(const Exercise& e, const Shape& shape,
-                                  double a, double b) {
-  double low = std::min(f(e, a), f(e, b)), high = std::max(f(e, a), f(e, b));
-  for (const KeyPoint& t : shape.turning) {
-    if (t.x > a && t.x < b) {
-      low = std::min(low, t.y);
-      high = std::max(high, t.y);
-    }
-  }
-  return {low, high};
-}
-
-// 1, 2 or 5 times a power of ten, with the digits it needs after the
-// decimal point.
-struct Nice {
-  double value = 1;
-  int decimals = 0;
-};
-
-// 10^k as near as binary64 has it: exact for k >= 0 within the range
-// used, the nearest value to 1/10^−k below.
-double powerOfTen(int k) {
-  double p = 1;
-  for (int i = 0; i < std::abs(k); ++i) p *= 10;
-  return k >= 0 ? p : 1 / p;
-}
-
-// The largest nice number no greater than `most`, and no greater than 1:
-// the grain of a window's bounds.
-Nice niceAtMost(double most) {
-  if (!(most < 1)) return {1, 0};
-  for (int k = 1; k < 15; ++k) {
-    for (double m : {5.0, 2.0, 1.0}) {
-      if (m * powerOfTen(-k) <= most) return {m * powerOfTen(-k), k};
-    }
-  }
-  return {powerOfTen(-15), 15};
 }
 
 // The smallest nice step, no less than `least`, that puts at most ten
@@ -272,7 +263,7 @@ Fit fitWindow(const Exercise& e, const Shape& shape, double xMin, double xMax,
     return std::max(low, yb + 0.1 * span - span);
   };
   while (span > least &&
-         parting(e, x0, x1, shape.touching, place(span), span) < kApart) {
+         parting(e, x0, x1, shape.touching, place(span), span, kH) < kApart) {
     span = std::max(least, span * 0.85);
   }
   // Bounds in whole multiples of a grain of at most a twentieth of the
@@ -287,7 +278,7 @@ Fit fitWindow(const Exercise& e, const Shape& shape, double xMin, double xMax,
   // Judged as it will be drawn, with the rounded bounds.
   const double ySpan = w.yMax - w.yMin;
   fit.penalty += 4 * flatTangents(shape.touching, xSpan, ySpan, kSteepLeast);
-  if (parting(e, x0, x1, shape.touching, w.yMin, ySpan) < 0.9 * kApart) {
+  if (parting(e, x0, x1, shape.touching, w.yMin, ySpan, kH) < 0.9 * kApart) {
     fit.penalty += 4;
   }
   fit.apart = linesApart(shape.touches, xSpan, ySpan);
@@ -310,6 +301,49 @@ Fit fitWindow(const Exercise& e, const Shape& shape, double xMin, double xMax,
   return fit;
 }
 
+// The widest number, in em, of the ticks of [low, high] at this step,
+// counted in steps as the writers count them.
+double widestTick(double low, double high, double step, int decimals) {
+  double em = 0;
+  for (double k = std::ceil(low / step - 1e-9); k * step <= high + 1e-9 * step;
+       ++k) {
+    em = std::max(em, textEm(tickNumber(k * step, decimals)));
+  }
+  return em;
+}
+
+// Ticks far enough apart for their numbers: side by side under the plot,
+// one above the other beside it; where `square`, one step for both, so
+// that the grid of a window at equal scales is one of squares.
+void setTicks(GraphWindow* window, bool square) {
+  GraphWindow& w = *window;
+  const GraphFrame frame = graphFrame(w);
+  const double xSpan = w.xMax - w.xMin, ySpan = w.yMax - w.yMin;
+  const double xEm = std::max(textEm(tickNumber(w.xMin, w.xDecimals)),
+                              textEm(tickNumber(w.xMax, w.xDecimals)));
+  const double yGap = 1.4 * frame.tickFont;
+  const double xGap = square ? std::max(xEm * frame.tickFont + 8, yGap)
+                             : xEm * frame.tickFont + 8;
+  const int least = square ? std::max(w.xDecimals, w.yDecimals) : w.xDecimals;
+  // The ends may leave out the decimals of the ticks between (−2,5
+  // between −3 and −1): a step whose numbers do not fit gives way to the
+  // next.
+  Nice xStep = tickStep(xSpan, kPlotWidth, xGap, powerOfTen(-least));
+  for (int k = 0; k < 8; ++k) {
+    const int decimals = std::max(w.xDecimals, xStep.decimals);
+    const double em = widestTick(w.xMin, w.xMax, xStep.value, decimals);
+    if (xStep.value * kPlotWidth / xSpan >= em * frame.tickFont + 8) break;
+    xStep = tickStep(xSpan, kPlotWidth, xGap, 1.5 * xStep.value);
+  }
+  w.xStep = xStep.value;
+  w.xDecimals = std::max(w.xDecimals, xStep.decimals);
+  const Nice yStep =
+      square ? xStep
+             : tickStep(ySpan, w.height, yGap, powerOfTen(-w.yDecimals));
+  w.yStep = yStep.value;
+  w.yDecimals = std::max(w.yDecimals, yStep.decimals);
+}
+
 }  // namespace
 }  // namespace graph
 
@@ -320,6 +354,7 @@ using graph::kFrameWidth;
 using graph::Nice;
 using graph::niceAtMost;
 using graph::powerOfTen;
+using graph::setTicks;
 using graph::Shape;
 using graph::shapeOf;
 using graph::tickStep;
@@ -345,14 +380,23 @@ std::string tickNumber(double v, int decimals) {
 }
 
 GraphFrame graphFrame(const GraphWindow& w) {
-  // The widest number of a range stands at one of its ends: it has the
-  // most digits, or the sign.
-  auto widest = [](double a, double b, int decimals) {
-    return std::max(textEm(tickNumber(a, decimals)),
-                    textEm(tickNumber(b, decimals)));
+  // The widest number of a range stands at one of its ends, which have
+  // the most digits or the sign, or, where the ticks are set, at a tick
+  // between whose decimals the ends leave out (−2,5 between −3 and −1).
+  // The ticks count in steps, as the writers count them.
+  auto widest = [](double a, double b, double step, int decimals) {
+    double em = std::max(textEm(tickNumber(a, decimals)),
+                         textEm(tickNumber(b, decimals)));
+    if (step > 0 && (b - a) / step <= 20) {
+      for (double k = std::ceil(a / step - 1e-9); k * step <= b + 1e-9 * step;
+           ++k) {
+        em = std::max(em, textEm(tickNumber(k * step, decimals)));
+      }
+    }
+    return em;
   };
-  const double xEm = widest(w.xMin, w.xMax, w.xDecimals);
-  const double yEm = widest(w.yMin, w.yMax, w.yDecimals);
+  const double xEm = widest(w.xMin, w.xMax, w.xStep, w.xDecimals);
+  const double yEm = widest(w.yMin, w.yMax, w.yStep, w.yDecimals);
   // The y labels stand left of the plot, the x labels centred under their
   // ticks, the outer ones half beyond the plot's sides. A picture wider
   // than kFrameWidth is printed smaller, so its font grows by as much;
@@ -373,6 +417,11 @@ GraphFrame graphFrame(const GraphWindow& w) {
 GraphWindow graphWindow(const Task& s) {
   const Exercise e = s.exercise();
   const Shape shape = shapeOf(s);
+  if (!shape.beside.empty()) {
+    GraphWindow w = graph::equalScaleWindow(e, shape);
+    setTicks(&w, true);
+    return w;
+  }
   // Room beside the points worth seeing: a sixth of their spread, at least
   // two units; then wider windows, which steepen the tangents and part
   // the curve from a tangent at a point of inflection (f − t grows as
@@ -444,18 +493,7 @@ GraphWindow graphWindow(const Task& s) {
   GraphWindow& w = best.window;
   // Ticks far enough apart for their numbers: side by side under the
   // plot, one above the other beside it.
-  const GraphFrame frame = graphFrame(w);
-  const double xEm = std::max(textEm(tickNumber(w.xMin, w.xDecimals)),
-                              textEm(tickNumber(w.xMax, w.xDecimals)));
-  const Nice xStep =
-      tickStep(w.xMax - w.xMin, kPlotWidth, xEm * frame.tickFont + 8,
-               powerOfTen(-w.xDecimals));
-  w.xStep = xStep.value;
-  w.xDecimals = std::max(w.xDecimals, xStep.decimals);
-  const Nice yStep = tickStep(w.yMax - w.yMin, w.height, 1.4 * frame.tickFont,
-                              powerOfTen(-w.yDecimals));
-  w.yStep = yStep.value;
-  w.yDecimals = std::max(w.yDecimals, yStep.decimals);
+  setTicks(&w, false);
   return w;
 }
 
