@@ -100,6 +100,37 @@ class Canvas {
     paint(c);
   }
 
+  // A triangle filled with the colour at `opacity`, edges smoothed: a
+  // pixel is inside by its least distance from the three edges' lines.
+  void triangle(const PlotPoint (&corners)[3], Colour c, double opacity) {
+    PlotPoint p[3];
+    for (int i = 0; i < 3; ++i) {
+      p[i] = {corners[i].x * scale_, corners[i].y * scale_};
+    }
+    // Counter-clockwise or not, the signed distances are turned so that
+    // inside is positive.
+    const double turn = (p[1].x - p[0].x) * (p[2].y - p[0].y) -
+                        (p[1].y - p[0].y) * (p[2].x - p[0].x);
+    if (turn == 0) return;
+    const double sign = turn > 0 ? 1 : -1;
+    cover(std::min({p[0].x, p[1].x, p[2].x}),
+          std::min({p[0].y, p[1].y, p[2].y}),
+          std::max({p[0].x, p[1].x, p[2].x}),
+          std::max({p[0].y, p[1].y, p[2].y}), [&](double px, double py) {
+            double least = 1e300;
+            for (int i = 0; i < 3; ++i) {
+              const PlotPoint a = p[i], b = p[(i + 1) % 3];
+              const double length = distance(b.x - a.x, b.y - a.y);
+              const double d =
+                  sign * ((b.x - a.x) * (py - a.y) - (b.y - a.y) * (px - a.x)) /
+                  length;
+              least = std::min(least, d);
+            }
+            return (least + 0.5) * opacity;
+          });
+    paint(c);
+  }
+
   void disc(PlotPoint centre, double radius, Colour c) {
     const double x = centre.x * scale_, y = centre.y * scale_;
     const double r = radius * scale_;
@@ -661,6 +692,12 @@ std::string drawnPng(const Task& t) {
   if (w.xMin <= 0 && 0 <= w.xMax) {
     canvas.line(at(g.plotX(0), 0), at(g.plotX(0), w.height), 1.2, kAxis);
   }
+  for (const GraphLayout::Triangle& t : g.triangles) {
+    const PlotPoint corners[3] = {at(t.corners[0].x, t.corners[0].y),
+                                  at(t.corners[1].x, t.corners[1].y),
+                                  at(t.corners[2].x, t.corners[2].y)};
+    canvas.triangle(corners, kTangent, 0.15);
+  }
   for (const GraphLine& l : g.givenLines) {
     canvas.line(at(l.from.x, l.from.y), at(l.to.x, l.to.y), 1.5, kGiven);
   }
@@ -685,6 +722,8 @@ std::string drawnPng(const Task& t) {
     canvas.disc(at(m.x, m.y), 4.1, kMark);
     canvas.disc(at(m.x, m.y), 2.9, kWhite);
   }
+  for (const PlotPoint& m : g.axisMarks)
+    canvas.disc(at(m.x, m.y), 2.5, kTangent);
   const auto label = [&](const GraphLabel& l) {
     if (l.leader) {
       canvas.line(at(l.leaderFrom.x, l.leaderFrom.y),
@@ -697,6 +736,7 @@ std::string drawnPng(const Task& t) {
   };
   for (const GraphLabel& l : g.labels) label(l);
   for (const GraphLabel& l : g.givenMarkLabels) label(l);
+  for (const GraphLabel& l : g.axisMarkLabels) label(l);
   for (const GraphLabel& l : g.lineNames) label(l);
   for (const GraphLabel& l : g.givenLineLabels) label(l);
   return canvas.png();

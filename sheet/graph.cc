@@ -34,4 +34,11 @@ GraphLayout graphLayout(const Task& t) {
   return g;
 }
 
+GraphLayout gridLayout(const Task& t) {
+  GraphLayout g;
+  g.window = graphWindow(t);
+  graph::setBand(&g);
+  return g;
+}
+
 }  // namespace tangent::sheet

@@ -139,16 +139,29 @@ struct GraphLayout {
   std::vector<PlotPoint> marks;  // the touching points
   // One label per touching point, in order.
   std::vector<GraphLabel> labels;
-  // The tangents' names (t₁, t₂) at their ends: only where two tangents
-  // come so close that the eye could take them for one; they then differ
-  // in their dashes too.
+  // The tangents' names (t₁, t₂, t₃; n for a normal) at their ends,
+  // where a graph draws two lines or more: the answers' own, or a normal
+  // and its tangent. Two that come so close that the eye could take them
+  // for one differ in their dashes too.
   std::vector<GraphLabel> lineNames;
   // What the task gives: points drawn hollow and lines drawn solid grey,
-  // each with its label.
+  // each with its label; and drawn as a given line, the tangent at a
+  // normal's point (t), which the normal is perpendicular to.
   std::vector<PlotPoint> givenMarks;
   std::vector<GraphLabel> givenMarkLabels;
   std::vector<GraphLine> givenLines;
   std::vector<GraphLabel> givenLineLabels;
+  // Where the axes are asked: where each answer's line meets them (S₁ on
+  // the y-axis, N₁ on the x-axis), marked in the lines' colour with their
+  // names, and the triangle that each line forms with the axes, lightly
+  // filled; none where the line runs parallel to an axis or through the
+  // origin.
+  std::vector<PlotPoint> axisMarks;
+  std::vector<GraphLabel> axisMarkLabels;
+  struct Triangle {
+    PlotPoint corners[3];
+  };
+  std::vector<Triangle> triangles;
 
   double plotX(double x) const;  // plot units of a value of the exercise
   double plotY(double y) const;
@@ -166,6 +179,11 @@ double textEm(const std::string& text);
 std::string labelText(const Task& t, int i, Notation n);
 
 GraphLayout graphLayout(const Task& t);
+
+// The same window as graphLayout(t), and so the same frame and ticks, with
+// nothing drawn in it: an empty coordinate grid to draw the graph in, on
+// which the graph laid over it falls into place.
+GraphLayout gridLayout(const Task& t);
 
 }  // namespace tangent::sheet
 

@@ -40,16 +40,20 @@ std::vector<double> crossings(const Exercise& e, const Shape& shape, double low,
 
 }  // namespace
 
+void setBand(GraphLayout* g) {
+  // A quarter of the height beyond each edge: far enough that a line
+  // along the band's edge is never seen, near enough for small numbers.
+  const GraphWindow& w = g->window;
+  g->bandLow = w.yMin - 0.25 * (w.yMax - w.yMin);
+  g->bandHigh = w.yMax + 0.25 * (w.yMax - w.yMin);
+}
+
 void drawCurve(const Exercise& e, const Shape& shape, GraphLayout* layout) {
   GraphLayout& g = *layout;
   const GraphWindow& w = g.window;
   const double xSpan = w.xMax - w.xMin;
-  const double ySpan = w.yMax - w.yMin;
   const double kH = w.height;
-  // A quarter of the height beyond each edge: far enough that a line
-  // along the band's edge is never seen, near enough for small numbers.
-  g.bandLow = w.yMin - 0.25 * ySpan;
-  g.bandHigh = w.yMax + 0.25 * ySpan;
+  setBand(&g);
 
   // Between two neighbouring cuts f stays on one side of each band edge.
   std::vector<double> cuts = {w.xMin, w.xMax};

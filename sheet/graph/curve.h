@@ -11,6 +11,9 @@
 
 namespace tangent::sheet::graph {
 
+// Sets g's band for its window.
+void setBand(GraphLayout* g);
+
 // Sets g's band, curveIntervals and curve for its window.
 void drawCurve(const Exercise& e, const Shape& shape, GraphLayout* g);
 

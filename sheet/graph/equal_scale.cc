@@ -84,6 +84,10 @@ GraphWindow equalScaleWindow(const Exercise& e, const Shape& shape) {
   }
   // A unit of room about each point, so that its lines are seen to cross.
   must = {must.xLow - 1, must.xHigh + 1, must.yLow - 1, must.yHigh + 1};
+  for (const KeyPoint& p : shape.axis) {
+    must = {std::min(must.xLow, p.x), std::max(must.xHigh, p.x),
+            std::min(must.yLow, p.y), std::max(must.yHigh, p.y)};
+  }
   want = must;
   for (const auto* points : {&shape.turning, &shape.inflection}) {
     for (const KeyPoint& p : *points) {

@@ -483,6 +483,7 @@ LabelPlacer::LabelPlacer(const GraphLayout& g) {
   o.grid.build(o.lines);
   points_ = g.marks;
   points_.insert(points_.end(), g.givenMarks.begin(), g.givenMarks.end());
+  points_.insert(points_.end(), g.axisMarks.begin(), g.axisMarks.end());
   for (const PlotPoint& m : points_)
     o.marks.push_back({m.x - 3.5, m.y - 3.5, m.x + 3.5, m.y + 3.5});
   lines_ = std::move(lines);

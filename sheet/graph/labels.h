@@ -77,9 +77,9 @@ class LabelPlacer {
   LabelPlacer(const LabelPlacer&) = delete;
   LabelPlacer& operator=(const LabelPlacer&) = delete;
 
-  // The label of point `i` of the marks and then the given marks, of the
-  // size that `text` needs, its box left of the point first where
-  // `preferLeft`.
+  // The label of point `i` of the marks, the given marks and then the
+  // marks on the axes, of the size that `text` needs, its box left of the
+  // point first where `preferLeft`.
   GraphLabel pointLabel(std::size_t i, const std::string& text,
                         bool preferLeft);
   // The name of line `i` of the tangents and then the given lines, near

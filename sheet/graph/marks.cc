@@ -81,6 +81,28 @@ void drawMarks(const Task& s, const Shape& shape, GraphLayout* layout) {
   for (const GraphExtras::Point& p : extras.points) {
     g.givenMarks.push_back({g.plotX(double(p.x)), g.plotY(double(p.y))});
   }
+  // Where the lines meet the axes: S(0 | b) and N(−b/m | 0), and between
+  // them and the origin the triangle, where there is one.
+  for (int i = 0; s.axes && i < s.points(); ++i) {
+    const Touch& a = s.touches[static_cast<std::size_t>(i)];
+    const int index = answerIndex(s, i);
+    const PlotPoint onY{g.plotX(0), g.plotY(a.b.toDouble())};
+    auto name = [&](const char* letter) {
+      GraphLabel label;
+      label.text = letter + subscript(index);
+      label.latex = letter + subscript(index, Notation::Latex);
+      return label;
+    };
+    g.axisMarks.push_back(onY);
+    g.axisMarkLabels.push_back(name("S"));
+    if (a.m.isZero()) continue;
+    const PlotPoint onX{g.plotX((-a.b / a.m).toDouble()), g.plotY(0)};
+    g.axisMarks.push_back(onX);
+    g.axisMarkLabels.push_back(name("N"));
+    if (!a.b.isZero()) {
+      g.triangles.push_back({{{g.plotX(0), g.plotY(0)}, onY, onX}});
+    }
+  }
   // Where a graph draws two lines or more of the answers, or a normal and
   // its tangent, each carries its name. Two tangents that the window
   // could not keep a millimetre apart also have dashes of their own, and
@@ -165,6 +187,11 @@ void labelMarks(GraphLayout* layout) {
     GraphLabel& label = g.givenMarkLabels[i];
     place(&label, placer.pointLabel(g.marks.size() + i, label.text,
                                     g.givenMarks[i].x > kW / 2));
+  }
+  for (std::size_t i = 0; i < g.axisMarkLabels.size(); ++i) {
+    GraphLabel& label = g.axisMarkLabels[i];
+    place(&label, placer.pointLabel(g.marks.size() + g.givenMarks.size() + i,
+                                    label.text, g.axisMarks[i].x > kW / 2));
   }
   // The first tangent named at its left end, the second at its right, so
   // that two close names stand apart; a given line at its right end.

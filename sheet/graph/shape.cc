@@ -97,6 +97,25 @@ Shape shapeOf(const Task& s) {
   }
   const GraphExtras extras = s.kind ? s.kind->graphExtras(s) : GraphExtras{};
   for (const GraphExtras::Point& p : extras.points) hold(p.x, p.x);
+  if (s.axes) {
+    // S(0 | b), and N(−b/m | 0) where 0 = m·x + b; the origin lies in
+    // their box. A line nearly parallel to the x-axis meets it far out,
+    // beyond what binary64 holds as a whole number: such a window is
+    // wider than any curve in it anyway.
+    constexpr Wide kFar = Wide(1) << 50;
+    for (const Touch& a : s.touches) {
+      shape.axis.push_back({0, a.b.toDouble(), 0});
+      hold(0, 0);
+      if (a.m.isZero()) continue;
+      const Rational x = -a.b / a.m;
+      shape.axis.push_back({x.toDouble(), 0, 0});
+      Wide low = x.num / x.den;  // rounded toward 0
+      if (low * x.den > x.num) --low;
+      const Wide high = low * x.den == x.num ? low : low + 1;
+      hold(std::int64_t(std::clamp(low, -kFar, kFar)),
+           std::int64_t(std::clamp(high, -kFar, kFar)));
+    }
+  }
   shape.xLow = double(shape.low);
   shape.xHigh = double(shape.high);
   bool first = true;
@@ -115,6 +134,10 @@ Shape shapeOf(const Task& s) {
   for (const GraphExtras::Point& p : extras.points) {
     shape.heights.push_back(double(p.y));
     reach(double(p.x));
+  }
+  for (const KeyPoint& p : shape.axis) {
+    shape.heights.push_back(p.y);
+    reach(p.x);
   }
   // A given line is in view when it crosses the box of the other points;
   // else the window takes in its point nearest to that box, at an end of

@@ -38,6 +38,10 @@ struct Shape {
   // there, but the normal: the graph draws it beside the normal, at equal
   // scales, so that the right angle between them looks right.
   std::vector<Touch> beside;
+  // Where the axes are asked: where each answer's line meets them, S on
+  // the y-axis and N on the x-axis (none for a line parallel to it), whose
+  // triangle with the origin the graph draws.
+  std::vector<KeyPoint> axis;
   std::vector<double> heights;
   std::int64_t low = 0, high = 0;
   double xLow = 0, xHigh = 0;  // the points' own least and largest x
