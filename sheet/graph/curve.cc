@@ -52,7 +52,7 @@ void drawCurve(const Exercise& e, const Shape& shape, GraphLayout* layout) {
   GraphLayout& g = *layout;
   const GraphWindow& w = g.window;
   const double xSpan = w.xMax - w.xMin;
-  const double kH = w.height;
+  const double height = w.height;
   setBand(&g);
 
   // Between two neighbouring cuts f stays on one side of each band edge.
@@ -95,7 +95,7 @@ void drawCurve(const Exercise& e, const Shape& shape, GraphLayout* layout) {
             {g.plotX(b - h / 3), g.plotY(f(e, b) - h * slopeAt(e, b) / 3)},
             {g.plotX(b), g.plotY(f(e, b))}};
         for (double y : {piece.control1.y, piece.control2.y}) {
-          small = small && y > -kH && y < 2 * kH;
+          small = small && y > -height && y < 2 * height;
         }
         pieces.push_back(piece);
       }

@@ -207,22 +207,22 @@ bool nearestFree(PlotPoint p, PlotPoint size, const Obstacles& o,
                  SearchRoom* room, PlotBox* found) {
   constexpr double kGrid = 4;
   // The centres as the grid's steps reach them, one by one.
-  const double kH = o.height;
+  const double height = o.height;
   double xs[int(kW / kGrid) + 2], ys[int(kTallestPlot / kGrid) + 2];
   double dxs[std::size(xs)], dys[std::size(ys)];
   std::uint32_t columns = 0, rows = 0;
   // A column or row too near the plot's edge is never free.
   bool xInside[std::size(xs)], yInside[std::size(ys)];
   for (double cx = size.x / 2; cx <= kW - size.x / 2; cx += kGrid) {
-    const PlotBox box = boxAt({cx, kH / 2}, size);
+    const PlotBox box = boxAt({cx, height / 2}, size);
     xs[columns] = cx;
     xInside[columns] = box.left >= kEdge && box.right <= kW - kEdge;
     dxs[columns++] = nearestOf(box, p).x - p.x;
   }
-  for (double cy = size.y / 2; cy <= kH - size.y / 2; cy += kGrid) {
+  for (double cy = size.y / 2; cy <= height - size.y / 2; cy += kGrid) {
     const PlotBox box = boxAt({kW / 2, cy}, size);
     ys[rows] = cy;
-    yInside[rows] = box.top >= kEdge && box.bottom <= kH - kEdge;
+    yInside[rows] = box.top >= kEdge && box.bottom <= height - kEdge;
     dys[rows++] = nearestOf(box, p).y - p.y;
   }
   std::vector<SearchRoom::Place>& places = room->places;
