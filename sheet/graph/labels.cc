@@ -136,10 +136,12 @@ bool isInside(const PlotBox& box, double height) {
          box.bottom <= height - kEdge;
 }
 
-// Whether `box` is free: inside the plot, clear of the curve, the lines,
-// the marks and the labels placed so far, and, when `axes`, of the axes
-// too. The few marks and labels first, the many pieces of the curve last.
-bool isFree(const PlotBox& box, const Obstacles& o, bool axes) {
+// Whether `box` is free: inside the plot, clear of the curve, the lines
+// (but for line `except`, where one is given), the marks and the labels
+// placed so far, and, when `axes`, of the axes too. The few marks and
+// labels first, the many pieces of the curve last.
+bool isFree(const PlotBox& box, const Obstacles& o, bool axes,
+            int except = -2) {
   if (!isInside(box, o.height)) return false;
   const PlotBox nearMark = grown(box, kMark);
   for (const PlotBox& m : o.marks) {
@@ -157,7 +159,8 @@ bool isFree(const PlotBox& box, const Obstacles& o, bool axes) {
   }
   const PlotBox nearLine = grown(box, kLine);
   return !o.grid.any(nearLine, [&](std::uint32_t i) {
-    return segmentMeetsBox(o.lines[i].first, o.lines[i].second, nearLine);
+    return o.lineOf[i] != except &&
+           segmentMeetsBox(o.lines[i].first, o.lines[i].second, nearLine);
   });
 }
 
@@ -192,7 +195,7 @@ bool nearerOwn(const PlotBox& box, PlotPoint own,
 }
 
 // The nearest place to `p` of a grid over the plot, no farther than
-// `within`, that is free and nearer `p` than any of `others`. The places
+// `within`, that is free and that `accept` takes. The places
 // are weighed nearest first, ties in the order of the grid, row by row, so
 // that the first free one is the nearest: sorted by their distance in
 // steps of a unit (counted into bins, which keeps the grid's order within
@@ -202,9 +205,10 @@ bool nearerOwn(const PlotBox& box, PlotPoint own,
 // hypot(dx, dy) of its column's dx and its row's dy, at least the larger
 // of the two, so a column or row farther than `within` is left out
 // whole.
-bool nearestFree(PlotPoint p, PlotPoint size, const Obstacles& o,
-                 const std::vector<PlotPoint>& others, bool axes, double within,
-                 SearchRoom* room, PlotBox* found) {
+template <typename Accept>
+bool nearestFree(PlotPoint p, PlotPoint size, const Obstacles& o, Accept accept,
+                 bool axes, double within, SearchRoom* room, PlotBox* found,
+                 int except = -2) {
   constexpr double kGrid = 4;
   // The centres as the grid's steps reach them, one by one.
   const double height = o.height;
@@ -267,7 +271,7 @@ bool nearestFree(PlotPoint p, PlotPoint size, const Obstacles& o,
     for (; from < to; ++from) {
       const std::uint32_t at = sorted[from].order;
       const PlotBox box = boxAt({xs[at % columns], ys[at / columns]}, size);
-      if (isFree(box, o, axes) && nearerOwn(box, p, others)) {
+      if (isFree(box, o, axes, except) && accept(box)) {
         *found = box;
         return true;
       }
@@ -307,11 +311,16 @@ GraphLabel placeLabel(PlotPoint p, PlotPoint size, bool preferLeft,
   GraphLabel best;
   if (beside(true, &best.box)) return best;
   constexpr double kNearby = 30;
-  if (!nearestFree(p, size, o, others, true, kNearby, room, &best.box)) {
+  auto nearer = [&](const PlotBox& box) { return nearerOwn(box, p, others); };
+  auto any = [](const PlotBox&) { return true; };
+  if (!nearestFree(p, size, o, nearer, true, kNearby, room, &best.box)) {
     if (beside(false, &best.box)) return best;
-    if (!nearestFree(p, size, o, others, false,
-                     std::numeric_limits<double>::infinity(), room,
-                     &best.box)) {
+    // Where no free place is nearer this point than the others, one
+    // nearest it, with its leader: a label over the curve reads worse
+    // than one a little nearer another point.
+    constexpr double kEverywhere = std::numeric_limits<double>::infinity();
+    if (!nearestFree(p, size, o, nearer, false, kEverywhere, room, &best.box) &&
+        !nearestFree(p, size, o, any, false, kEverywhere, room, &best.box)) {
       // Nowhere free: above right of the point, kept inside the plot.
       const double cx =
           std::clamp(p.x + 5 + size.x / 2, size.x / 2 + 3, kW - size.x / 2 - 3);
@@ -359,7 +368,7 @@ double distance(const PlotBox& box, PlotPoint a, PlotPoint b) {
 // its ends, `preferTo` first: on either side of it, a little way in from
 // the end, where the box is free and nearer this line than any other.
 GraphLabel placeLineName(const GraphLine& line, int index, PlotPoint size,
-                         bool preferTo, const Obstacles& o) {
+                         bool preferTo, const Obstacles& o, SearchRoom* room) {
   const double dx = line.to.x - line.from.x, dy = line.to.y - line.from.y;
   const double length = std::hypot(dx, dy);
   GraphLabel label;
@@ -408,8 +417,25 @@ GraphLabel placeLineName(const GraphLine& line, int index, PlotPoint size,
       }
     }
   }
+  // Else the nearest free place to a point a little in from an end, where
+  // the lines run too close for the places beside them.
+  for (bool atTo : {preferTo, !preferTo}) {
+    const PlotPoint end = atTo ? line.to : line.from;
+    const double in = std::min(12.0, length / 2) * (atTo ? -1 : 1);
+    if (nearestFree({end.x + along.x * in, end.y + along.y * in}, size, o,
+                    nearerOwnLine, false, 60, room, &label.box)) {
+      return label;
+    }
+  }
   if (anyFree) return fallback;
+  // Where the lines run too close for any name between them, on its own
+  // line, as a contour's height stands on the contour.
   const PlotPoint end = preferTo ? line.to : line.from;
+  const double in = std::min(12.0, length / 2) * (preferTo ? -1 : 1);
+  if (nearestFree({end.x + along.x * in, end.y + along.y * in}, size, o,
+                  nearerOwnLine, false, 60, room, &label.box, index)) {
+    return label;
+  }
   label.box =
       boxAt({std::clamp(end.x, size.x / 2 + 3, kW - size.x / 2 - 3),
              std::clamp(end.y, size.y / 2 + 3, o.height - size.y / 2 - 3)},
@@ -491,12 +517,14 @@ LabelPlacer::LabelPlacer(const GraphLayout& g) {
 
 GraphLabel LabelPlacer::pointLabel(std::size_t i, const std::string& text,
                                    bool preferLeft) {
-  // The other points, but for those at the same place (two answers at one
-  // point), from which no label can stand apart.
+  // The other points, but for those at the same place or so close that
+  // the eye sees one (two answers at one point, a touching point beside
+  // where its tangent meets the x-axis), from which no label can stand
+  // apart.
   others_.clear();
   for (std::size_t j = 0; j < points_.size(); ++j) {
     if (std::hypot(points_[j].x - points_[i].x, points_[j].y - points_[i].y) >
-        1) {
+        kSamePlace) {
       others_.push_back(points_[j]);
     }
   }
@@ -508,8 +536,8 @@ GraphLabel LabelPlacer::pointLabel(std::size_t i, const std::string& text,
 
 GraphLabel LabelPlacer::lineName(std::size_t i, const std::string& text,
                                  bool preferTo) {
-  const GraphLabel label =
-      placeLineName(*lines_[i], int(i), labelSize(text), preferTo, obstacles_);
+  const GraphLabel label = placeLineName(*lines_[i], int(i), labelSize(text),
+                                         preferTo, obstacles_, &room_);
   obstacles_.labels.push_back(label.box);
   return label;
 }

@@ -55,6 +55,11 @@ struct Obstacles {
   std::vector<PlotBox> marks, labels;
 };
 
+// Points closer than this, in plot units (some 3 mm on paper, about a label's
+// height), are at one place for their labels, none of which can stand nearer
+// its own point.
+constexpr double kSamePlace = 16;
+
 // Room for the search of a label's place, kept from one label to the
 // next: the places of the grid it weighs, each with its distance from the
 // label's point and its number in the grid, row by row, and the same
