@@ -478,7 +478,10 @@ TEST(NormalGraphs, AreDrawnAtEqualScalesBesideTheirTangent) {
         EXPECT_GE(w.height, kPlotHeight) << what;
         EXPECT_LE(w.height, kTallestPlot * 1.0001) << what;
         EXPECT_GE(w.xMax - w.xMin, 2) << what;
-        EXPECT_EQ(w.xStep, w.yStep) << what << ": the grid in squares";
+        // The grid in squares, where one step gives y two ticks.
+        if (std::floor(w.yMax / w.xStep) - std::ceil(w.yMin / w.xStep) >= 1) {
+          EXPECT_EQ(w.xStep, w.yStep) << what << ": the grid in squares";
+        }
 
         ASSERT_EQ(t.touches.size(), 1u) << what;
         const Touch& p = t.touches[0];

@@ -337,8 +337,14 @@ void setTicks(GraphWindow* window, bool square) {
   }
   w.xStep = xStep.value;
   w.xDecimals = std::max(w.xDecimals, xStep.decimals);
+  // One step for both where it puts two ticks on y at least; else the
+  // grid's cells are as tall as y's own ticks need.
+  const bool shared =
+      square && std::floor(w.yMax / xStep.value + 1e-9) -
+                        std::ceil(w.yMin / xStep.value - 1e-9) >=
+                    1;
   const Nice yStep =
-      square ? xStep
+      shared ? xStep
              : tickStep(ySpan, w.height, yGap, powerOfTen(-w.yDecimals));
   w.yStep = yStep.value;
   w.yDecimals = std::max(w.yDecimals, yStep.decimals);
