@@ -126,7 +126,7 @@ class Canvas {
                   length;
               least = std::min(least, d);
             }
-            return (least + 0.5) * opacity;
+            return std::clamp(least + 0.5, 0.0, 1.0) * opacity;
           });
     paint(c);
   }
@@ -307,7 +307,8 @@ PlotPoint bezier(const CurvePiece& c, double t) {
 // polylines on a grid whose capitals are 7 high (y up from the baseline),
 // separated by a jump (a point of NaN), and its advance. It has what the
 // graphs write: digits, signs, brackets, the bar and the names of points
-// and lines; a character it lacks leaves a gap.
+// (B, P, W, and S and N where a line meets the axes) and lines; a
+// character it lacks leaves a gap.
 struct Glyph {
   char32_t c;
   double advance;
@@ -453,6 +454,23 @@ const std::vector<Glyph>& glyphs() {
           {3, 0},
           {0.2, 0}}},
         {U'W', 7.2, {{0.2, 7}, {1.8, 0}, {3.5, 5.5}, {5.2, 0}, {6.8, 7}}},
+        {U'N', 5.3, {{0.3, 0}, {0.3, 7}, {3.8, 0}, {3.8, 7}}},
+        {U'S',
+         5.0,
+         {{3.8, 6.1},
+          {3, 6.9},
+          {2, 7},
+          {1, 6.9},
+          {0.3, 6.2},
+          {0.3, 5},
+          {1, 4.2},
+          {3, 3.1},
+          {3.8, 2.2},
+          {3.8, 1},
+          {3, 0.2},
+          {2, 0},
+          {0.9, 0.1},
+          {0.1, 0.9}}},
         {U'P',
          5.1,
          {{0.2, 0},
