@@ -262,12 +262,15 @@ bool nearestFree(PlotPoint p, PlotPoint size, const Obstacles& o, Accept accept,
   std::size_t from = 0;
   for (const std::uint32_t to : counts) {
     // Within a bin the grid's order stands; a stable sort by distance
-    // keeps it among equals.
-    std::stable_sort(
-        sorted.begin() + from, sorted.begin() + to,
-        [](const SearchRoom::Place& a, const SearchRoom::Place& b) {
-          return a.distance < b.distance;
-        });
+    // keeps it among equals. The bins are small: sorted by insertion.
+    for (std::size_t k = from + 1; k < to; ++k) {
+      const SearchRoom::Place q = sorted[k];
+      std::size_t at = k;
+      for (; at > from && sorted[at - 1].distance > q.distance; --at) {
+        sorted[at] = sorted[at - 1];
+      }
+      sorted[at] = q;
+    }
     for (; from < to; ++from) {
       const std::uint32_t at = sorted[from].order;
       const PlotBox box = boxAt({xs[at % columns], ys[at / columns]}, size);
