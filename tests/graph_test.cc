@@ -184,8 +184,8 @@ struct Figures {
               << " at least, under a third in " << thin << " of " << spread
               << "; " << labels << " labels; two tangents "
               << (a.empty() ? 0 : a[a.size() / 2]) << " mm apart (median), "
-              << named << " of " << pairs << " named; " << flat << " of "
-              << steep << " tangents of |m| >= 1 under 5°\n";
+              << named << " of " << pairs << " closer than 1 mm, dashed apart; "
+              << flat << " of " << steep << " tangents of |m| >= 1 under 5°\n";
   }
 };
 
