@@ -340,10 +340,7 @@ constexpr const char* kMeasure = R"(<script>
       });
     });
   });
-  const pre = document.createElement('pre');
-  pre.id = 'measured';
-  pre.textContent = out.join('\n');
-  document.body.appendChild(pre);
+  window.measured = out;
 })();
 </script>
 )";
@@ -487,8 +484,8 @@ void expectDrawnWell(const Drawn& d, const Row& r, Figures& fig,
 }
 
 // The graphs of these sheets' web pages on one page, so that Chromium
-// starts once, with `script` run over them; what it wrote into the page's
-// element <pre id="measured">, or empty after a failure.
+// starts once, with `script` run over them; the lines it left in
+// window.measured, or empty after a failure.
 std::string measuredInChromium(const std::vector<std::string>& sheets,
                                const char* script) {
   const std::string chromium = findProgram("chromium");
@@ -514,7 +511,13 @@ std::string measuredInChromium(const std::vector<std::string>& sheets,
     EXPECT_FALSE(more.empty()) << settings;
     html.insert(html.rfind("</body>"), more);
   }
-  html.insert(html.rfind("</body>"), script);
+  // The measures into the page, where --dump-dom finds them.
+  html.insert(html.rfind("</body>"),
+              std::string(script) +
+                  "<script>{const pre = document.createElement('pre');\n"
+                  "pre.id = 'measured';\n"
+                  "pre.textContent = window.measured.join('\\n');\n"
+                  "document.body.appendChild(pre);}</script>\n");
   const std::string measured = folder / "measured.html";
   writeFile(measured, html);
   // Chromium needs half a minute for this page, more on a busy machine.
@@ -765,10 +768,7 @@ constexpr const char* kMeasureLines = R"(<script>
     });
     plot.querySelectorAll('text.name').forEach(t => row('name', t.textContent));
   });
-  const pre = document.createElement('pre');
-  pre.id = 'measured';
-  pre.textContent = out.join('\n');
-  document.body.appendChild(pre);
+  window.measured = out;
 })();
 </script>
 )";

@@ -43,6 +43,14 @@ std::string mathOfText(const std::string& text) {
   return out;
 }
 
+// A label yet to be placed, saying this in text and in LaTeX.
+GraphLabel saying(const std::string& text, const std::string& latex) {
+  GraphLabel label;
+  label.text = text;
+  label.latex = latex;
+  return label;
+}
+
 }  // namespace
 
 void drawMarks(const Task& s, const Shape& shape, GraphLayout* layout) {
@@ -88,10 +96,8 @@ void drawMarks(const Task& s, const Shape& shape, GraphLayout* layout) {
     const int index = answerIndex(s, i);
     const PlotPoint onY{g.plotX(0), g.plotY(a.b.toDouble())};
     auto name = [&](const char* letter) {
-      GraphLabel label;
-      label.text = letter + subscript(index);
-      label.latex = letter + subscript(index, Notation::Latex);
-      return label;
+      return saying(letter + subscript(index),
+                    letter + subscript(index, Notation::Latex));
     };
     g.axisMarks.push_back(onY);
     g.axisMarkLabels.push_back(name("S"));
@@ -132,35 +138,23 @@ void drawMarks(const Task& s, const Shape& shape, GraphLayout* layout) {
 
   // What the labels say; labelMarks() finds their places.
   for (int i = 0; i < s.points(); ++i) {
-    GraphLabel label;
-    label.text = labelText(s, i, Notation::Text);
-    label.latex = labelText(s, i, Notation::Latex);
-    g.labels.push_back(label);
+    g.labels.push_back(saying(labelText(s, i, Notation::Text),
+                              labelText(s, i, Notation::Latex)));
   }
   for (const GraphExtras::Point& p : extras.points) {
-    GraphLabel label;
-    label.text = p.label;
-    label.latex = mathOfText(p.label);
-    g.givenMarkLabels.push_back(label);
+    g.givenMarkLabels.push_back(saying(p.label, mathOfText(p.label)));
   }
   for (int i = 0; named && i < s.points(); ++i) {
     const int index = answerIndex(s, i);
-    GraphLabel label;
-    label.text = std::string(s.kind->lineName()) + subscript(index);
-    label.latex =
-        std::string(s.kind->lineName()) + subscript(index, Notation::Latex);
-    g.lineNames.push_back(label);
+    const std::string name = s.kind->lineName();
+    g.lineNames.push_back(saying(name + subscript(index),
+                                 name + subscript(index, Notation::Latex)));
   }
   for (const GraphExtras::Line& l : extras.lines) {
-    GraphLabel label;
-    label.text = l.label;
-    label.latex = mathOfText(l.label);
-    g.givenLineLabels.push_back(label);
+    g.givenLineLabels.push_back(saying(l.label, mathOfText(l.label)));
   }
   for (std::size_t i = 0; i < shape.beside.size(); ++i) {
-    GraphLabel label;
-    label.text = label.latex = "t";
-    g.givenLineLabels.push_back(label);
+    g.givenLineLabels.push_back(saying("t", "t"));
   }
 }
 
