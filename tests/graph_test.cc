@@ -379,13 +379,19 @@ double boxDistance(const Drawn::Box& b, double x, double y) {
   return std::hypot(dx, dy);
 }
 
+// The cells of a measured line, between its tabs.
+std::vector<std::string> tabCells(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream cells(line);
+  for (std::string v; std::getline(cells, v, '\t');) out.push_back(v);
+  return out;
+}
+
 std::vector<Drawn> readMeasures(const std::string& text) {
   std::vector<Drawn> out;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
-    std::vector<std::string> c;
-    std::istringstream cells(line);
-    for (std::string v; std::getline(cells, v, '\t');) c.push_back(v);
+    const std::vector<std::string> c = tabCells(line);
     if (c.empty()) continue;
     if (c[0] == "graph") {
       out.emplace_back();
@@ -800,9 +806,7 @@ std::vector<DrawnLines> readLines(const std::string& text) {
   std::vector<DrawnLines> out;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
-    std::vector<std::string> c;
-    std::istringstream cells(line);
-    for (std::string v; std::getline(cells, v, '\t');) c.push_back(v);
+    const std::vector<std::string> c = tabCells(line);
     if (c.empty()) continue;
     if (c[0] == "graph") {
       DrawnLines d;
