@@ -70,9 +70,7 @@ std::string helpOf(const tangent::sheet::Option& o) {
   if (std::string(o.name) == "code") {
     std::string shown;
     for (const auto& other : tangent::sheet::options()) {
-      if (other.codeId > 0 || other.type == OptionType::Seed || &other == &o) {
-        continue;
-      }
+      if (other.decidesTasks() || &other == &o) continue;
       if (!shown.empty()) shown += ", ";
       shown += other.shortName ? std::string("-") + other.shortName
                                : tangent::sheet::dashed(other);
@@ -90,18 +88,20 @@ void addOptions(CLI::App& app, std::vector<std::string>& values,
   const auto& table = tangent::sheet::options();
   values.assign(table.size(), std::string());
   flags.assign(table.size(), false);
-  app.option_defaults()->group("Optionen");
   for (std::size_t i = 0; i < table.size(); ++i) {
     const tangent::sheet::Option& o = table[i];
     std::string names = tangent::sheet::dashed(o);
     if (o.shortName) names = std::string("-") + o.shortName + "," + names;
+    CLI::Option* added = nullptr;
     if (o.type == OptionType::Flag) {
       // A vector<bool> element is no bool&: CLI11 sets a flag of its own.
-      app.add_flag_callback(
+      added = app.add_flag_callback(
           names, [&flags, i] { flags[i] = true; }, helpOf(o));
     } else {
-      app.add_option(names, values[i], helpOf(o))->type_name(o.valueName);
+      added =
+          app.add_option(names, values[i], helpOf(o))->type_name(o.valueName);
     }
+    added->group(o.group);
   }
 }
 
@@ -158,12 +158,13 @@ int main(int argc, char** argv) {
   app.get_formatter()->label("OPTIONS", "OPTIONEN");
   app.get_formatter()->column_width(24);
   app.set_help_flag("-h,--help", "Diese Hilfe zeigen und beenden")
-      ->group("Optionen");
+      ->group("Allgemein");
   std::vector<std::string> values;
   std::vector<bool> flags;
   addOptions(app, values, flags);
   bool version = false;
-  app.add_flag("--version", version, "Die Version zeigen und beenden");
+  app.add_flag("--version", version, "Die Version zeigen und beenden")
+      ->group("Allgemein");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

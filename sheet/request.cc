@@ -262,7 +262,7 @@ void checkTasks(const TaskSettings& s) {
 // Reads the task options of a code: the same parse and checks as typed.
 void readCode(const Typed& given, SheetRequest& r) {
   for (const Option& o : options()) {
-    if ((o.codeId > 0 || o.type == OptionType::Seed) && given.has(o)) {
+    if (o.decidesTasks() && given.has(o)) {
       throw Mistake{dashed(o) +
                     " geht nicht zusammen mit --code: der Code legt die "
                     "Aufgaben schon fest"};

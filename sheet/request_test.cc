@@ -80,6 +80,35 @@ TEST(Request, ValuesAndFlagsAreRead) {
   EXPECT_EQ(r.sheet.title, "Blatt 3");
 }
 
+// What a code and a link hold: the task options whose value differs from
+// their fallback, where a range's fallback is its bound's value, given or
+// not.
+TEST(Request, TaskValuesAreWhatDiffersFromTheFallbacks) {
+  const struct {
+    OptionValues given, held;
+  } cases[] = {
+      {{{"--count", "10"}, {"--formula", "pq"}, {"--task", "slope"}}, {}},
+      {{{"--formula", "abc"}, {"--task", "slope,normal"}, {"--angle", ""}},
+       {{"--task", "slope,normal"}, {"--formula", "abc"}, {"--angle", ""}}},
+      {{{"--degree", "3"}, {"--points", "1"}},
+       {{"--degree", "3"}, {"--points", "1"}}},
+      // A range at its bound is no range of its own ...
+      {{{"--x-lower", "-5"}, {"--y-upper", "5"}}, {}},
+      {{{"--lower", "-10"}, {"--x-lower", "-10"}}, {{"--lower", "-10"}}},
+      // ... but one at the bound's fallback, where the bound is another, is.
+      {{{"--lower", "-10"}, {"--x-lower", "-5"}},
+       {{"--lower", "-10"}, {"--x-lower", "-5"}}},
+      {{{"--upper", "8"}, {"--y-lower", "2"}},
+       {{"--upper", "8"}, {"--y-lower", "2"}}},
+      // The presentation and the seed are none of them.
+      {{{"--seed", "3"}, {"--title", "T"}, {"--no-graphs", ""}}, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(taskValues(read(c.given).settings), c.held)
+        << ::testing::PrintToString(c.given);
+  }
+}
+
 TEST(Request, ACodeGivesItsSettingsAndSeed) {
   TaskSettings s;
   s.degree = 3;
