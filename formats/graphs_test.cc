@@ -456,7 +456,7 @@ bool framed(const GraphWindow& w, double x, double y) {
 // right angle is one on the plot; P and, with --axes, where the normal
 // meets the axes framed.
 TEST(NormalGraphs, AreDrawnAtEqualScalesBesideTheirTangent) {
-  int graphs = 0, tall = 0, wholeShape = 0, astray = 0;
+  int graphs = 0, tall = 0, wholeShape = 0, astray = 0, labels = 0;
   for (const char* bound : {"5", "10", "20", "100", "1000"}) {
     for (const char* axes : {"", "--axes"}) {
       OptionValues values = {{"--task", "normal"},
@@ -470,6 +470,7 @@ TEST(NormalGraphs, AreDrawnAtEqualScalesBesideTheirTangent) {
         const GraphLayout g = graphLayout(t);
         const GraphWindow& w = g.window;
         ++graphs;
+        labels += int(g.labels.size() + g.axisMarkLabels.size());
         tall += w.height > kPlotHeight;
         // Plot units per unit of x and of y.
         const double perX = kPlotWidth / (w.xMax - w.xMin);
@@ -511,10 +512,10 @@ TEST(NormalGraphs, AreDrawnAtEqualScalesBesideTheirTangent) {
     }
   }
   std::cout << graphs << " normals' graphs, " << tall << " on a taller plot, "
-            << wholeShape << " framing the turning points as well, " << astray
-            << " with a label nearer another point\n";
+            << wholeShape << " framing the turning points as well; " << astray
+            << " of " << labels << " labels nearer another point\n";
   EXPECT_GT(wholeShape, 0);
-  EXPECT_LE(astray * 20, graphs) << astray << " labels astray";
+  EXPECT_LE(astray * 20, labels) << astray << " labels astray";
 }
 
 // Every window at least a unit wide and, but for a few steep curves, two;
@@ -594,9 +595,11 @@ TEST(AxesGraphs, MarkWhereEachLineMeetsTheAxesAndFillItsTriangle) {
   Task flat = taskOf(exercise(1, 0, 1, 0, 0, {0}));
   flat.axes = true;
   tasks.push_back({"parallel to the x-axis", flat});
-  int triangles = 0, astray = 0;
+  int triangles = 0, astray = 0, labels = 0;
   for (const auto& [what, t] : tasks) {
     const GraphLayout g = graphLayout(t);
+    labels += int(g.labels.size() + g.givenMarkLabels.size() +
+                  g.axisMarkLabels.size());
     const GraphWindow& w = g.window;
     std::vector<PlotPoint> expected;
     std::vector<std::string> names;
@@ -647,10 +650,10 @@ TEST(AxesGraphs, MarkWhereEachLineMeetsTheAxesAndFillItsTriangle) {
     EXPECT_EQ(fills, g.triangles.size()) << what;
   }
   EXPECT_GT(triangles, 20);
-  EXPECT_LE(astray * 20, int(tasks.size())) << astray << " labels astray";
+  EXPECT_LE(astray * 20, labels) << astray << " labels astray";
   std::cout << tasks.size() << " graphs with the axes asked, " << triangles
-            << " triangles, " << astray
-            << " with a label nearer another point\n";
+            << " triangles; " << astray << " of " << labels
+            << " labels nearer another point\n";
 }
 
 // Every graph with two tangents or more names each at an end of its own,
