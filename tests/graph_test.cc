@@ -508,11 +508,16 @@ std::string measuredInChromium(const std::vector<std::string>& sheets,
       html = text;
       continue;
     }
-    const std::regex graph("<svg class=\"graph\"[\\s\\S]*?</svg>\\s*</svg>");
+    // Each graph is an <svg> with its plot's <svg> last inside; found
+    // without a regular expression, whose matching recurses over every
+    // character of so long a text.
     std::string more;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), graph);
-         it != std::sregex_iterator(); ++it) {
-      more += it->str() + "\n";
+    const std::string open = "<svg class=\"graph\"", close = "</svg>\n</svg>";
+    for (std::size_t at = text.find(open); at != std::string::npos;
+         at = text.find(open, at + 1)) {
+      const std::size_t end = text.find(close, at);
+      if (end == std::string::npos) break;
+      more += text.substr(at, end + close.size() - at) + "\n";
     }
     EXPECT_FALSE(more.empty()) << settings;
     html.insert(html.rfind("</body>"), more);
