@@ -51,6 +51,57 @@ GraphLabel saying(const std::string& text, const std::string& latex) {
   return label;
 }
 
+// Where each answer's line meets the axes: S(0 | b) and N(−b/m | 0), and
+// between them and the origin the triangle, where there is one.
+void markAxes(const Task& s, GraphLayout* layout) {
+  GraphLayout& g = *layout;
+  for (int i = 0; i < s.points(); ++i) {
+    const Touch& a = s.touches[static_cast<std::size_t>(i)];
+    const int index = answerIndex(s, i);
+    const PlotPoint onY{g.plotX(0), g.plotY(a.b.toDouble())};
+    auto name = [&](const char* letter) {
+      return saying(letter + subscript(index),
+                    letter + subscript(index, Notation::Latex));
+    };
+    g.axisMarks.push_back(onY);
+    g.axisMarkLabels.push_back(name("S"));
+    if (a.m.isZero()) continue;
+    const PlotPoint onX{g.plotX((-a.b / a.m).toDouble()), g.plotY(0)};
+    g.axisMarks.push_back(onX);
+    g.axisMarkLabels.push_back(name("N"));
+    if (!a.b.isZero()) {
+      g.triangles.push_back({{{g.plotX(0), g.plotY(0)}, onY, onX}});
+    }
+  }
+}
+
+// What the labels say, in the order of the layout's lists; labelMarks()
+// finds their places. The names of the answers' lines where `named`, and
+// `beside` tangents beside normals named t after the given lines.
+void sayLabels(const Task& s, const GraphExtras& extras, std::size_t beside,
+               bool named, GraphLayout* layout) {
+  GraphLayout& g = *layout;
+  for (int i = 0; i < s.points(); ++i) {
+    g.labels.push_back(saying(labelText(s, i, Notation::Text),
+                              labelText(s, i, Notation::Latex)));
+  }
+  for (const GraphExtras::Point& p : extras.points) {
+    g.givenMarkLabels.push_back(saying(p.label, mathOfText(p.label)));
+  }
+  for (int i = 0; named && i < s.points(); ++i) {
+    const int index = answerIndex(s, i);
+    const std::string name = s.kind->lineName();
+    g.lineNames.push_back(saying(name + subscript(index),
+                                 name + subscript(index, Notation::Latex)));
+  }
+  for (const GraphExtras::Line& l : extras.lines) {
+    g.givenLineLabels.push_back(saying(l.label, mathOfText(l.label)));
+  }
+  for (std::size_t i = 0; i < beside; ++i) {
+    g.givenLineLabels.push_back(saying("t", "t"));
+  }
+}
+
 }  // namespace
 
 void drawMarks(const Task& s, const Shape& shape, GraphLayout* layout) {
@@ -89,26 +140,7 @@ void drawMarks(const Task& s, const Shape& shape, GraphLayout* layout) {
   for (const GraphExtras::Point& p : extras.points) {
     g.givenMarks.push_back({g.plotX(double(p.x)), g.plotY(double(p.y))});
   }
-  // Where the lines meet the axes: S(0 | b) and N(−b/m | 0), and between
-  // them and the origin the triangle, where there is one.
-  for (int i = 0; s.axes && i < s.points(); ++i) {
-    const Touch& a = s.touches[static_cast<std::size_t>(i)];
-    const int index = answerIndex(s, i);
-    const PlotPoint onY{g.plotX(0), g.plotY(a.b.toDouble())};
-    auto name = [&](const char* letter) {
-      return saying(letter + subscript(index),
-                    letter + subscript(index, Notation::Latex));
-    };
-    g.axisMarks.push_back(onY);
-    g.axisMarkLabels.push_back(name("S"));
-    if (a.m.isZero()) continue;
-    const PlotPoint onX{g.plotX((-a.b / a.m).toDouble()), g.plotY(0)};
-    g.axisMarks.push_back(onX);
-    g.axisMarkLabels.push_back(name("N"));
-    if (!a.b.isZero()) {
-      g.triangles.push_back({{{g.plotX(0), g.plotY(0)}, onY, onX}});
-    }
-  }
+  if (s.axes) markAxes(s, &g);
   // Where a graph draws two lines or more of the answers, or a normal and
   // its tangent, each carries its name. Two tangents that the window
   // could not keep a millimetre apart also have dashes of their own, and
@@ -135,27 +167,7 @@ void drawMarks(const Task& s, const Shape& shape, GraphLayout* layout) {
     cut(g.tangents[0], g.tangents[0].x1, x2 + beyond);
     cut(g.tangents[1], x1 - beyond, g.tangents[1].x2);
   }
-
-  // What the labels say; labelMarks() finds their places.
-  for (int i = 0; i < s.points(); ++i) {
-    g.labels.push_back(saying(labelText(s, i, Notation::Text),
-                              labelText(s, i, Notation::Latex)));
-  }
-  for (const GraphExtras::Point& p : extras.points) {
-    g.givenMarkLabels.push_back(saying(p.label, mathOfText(p.label)));
-  }
-  for (int i = 0; named && i < s.points(); ++i) {
-    const int index = answerIndex(s, i);
-    const std::string name = s.kind->lineName();
-    g.lineNames.push_back(saying(name + subscript(index),
-                                 name + subscript(index, Notation::Latex)));
-  }
-  for (const GraphExtras::Line& l : extras.lines) {
-    g.givenLineLabels.push_back(saying(l.label, mathOfText(l.label)));
-  }
-  for (std::size_t i = 0; i < shape.beside.size(); ++i) {
-    g.givenLineLabels.push_back(saying("t", "t"));
-  }
+  sayLabels(s, extras, shape.beside.size(), named, &g);
 }
 
 void labelMarks(GraphLayout* layout) {
