@@ -15,6 +15,7 @@ function practiceMode(page) {
   var answers = document.getElementById('p-answers');
   var rowsBox = document.getElementById('p-rows');
   var statusLine = document.getElementById('p-status');
+  var drawing = document.getElementById('p-drawing');
   var hintButton = document.getElementById('p-hint');
   var solveButton = document.getElementById('p-solve');
   var nextButton = document.getElementById('p-next');
@@ -49,9 +50,21 @@ function practiceMode(page) {
 
   // The tests wait for the number of answers shown.
   var answered = 0;
+  var slow = null;
   function setState(state) {
     document.body.dataset.state = state;
-    if (state !== 'working') document.body.dataset.practiced = ++answered;
+    if (state !== 'working') {
+      clearTimeout(slow);
+      drawing.hidden = true;
+      document.body.dataset.practiced = ++answered;
+    }
+  }
+
+  // A draw says so where it takes a while, as when the worker starts:
+  // the next task mostly comes before the line would.
+  function drawingShown() {
+    clearTimeout(slow);
+    slow = setTimeout(function () { drawing.hidden = false; }, 150);
   }
 
   // --- the worker ------------------------------------------------------
@@ -116,7 +129,6 @@ function practiceMode(page) {
   function failed(message) {
     errorLine.textContent = page.inFieldWords(message);
     errorLine.hidden = false;
-    if (!task) statusLine.textContent = '';
     setState('error');
   }
 
@@ -124,7 +136,8 @@ function practiceMode(page) {
 
   // Draws task `number` of the seed; `then` runs once it is on screen.
   function draw(then) {
-    statusLine.textContent = 'Die Aufgabe wird gezogen …';
+    // Not in the status, which says only what a check found.
+    drawingShown();
     setState('working');
     post({practice: 'draw', seed: seed, number: number}, function (answer) {
       if (!answer.ok) {
@@ -382,7 +395,8 @@ function practiceMode(page) {
       seed = null;
       toSheet.href = page.sheetLink(pairs);
       fields = pairs.map(function (p) { return ['--' + p[0], p[1]]; });
-      statusLine.textContent = 'Die Aufgabe wird gezogen …';
+      statusLine.textContent = '';
+      drawingShown();
       setState('working');
       ensureWorker();
     },
