@@ -49,6 +49,29 @@ std::string codeOf(const std::string& text) {
   return std::regex_search(text, m, code) ? m[1].str() : "";
 }
 
+// Each code in tests/golden/draws makes the tasks of its file again, byte
+// for byte: every kind at narrow and wide bounds, --all, --repeat-shapes
+// and versions. The files were written by the program before its search
+// was made faster (its tasks unchanged, the codes now of format 2), and
+// by the first program of format 2 for `through`, whose draw it changed.
+TEST(SheetCommand, EachPinnedCodeDrawsItsTasksAgain) {
+  const std::filesystem::path dir =
+      std::filesystem::path(TANGENT_GOLDEN_DIR) / "draws";
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string code = entry.path().stem().string();
+    SCOPED_TRACE(code);
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream expected;
+    expected << in.rdbuf();
+    const RunResult r = sheet({"--code", code, "-f", "csv"});
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.out, expected.str());
+    ++files;
+  }
+  EXPECT_GT(files, 0) << "no pinned codes in " << dir;
+}
+
 const std::vector<std::vector<std::string>> kOptionSets = {
     {"--degree", "3", "-n", "8", "--versions", "2", "--seed", "688405"},
     {"--all", "--lower", "-6", "--upper", "6", "-n", "5", "--seed", "11"},

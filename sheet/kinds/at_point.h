@@ -16,7 +16,7 @@
 #define TANGENT_SHEET_KINDS_AT_POINT_H_
 
 #include <cstdint>
-#include <map>
+#include <utility>
 #include <vector>
 
 #include "sheet/lattice.h"
@@ -64,10 +64,22 @@ class AtPointSpace : public TaskSpace {
   // The shapes of a2 values a2.lo … upTo.
   Wide shapesUpTo(const Slopes& s, Wide upTo) const;
   Wide a3Units(Wide x0, Wide a3, int degree) const;
+  // The a3 worth trying at x0.
+  Interval a3Range(Wide x0, int degree) const;
+  // The running sums of a3Units over a3Range of a leaf: entry i sums the a3
+  // below its lo + i. Kept for the leaf asked last, whose task is drawn
+  // next.
+  const std::vector<std::int64_t>& a3Sums(int c, std::int64_t leaf);
 
   AtPointSettings s_;
   std::vector<int> degrees_;
-  std::vector<std::map<std::int64_t, std::int64_t>> units_;
+  // The counted leaves of each class, −1 where not yet counted: one entry
+  // a leaf, since a draw may look at every leaf many times where few hold
+  // tasks (narrow bounds, a wide x range).
+  std::vector<std::vector<std::int64_t>> units_;
+  std::vector<std::int64_t> sums_;
+  Interval sumsA3s_;
+  std::pair<int, std::int64_t> sumsOf_{-1, 0};
   struct Scan {
     std::int64_t leaves = 0, total = 0;
   };

@@ -376,7 +376,7 @@ test('links that try to break the page: a NUL in a value, a huge title, a code f
   // A code for 100,000 tasks at ±1000 with answers: more than the worker's
   // memory holds. The page says so instead of working for ever, prints and
   // downloads nothing, and a new worker makes the next sheet.
-  const { page, workers, close } = await open('code=P13Z-XWA8-7ZZZ-M6JR-000-040');
+  const { page, workers, close } = await open('code=P23Z-XWA8-7ZZZ-M6JR-000-04M');
   assert.equal(await page.evaluate(() => document.body.dataset.state), 'error');
   assert.equal(await page.textContent('#general-error'),
     'Zu wenig Speicher im Browser für dieses Blatt: bitte weniger Aufgaben oder Fassungen wählen.');
