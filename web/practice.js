@@ -289,10 +289,10 @@ function practiceMode(page) {
       });
       row.note.textContent = more.trim();
     });
-    // Said again, a screen reader announces it again.
-    statusLine.textContent = '';
+    // A new line, not new text, so that a screen reader announces the
+    // same verdict again after another try.
     statusLine.className = verdict.solved ? 'right' : 'wrong';
-    statusLine.textContent = verdict.summary;
+    statusLine.replaceChildren(element('span', {}, verdict.summary));
     var anything = texts.some(function (t) { return t.trim() !== ''; });
     if (verdict.solved && !progress.solved) {
       progress.solved = true;
