@@ -453,8 +453,7 @@ test('on a phone the page fits 390 px and the field typed in stays above the sof
 test('axe-core finds no violation in a task, a verdict or the solution, and the verdict is the one status shown', async () => {
   for (const viewport of [{ width: 1280, height: 900 }, PHONE]) {
     const { page, close } = await open('practice&task=through&degree=3&seed=7', viewport);
-    const statuses = () => page.$$eval('[role=status], [aria-live=polite]:not(ol)', (es) => es
-      .filter((e) => e.checkVisibility()).map((e) => e.id));
+    const statuses = () => page.$$eval('[role=status]', (es) => es.filter((e) => e.checkVisibility()).map((e) => e.id));
     assert.deepEqual(await statuses(), ['p-status']);
     assert.deepEqual(await violations(page.mainFrame()), []);
     await page.fill('#p-0-0', '(1 | 2)');
@@ -466,6 +465,10 @@ test('axe-core finds no violation in a task, a verdict or the solution, and the 
     assert.deepEqual(await violations(page.mainFrame()), []);
     await page.click('#p-solve');
     assert.deepEqual(await violations(page.mainFrame()), []);
+    // Besides the verdict, only the steps of the solution are read out as
+    // they come.
+    assert.deepEqual(await page.$$eval('[aria-live], [role=alert]', (es) => es.filter((e) => e.checkVisibility())
+      .map((e) => e.id)), ['p-status', 'p-steps']);
     await close();
   }
 });
