@@ -6,12 +6,14 @@
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "formats/formats.h"
 #include "io/output_file.h"
+#include "io/spool.h"
 #include "io/write_all.h"
 #include "sheet/choice.h"
 #include "sheet/file_formats.h"
@@ -206,18 +208,34 @@ int main(int argc, char** argv) {
   if (std::string(job.format->name) == "csv") {
     std::fprintf(stderr, "tangent-sheet: Code %s\n", sheet.code.c_str());
   }
+  // An office document goes into a spool as it is made, so that a sheet
+  // of thousands of graphs never stands in memory whole; every other
+  // format is text made in one piece.
+  std::vector<std::unique_ptr<tangent::io::Spool>> spools;
+  auto output = [&](const std::string& path,
+                    const tangent::sheet::Sheet& part) {
+    if (!job.format->binary) {
+      return tangent::io::OutputFile{path,
+                                     tangent::sheet::render(*job.format, part)};
+    }
+    spools.push_back(std::make_unique<tangent::io::Spool>());
+    tangent::sheet::render(*job.format, part, *spools.back());
+    return tangent::io::OutputFile{path, "", spools.back().get()};
+  };
   std::vector<tangent::io::OutputFile> files;
   if (!job.keyFile.empty()) {
     tangent::sheet::Sheet key = sheet;
     key.key = KeyMode::Only;
     sheet.key = KeyMode::None;
-    files.push_back({job.keyFile, tangent::sheet::render(*job.format, key)});
+    files.push_back(output(job.keyFile, key));
   }
   // Standard output is one of the files, so that a failure to write it
   // leaves the key file as it was, and a key file that is standard output
   // under another name is refused.
-  files.push_back({job.output.empty() ? "-" : job.output,
-                   tangent::sheet::render(*job.format, sheet)});
+  files.push_back(output(job.output.empty() ? "-" : job.output, sheet));
+  for (const auto& spool : spools) {
+    if (!spool->finish(&error)) return fail(error, kOutputError);
+  }
   switch (tangent::io::writeOutputFiles(files, &error)) {
     case tangent::io::WriteStatus::Written:
       break;

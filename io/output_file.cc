@@ -276,7 +276,7 @@ bool prepareReplace(Plan* p, std::string* error) {
       return true;
     }
   }
-  if (!writeAll(fd, p->file->bytes, error)) return false;
+  if (!p->file->writeTo(fd, error)) return false;
   // After the owner: a change of owner clears the set-user-ID bit.
   if (p->exists && fchmod(fd, p->old.st_mode & 07777) != 0) {
     return fail(errno, error);
@@ -365,7 +365,7 @@ bool prepareInPlace(Plan* p, std::string* error) {
              orHalf;
     return false;
   }
-  const off_t length = static_cast<off_t>(p->file->bytes.size());
+  const off_t length = static_cast<off_t>(p->file->size());
   if (length == 0) return true;
   // Even a reservation that fails may have taken some of the space.
   p->reserving = true;
@@ -384,11 +384,10 @@ bool prepareInPlace(Plan* p, std::string* error) {
 // old end is cut off only after the new bytes are in.
 bool writeInPlace(Plan* p, std::string* error) {
   p->reserving = false;  // from here on the space is the file's
-  const bool ok =
-      writeAll(p->fd, p->file->bytes, error) &&
-      (ftruncate(p->fd, static_cast<off_t>(p->file->bytes.size())) == 0 ||
-       fail(errno, error)) &&
-      (fsync(p->fd) == 0 || errno == EINVAL || fail(errno, error));
+  const bool ok = p->file->writeTo(p->fd, error) &&
+                  (ftruncate(p->fd, static_cast<off_t>(p->file->size())) == 0 ||
+                   fail(errno, error)) &&
+                  (fsync(p->fd) == 0 || errno == EINVAL || fail(errno, error));
   const int fd = p->fd;
   p->fd = -1;
   if (close(fd) != 0 && ok) return fail(errno, error);
@@ -399,7 +398,7 @@ bool writeInPlace(Plan* p, std::string* error) {
 // or a pipe.
 bool writeDirect(const Plan& p, std::string* error) {
   if (p.way == Way::Descriptor) {
-    return writeAll(p.descriptor, p.file->bytes, error);
+    return p.file->writeTo(p.descriptor, error);
   }
   const int fd = open(p.target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return fail(errno, error);
@@ -407,7 +406,7 @@ bool writeDirect(const Plan& p, std::string* error) {
   struct stat st;
   bool ok = fstat(fd, &st) == 0 && !S_ISREG(st.st_mode);
   if (!ok) *error = "an ihrer Stelle steht inzwischen eine gewöhnliche Datei";
-  ok = ok && writeAll(fd, p.file->bytes, error);
+  ok = ok && p.file->writeTo(fd, error);
   if (close(fd) != 0 && ok) ok = fail(errno, error);
   return ok;
 }
@@ -426,6 +425,10 @@ void abandon(std::vector<Plan>& plans) {
 }
 
 }  // namespace
+
+bool OutputFile::writeTo(int fd, std::string* error) const {
+  return spool ? spool->copyTo(fd, error) : writeAll(fd, bytes, error);
+}
 
 WriteStatus writeOutputFiles(const std::vector<OutputFile>& files,
                              std::string* error) {

@@ -7,14 +7,24 @@
 #ifndef TANGENT_IO_OUTPUT_FILE_H_
 #define TANGENT_IO_OUTPUT_FILE_H_
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "io/spool.h"
 
 namespace tangent::io {
 
 struct OutputFile {
   std::string path;  // "-" is standard output
   std::string bytes;
+  // Where given, the bytes are the spool's instead; it must outlive the
+  // write.
+  const Spool* spool = nullptr;
+
+  std::uint64_t size() const { return spool ? spool->size() : bytes.size(); }
+  // Writes the bytes to `fd`, as writeAll() does.
+  bool writeTo(int fd, std::string* error) const;
 };
 
 enum class WriteStatus {
