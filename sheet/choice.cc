@@ -50,17 +50,26 @@ std::vector<std::unique_ptr<TaskSpace>>& SheetSpaces::of(
   return spaces_;
 }
 
+namespace {
+
+// What the settings ask of every task besides its answers, and how its
+// working solves.
+void asked(const TaskSettings& s, Task* t) {
+  t->formula = s.formula;
+  t->axes = s.axes;
+  t->angle = s.angle;
+  t->drawing = s.studentGraphs;
+}
+
+}  // namespace
+
 Result<std::vector<std::vector<Task>>> chooseTasks(const TaskSettings& s,
                                                    std::uint64_t seed,
                                                    SheetSpaces& spaces) {
   std::vector<std::vector<Task>> versions(static_cast<std::size_t>(s.versions));
   if (s.inOrder) {
     versions[0] = chooseInOrder(s);
-    for (Task& t : versions[0]) {
-      t.formula = s.formula;
-      t.axes = s.axes;
-      t.angle = s.angle;
-    }
+    for (Task& t : versions[0]) asked(s, &t);
     return versions;
   }
   const std::vector<const TaskKind*> kinds = kindsOf(s);
@@ -86,9 +95,7 @@ Result<std::vector<std::vector<Task>>> chooseTasks(const TaskSettings& s,
     }
     for (std::size_t v = 0; v < drawn.size(); ++v) {
       for (Task& t : drawn[v]) {
-        t.formula = s.formula;
-        t.axes = s.axes;
-        t.angle = s.angle;
+        asked(s, &t);
         versions[v].push_back(std::move(t));
       }
     }

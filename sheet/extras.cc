@@ -17,10 +17,12 @@ std::string ratPoint(const std::string& name, const Rational& x,
 }
 
 // What the extras of each line earn: its intercepts and the triangle's
-// area two BE, its angle one.
+// area two BE, its angle one; and the drawing of the task's graph into
+// its grid two, however many lines it has, so that the marks do not tell.
 constexpr StepMarks kExtrasMarks[] = {
     {"axes", 2, Afb::II},
     {"angle", 1, Afb::I},
+    {"drawing", 2, Afb::I},
 };
 
 std::string plainFormula(const std::string& formula) { return formula; }
@@ -39,6 +41,43 @@ std::string asked(const Task& t) {
         std::string(what.empty() ? "" : ", sowie ") + "ihren Steigungswinkel";
   }
   return " Geben Sie zu jeder gesuchten Geraden außerdem " + what + " an.";
+}
+
+// "a, b und c".
+std::string listed(const std::vector<std::string>& items) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += i + 1 == items.size() ? " und " : ", ";
+    out += items[i];
+  }
+  return out;
+}
+
+// What the students draw, the graph of f first, in the nominative.
+std::vector<std::string> drawnItems(const Task& t, const MathStyle& s) {
+  std::vector<std::string> items = {"der Graph von " + s.math("f")};
+  for (std::string& item : t.kind->wording().drawn(s)) {
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+// The sentence that asks for the drawing, or empty; `each` for an
+// instruction over a list of tasks.
+std::string drawingAsked(const Task& t, const MathStyle& s, bool each) {
+  if (!drawsGraph(t)) return "";
+  std::vector<std::string> items = drawnItems(t, s);
+  // "der Graph" and "der Punkt" are asked for as "den Graphen" and "den
+  // Punkt"; "die" stays.
+  for (std::string& item : items) {
+    if (item.rfind("der Graph ", 0) == 0) {
+      item.replace(0, 10, "den Graphen ");
+    } else if (item.rfind("der ", 0) == 0) {
+      item.replace(0, 4, "den ");
+    }
+  }
+  return std::string(" Zeichnen Sie ") + (each ? "jeweils " : "") +
+         listed(items) + " in das Koordinatensystem.";
 }
 
 std::string lineName(const Task& t, int i, Notation n) {
@@ -142,12 +181,22 @@ std::string angleText(const Rational& m, Notation n) {
   return out;
 }
 
+bool drawsGraph(const Task& t) {
+  return t.drawing && t.kind != nullptr &&
+         !t.kind->wording().drawn({Notation::Text, plainFormula}).empty();
+}
+
+bool readsGraph(const Task& t) {
+  return t.kind != nullptr && t.kind->graph().readOff();
+}
+
 std::string statementOf(const Task& t, const MathStyle& s) {
-  return t.kind->wording().statement(t, s) + asked(t);
+  return t.kind->wording().statement(t, s) + asked(t) +
+         drawingAsked(t, s, false);
 }
 
 std::string instructionOf(const Task& t, const MathStyle& s) {
-  return t.kind->wording().instruction(s) + asked(t);
+  return t.kind->wording().instruction(s) + asked(t) + drawingAsked(t, s, true);
 }
 
 std::string itemOf(const Task& t, const MathStyle& s) {
@@ -197,6 +246,11 @@ std::vector<Step> workingOf(const Task& t, const MathStyle& s) {
     const std::string name = w.indexed(t.kind->lineName(), index);
     if (t.axes) more.push_back(axesStep(a, name, index, w));
     if (t.angle) more.push_back(angleStep(a, name, w));
+  }
+  if (drawsGraph(t)) {
+    more.push_back({"Zeichnung im Koordinatensystem: " +
+                        listed(drawnItems(t, s)) + ", sauber eingezeichnet.",
+                    "drawing"});
   }
   markSteps(kExtrasMarks, &more);
   steps.insert(steps.end(), more.begin(), more.end());

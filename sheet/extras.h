@@ -25,6 +25,12 @@ std::vector<Step> workingOf(const Task& t, const MathStyle& s);
 // The sum of the working's BE.
 int marksOf(const Task& t);
 
+// Whether the students draw the task's graph into an empty grid of its
+// window: asked, and of a kind whose graph is not on their sheet already.
+bool drawsGraph(const Task& t);
+// Whether the students' sheet shows the task's graph, to read it off.
+bool readsGraph(const Task& t);
+
 // A short description of the task's graph for those who cannot see it.
 std::string graphTitleOf(const Task& t);
 // What the graph shows besides f and the answers; nothing for a task of

@@ -3,6 +3,7 @@
 #include "sheet/graph/curve.h"
 #include "sheet/graph/marks.h"
 #include "sheet/graph/shape.h"
+#include "sheet/kind.h"
 
 namespace tangent::sheet {
 
@@ -30,6 +31,16 @@ GraphLayout graphLayout(const Task& t) {
   const graph::Shape shape = graph::shapeOf(t);
   graph::drawCurve(t.exercise(), shape, &g);
   graph::drawMarks(t, shape, &g);
+  graph::labelMarks(&g);
+  return g;
+}
+
+GraphLayout readingLayout(const Task& t) {
+  GraphLayout g;
+  g.window = graphWindow(t);
+  const graph::Shape shape = graph::shapeOf(t);
+  graph::drawCurve(t.exercise(), shape, &g);
+  graph::drawReading(t.kind->graph().reading(t), &g);
   graph::labelMarks(&g);
   return g;
 }

@@ -185,6 +185,11 @@ GraphLayout graphLayout(const Task& t);
 // which the graph laid over it falls into place.
 GraphLayout gridLayout(const Task& t);
 
+// The graph of a task read off it as the students' sheet shows it: the
+// same window as graphLayout(t), f, and what its kind shows to be read
+// (KindGraph::reading()), named but without the numbers asked for.
+GraphLayout readingLayout(const Task& t);
+
 }  // namespace tangent::sheet
 
 #endif  // TANGENT_SHEET_GRAPH_H_

@@ -48,6 +48,14 @@ class KindWording {
   virtual std::string item(const Task& t, const MathStyle& s) const = 0;
   // The answers in a sentence.
   virtual std::string answer(const Task& t, const MathStyle& s) const = 0;
+  // What a student draws besides the graph of f into an empty grid of the
+  // task's window, in the nominative as a list names them ("der Punkt P",
+  // "die Tangente"), the same for every task of the kind; none where the
+  // task's graph stands on the students' sheet already.
+  virtual std::vector<std::string> drawn(const MathStyle& s) const {
+    (void)s;
+    return {};
+  }
 };
 
 // How its tasks are worked, and what each step earns.
@@ -106,6 +114,17 @@ class KindGraph {
   virtual std::string title(const Task& t) const = 0;
   // What the graph shows besides the answers.
   virtual GraphExtras extras(const Task& t) const {
+    (void)t;
+    return {};
+  }
+  // Whether the students read the task off its graph, which their sheet
+  // shows: its window is then one of whole units about what they read
+  // (sheet/graph.h's readingLayout()).
+  virtual bool readOff() const { return false; }
+  // For a task read off its graph: what the students' graph shows besides
+  // f, each point and line with the name it has there ("P", "g") and no
+  // number that the task asks for.
+  virtual GraphExtras reading(const Task& t) const {
     (void)t;
     return {};
   }

@@ -293,6 +293,17 @@ void addWorking(std::vector<Option>& t) {
                        "Steigungswinkel in Grad, auf eine Nachkommastelle",
                .apply = setFlag<&TaskSettings::angle>,
                .value = flagOf<&TaskSettings::angle>});
+  t.push_back({.name = "student-graphs",
+               .type = OptionType::Flag,
+               .codeId = 18,
+               .group = kTasks,
+               .label = "Koordinatensystem zum Einzeichnen bei jeder Aufgabe",
+               .help = "Zu jeder Aufgabe ein leeres Koordinatensystem, in das "
+                       "die Schülerinnen und Schüler den Graphen von f und die "
+                       "gesuchten Geraden zeichnen; die Lösung zeigt den "
+                       "Graphen im selben Ausschnitt",
+               .apply = setFlag<&TaskSettings::studentGraphs>,
+               .value = flagOf<&TaskSettings::studentGraphs>});
 }
 
 // How many tasks, in how many versions, and which of them: the seed.

@@ -43,6 +43,9 @@ struct TaskSettings {
   Formula formula = Formula::PQ;
   bool axes = false;   // where each line meets the axes, and its triangle
   bool angle = false;  // each line's angle of slope
+  // Each task's graph drawn by the students into an empty grid of the
+  // window that the key's graph has.
+  bool studentGraphs = false;
 
   Bounds xRange() const { return x.value_or(bounds); }
   Bounds yRange() const { return y.value_or(bounds); }

@@ -78,7 +78,17 @@ struct GivenPoint {  // a point P(u | v) off the graph
   std::array<Rational, 2> values() const { return {Rational(u), Rational(v)}; }
   friend bool operator==(const GivenPoint&, const GivenPoint&) = default;
 };
-using Givens = std::variant<OnlyF, GivenSlope, GivenX0, GivenLine, GivenPoint>;
+struct GivenGraph {  // the graph of f, with P(x0 | f(x0)) marked on it and
+                     // a line g: y = k·x + c through P drawn, to read off
+  std::int64_t x0 = 0, k = 0, c = 0;
+  static constexpr std::array<std::string_view, 3> kColumns = {"x0", "k", "c"};
+  std::array<Rational, 3> values() const {
+    return {Rational(x0), Rational(k), Rational(c)};
+  }
+  friend bool operator==(const GivenGraph&, const GivenGraph&) = default;
+};
+using Givens =
+    std::variant<OnlyF, GivenSlope, GivenX0, GivenLine, GivenPoint, GivenGraph>;
 
 // A column of a table of tasks and a task's value in it.
 struct GivenColumn {
@@ -102,6 +112,9 @@ struct Task {
   // Asked besides: where each answer's line meets the axes and the area of
   // the triangle it forms with them; its angle of slope.
   bool axes = false, angle = false;
+  // Asked besides: f and the answers' lines drawn into an empty grid of
+  // the window of the task's graph, where its kind draws (drawsGraph()).
+  bool drawing = false;
   // The answers in order of increasing x.
   std::vector<Touch> touches;
 

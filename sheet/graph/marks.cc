@@ -103,6 +103,26 @@ void sayLabels(const Task& s, const GraphExtras& extras, std::size_t beside,
   }
 }
 
+// The line y = m·x + b of g where it runs within the band.
+GraphLine lineWithin(const GraphLayout& g, const Rational& m,
+                     const Rational& b) {
+  const GraphWindow& w = g.window;
+  GraphLine l;
+  l.m = m;
+  l.b = b;
+  const double md = m.toDouble(), bd = b.toDouble();
+  l.x1 = w.xMin;
+  l.x2 = w.xMax;
+  if (md != 0) {
+    const double at1 = (g.bandLow - bd) / md, at2 = (g.bandHigh - bd) / md;
+    l.x1 = std::max(l.x1, std::min(at1, at2));
+    l.x2 = std::min(l.x2, std::max(at1, at2));
+  }
+  l.from = {g.plotX(l.x1), g.plotY(md * l.x1 + bd)};
+  l.to = {g.plotX(l.x2), g.plotY(md * l.x2 + bd)};
+  return l;
+}
+
 }  // namespace
 
 void drawMarks(const Task& s, const Shape& shape, GraphLayout* layout) {
@@ -110,23 +130,8 @@ void drawMarks(const Task& s, const Shape& shape, GraphLayout* layout) {
   const GraphWindow& w = g.window;
   const double xSpan = w.xMax - w.xMin;
   const double ySpan = w.yMax - w.yMin;
-
-  // Each line y = m·x + b where it runs within the band.
   auto lineIn = [&](const Rational& m, const Rational& b) {
-    GraphLine l;
-    l.m = m;
-    l.b = b;
-    const double md = m.toDouble(), bd = b.toDouble();
-    l.x1 = w.xMin;
-    l.x2 = w.xMax;
-    if (md != 0) {
-      const double at1 = (g.bandLow - bd) / md, at2 = (g.bandHigh - bd) / md;
-      l.x1 = std::max(l.x1, std::min(at1, at2));
-      l.x2 = std::min(l.x2, std::max(at1, at2));
-    }
-    l.from = {g.plotX(l.x1), g.plotY(md * l.x1 + bd)};
-    l.to = {g.plotX(l.x2), g.plotY(md * l.x2 + bd)};
-    return l;
+    return lineWithin(g, m, b);
   };
   for (const Touch& a : s.touches) {
     g.tangents.push_back(lineIn(a.m, a.b));
@@ -169,6 +174,20 @@ void drawMarks(const Task& s, const Shape& shape, GraphLayout* layout) {
     cut(g.tangents[1], x1 - beyond, g.tangents[1].x2);
   }
   sayLabels(s, extras, shape.beside.size(), named, &g);
+}
+
+void drawReading(const GraphExtras& shown, GraphLayout* layout) {
+  GraphLayout& g = *layout;
+  // The points lie on the curve: marked as the answers' points are, but
+  // named by their letter alone, which is what the students read them by.
+  for (const GraphExtras::Point& p : shown.points) {
+    g.marks.push_back({g.plotX(double(p.x)), g.plotY(double(p.y))});
+    g.labels.push_back(saying(p.label, mathOfText(p.label)));
+  }
+  for (const GraphExtras::Line& l : shown.lines) {
+    g.givenLines.push_back(lineWithin(g, l.m, l.b));
+    g.givenLineLabels.push_back(saying(l.label, mathOfText(l.label)));
+  }
 }
 
 void labelMarks(GraphLayout* layout) {

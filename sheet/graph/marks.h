@@ -7,12 +7,17 @@
 
 #include "sheet/graph.h"
 #include "sheet/graph/shape.h"
+#include "sheet/kind.h"
 #include "sheet/task.h"
 
 namespace tangent::sheet::graph {
 
 // Sets g's lines and marks for its window, and the texts of their labels.
 void drawMarks(const Task& t, const Shape& shape, GraphLayout* g);
+
+// Sets g's marks and given lines to what the students' graph of a task
+// read off it shows (KindGraph::reading()), with their names.
+void drawReading(const GraphExtras& shown, GraphLayout* g);
 
 // Places g's labels, clear of its curve, lines and marks and of each
 // other.

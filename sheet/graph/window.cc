@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "sheet/extras.h"
 #include "sheet/graph.h"
 #include "sheet/graph/shape.h"
 
@@ -421,6 +422,7 @@ GraphFrame graphFrame(const GraphWindow& w) {
 }
 
 GraphWindow graphWindow(const Task& s) {
+  if (readsGraph(s)) return graph::readingWindow(s);
   const Exercise e = s.exercise();
   const Shape shape = shapeOf(s);
   if (!shape.beside.empty()) {

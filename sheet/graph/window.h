@@ -56,6 +56,10 @@ Nice niceAtMost(double most);
 // (equal_scale.cc).
 GraphWindow equalScaleWindow(const Exercise& e, const Shape& shape);
 
+// The window of whole units of a graph that students read off
+// (reading.cc).
+GraphWindow readingWindow(const Task& t);
+
 }  // namespace tangent::sheet::graph
 
 #endif  // TANGENT_SHEET_GRAPH_WINDOW_H_

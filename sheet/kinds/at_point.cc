@@ -37,9 +37,12 @@ bool AtPointSpace::slopesOf(Wide x0, Wide a3, int degree, Slopes* out) const {
   // f(x0) − a0 within R = [YL − U, YU − L].
   const Wide rLow = s_.yLower - upper, rHigh = s_.yUpper - lower;
   Band band;
-  // m within the bounds, and a1 = m − 2·a2·x0 − 3·a3·x0² too.
-  band.upper = {{0, upper}, {2 * x0, upper + 3 * a3 * x0 * x0}};
-  band.lower = {{0, lower}, {2 * x0, lower + 3 * a3 * x0 * x0}};
+  // m within the bounds (and its own), and a1 = m − 2·a2·x0 − 3·a3·x0²
+  // within the bounds.
+  band.upper = {{0, std::min(upper, s_.slopeUpper)},
+                {2 * x0, upper + 3 * a3 * x0 * x0}};
+  band.lower = {{0, std::max(lower, s_.slopeLower)},
+                {2 * x0, lower + 3 * a3 * x0 * x0}};
   if (x0 == 0) {
     if (rLow > 0 || rHigh < 0) return false;
   } else {

@@ -30,6 +30,8 @@ struct AtPointSettings {
   Wide yLower = -5, yUpper = 5;  // f(x0)
   int degree = 0;                // 0: both; 2 or 3
   bool slopeNotZero = false;     // the normal needs f′(x0) != 0
+  // The tangent's slope within these as well as within the bounds.
+  Wide slopeLower = Wide{-1} << 100, slopeUpper = Wide{1} << 100;
 };
 
 class AtPointSpace : public TaskSpace {

@@ -75,6 +75,10 @@ class Inflection : public AllFacets {
            s.math(lineFormula(t, 0, n));
   }
 
+  std::vector<std::string> drawn(const MathStyle&) const override {
+    return {"der Wendepunkt", "die Wendetangente"};
+  }
+
   std::vector<Step> working(const Task& t, const MathStyle& s) const override {
     const StepWriter w(s);
     const Notation n = s.notation;

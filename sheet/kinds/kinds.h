@@ -16,7 +16,8 @@
   X(parallelKind, 4)          \
   X(perpendicularKind, 5)     \
   X(inflectionKind, 6)        \
-  X(horizontalKind, 7)
+  X(horizontalKind, 7)        \
+  X(graphKind, 8)
 
 // The kind of a sheet that names none.
 #define TANGENT_DEFAULT_KIND slopeKind

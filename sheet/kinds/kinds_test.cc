@@ -210,6 +210,22 @@ void check(const Task& t, const TaskSettings& s) {
       EXPECT_TRUE(same(a.b, q(a.y - m * a.x)));
       EXPECT_EQ(m * u + a.y - m * a.x, v) << "not through P";
     }
+  } else if (kind == "graph") {
+    // Read off a grid of whole units: P, and g through it of a whole
+    // slope k, the tangent's or one or two off it.
+    ASSERT_EQ(t.points(), 1);
+    const Touch& a = t.touches[0];
+    const GivenGraph& g = t.gives<GivenGraph>();
+    EXPECT_EQ(a.x, g.x0);
+    EXPECT_EQ(a.y, f(t, a.x));
+    const std::int64_t m = fPrime(t, a.x);
+    EXPECT_TRUE(same(a.m, q(m)));
+    EXPECT_TRUE(same(a.b, q(a.y - m * a.x)));
+    EXPECT_EQ(g.k * a.x + g.c, a.y) << "g not through P";
+    EXPECT_LE(std::abs(g.k - m), 2);
+    EXPECT_TRUE(std::abs(a.x) <= 3 && std::abs(a.y) <= 4) << "P off the grid";
+    EXPECT_TRUE(std::abs(m) <= 3 && std::abs(g.k) <= 4);
+    for (std::int64_t v : {t.a0, t.a1, t.a2, t.a3}) EXPECT_LE(std::abs(v), 10);
   } else {
     ADD_FAILURE() << "no check for the kind " << kind;
   }
@@ -260,6 +276,29 @@ TEST(Kinds, EveryTaskOfEveryKindIsExactAndWithinItsRanges) {
         }
       }
     }
+  }
+}
+
+// Whether g is the tangent is what a graph's task is about: the same at a
+// place in every group, and both on a sheet of a few.
+TEST(Kinds, AGraphsLineIsTheTangentAtAPlaceInEveryGroupOrInNone) {
+  std::string error;
+  for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+    const Sheet sheet =
+        make({{"--task", "graph"}, {"--count", "4"}, {"--versions", "3"}}, seed,
+             &error);
+    ASSERT_EQ(sheet.versions.size(), 3u) << error;
+    int tangents = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const auto tangent = [&](std::size_t v) {
+        const Task& t = sheet.versions[v][i];
+        return Rational(t.gives<GivenGraph>().k) == t.touches[0].m;
+      };
+      tangents += tangent(0);
+      EXPECT_EQ(tangent(1), tangent(0)) << "seed " << seed << ", task " << i;
+      EXPECT_EQ(tangent(2), tangent(0)) << "seed " << seed << ", task " << i;
+    }
+    EXPECT_TRUE(tangents > 0 && tangents < 4) << "seed " << seed;
   }
 }
 

@@ -91,6 +91,15 @@ std::string LineAtPoint::answer(const Task& t, const MathStyle& s) const {
          s.math(lineFormula(t, 0, n, self_().lineName()));
 }
 
+// The normal's graph draws the tangent beside it, which it stands
+// perpendicular to.
+std::vector<std::string> LineAtPoint::drawn(const MathStyle& s) const {
+  if (normal()) {
+    return {"der Punkt " + s.math("P"), "die Tangente", "die Normale"};
+  }
+  return {"der Punkt " + s.math("P"), "die Tangente"};
+}
+
 std::vector<Step> LineAtPoint::working(const Task& t,
                                        const MathStyle& s) const {
   const StepWriter w(s);

@@ -28,6 +28,7 @@ class LineAtPoint : public AllFacets {
   std::string instruction(const MathStyle& s) const final;
   std::string item(const Task& t, const MathStyle& s) const final;
   std::string answer(const Task& t, const MathStyle& s) const final;
+  std::vector<std::string> drawn(const MathStyle& s) const final;
   std::vector<Step> working(const Task& t, const MathStyle& s) const final;
   int rows(const TaskSettings& s) const final;
   bool mayHaveFractions() const final;

@@ -184,6 +184,14 @@ std::unique_ptr<TaskSpace> TangentsOfSlope::space(const TaskSettings& s) const {
       });
 }
 
+std::vector<std::string> TangentsOfSlope::drawn(const MathStyle&) const {
+  return {"die gefundenen Tangenten"};
+}
+
+std::vector<std::string> TangentsToLine::drawn(const MathStyle& s) const {
+  return {"die Gerade " + s.math("g"), "die gefundenen Tangenten"};
+}
+
 std::string TangentsOfSlope::answer(const Task& t, const MathStyle& s) const {
   if (t.points() == 0) return noneAnswer(t, s);
   // A cubic touched in one point by a tangent of slope m: f′(x) = m has a

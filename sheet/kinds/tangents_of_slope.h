@@ -26,6 +26,8 @@ class TangentsOfSlope : public AllFacets {
 
   std::unique_ptr<TaskSpace> space(const TaskSettings& s) const final;
   std::string answer(const Task& t, const MathStyle& s) const final;
+  // The tangents found, as many as there are: the words do not tell.
+  std::vector<std::string> drawn(const MathStyle& s) const override;
   std::vector<Step> working(const Task& t, const MathStyle& s) const final;
   int rows(const TaskSettings& s) const final;
   std::vector<Field> fields() const override;
@@ -85,6 +87,7 @@ class TangentsToLine : public TangentsOfSlope {
   std::string statement(const Task& t, const MathStyle& s) const final;
   std::string instruction(const MathStyle& s) const final;
   std::string item(const Task& t, const MathStyle& s) const final;
+  std::vector<std::string> drawn(const MathStyle& s) const final;
   std::string title(const Task& t) const final;
 
  protected:

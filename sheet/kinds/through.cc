@@ -251,6 +251,10 @@ class Through : public AllFacets {
     return tangentsAnswer(t, s);
   }
 
+  std::vector<std::string> drawn(const MathStyle& s) const override {
+    return {"der Punkt " + s.math("P"), "die gefundenen Tangenten"};
+  }
+
   std::vector<Step> working(const Task& t, const MathStyle& s) const override {
     // The touching abscissae are the unknown, t, as the tangent's point
     // B(t | f(t)) is; f and its derivative keep x.

@@ -95,6 +95,7 @@ Status Practice::open(const OptionValues& values) {
   settings_.inOrder = false;
   settings_.axes = false;
   settings_.angle = false;
+  settings_.studentGraphs = false;  // the page has no grid to draw in
   seedGiven_ = request.seedGiven;
   givenSeed_ = request.seed;
   makers_.clear();
