@@ -179,8 +179,11 @@ std::string svgOf(const GraphLayout& g, const std::string& title, int id) {
   return out;
 }
 
-// The pgfplots picture of a layout of task `s`, a graph or an empty grid.
-std::string pgfplotsOf(const GraphLayout& g, const Task& s) {
+// The pgfplots picture of a layout of task `s`, a graph or an empty grid;
+// its marks are the answers' points, or with `shown` what the students'
+// graph shows.
+std::string pgfplotsOf(const GraphLayout& g, const Task& s,
+                       bool shown = false) {
   const GraphWindow& w = g.window;
   const double perX = kW / (w.xMax - w.xMin);
   const double perY = w.height / (w.yMax - w.yMin);
@@ -255,6 +258,10 @@ std::string pgfplotsOf(const GraphLayout& g, const Task& s) {
   }
   // The answers' points exactly, as the task has them.
   for (std::size_t i = 0; i < g.marks.size(); ++i) {
+    if (shown) {
+      out += "\\fill " + at(g.marks[i]) + " circle[radius=2pt];\n";
+      continue;
+    }
     const Touch& a = s.touches[i];
     out +=
         "\\fill (axis cs:" + n(a.x) + "," + n(a.y) + ") circle[radius=2pt];\n";
@@ -298,18 +305,42 @@ std::string pgfplotsGraph(const Task& t) {
   return pgfplotsOf(graphLayout(t), t);
 }
 
+std::string gridTitle(const Task& t) {
+  const GraphWindow w = graphWindow(t);
+  return "Koordinatensystem zum Einzeichnen, x von " +
+         tickNumber(w.xMin, w.xDecimals) + " bis " +
+         tickNumber(w.xMax, w.xDecimals) + ", y von " +
+         tickNumber(w.yMin, w.yDecimals) + " bis " +
+         tickNumber(w.yMax, w.yDecimals);
+}
+
+std::string readingTitle(const Task& t) {
+  const GraphExtras shown = t.kind->graph().reading(t);
+  std::string title = "Graph von f mit " + functionFormula(t, Notation::Text);
+  const char* joint = ", darauf ";
+  for (const GraphExtras::Point& p : shown.points) {
+    title += joint + std::string("der Punkt ") + p.label;
+    joint = " und ";
+  }
+  for (const GraphExtras::Line& l : shown.lines) {
+    title += joint + std::string("die Gerade ") + l.label;
+    joint = " und ";
+  }
+  return title;
+}
+
 std::string svgGrid(const Task& t, int id) {
-  const GraphLayout g = gridLayout(t);
-  const GraphWindow& w = g.window;
-  return svgOf(g,
-               "Koordinatensystem zum Einzeichnen, x von " +
-                   tickNumber(w.xMin, w.xDecimals) + " bis " +
-                   tickNumber(w.xMax, w.xDecimals) + ", y von " +
-                   tickNumber(w.yMin, w.yDecimals) + " bis " +
-                   tickNumber(w.yMax, w.yDecimals),
-               id);
+  return svgOf(gridLayout(t), gridTitle(t), id);
 }
 
 std::string pgfplotsGrid(const Task& t) { return pgfplotsOf(gridLayout(t), t); }
+
+std::string svgReading(const Task& t, int id) {
+  return svgOf(readingLayout(t), readingTitle(t), id);
+}
+
+std::string pgfplotsReading(const Task& t) {
+  return pgfplotsOf(readingLayout(t), t, true);
+}
 
 }  // namespace tangent::sheet

@@ -22,6 +22,17 @@ std::string pgfplotsGraph(const Task& t);
 std::string svgGrid(const Task& t, int id);
 std::string pgfplotsGrid(const Task& t);
 
+// The graph of a task read off it, as the students' sheet shows it
+// (sheet/graph.h's readingLayout()).
+std::string svgReading(const Task& t, int id);
+std::string pgfplotsReading(const Task& t);
+
+// The descriptions of the grid and of the students' graph, for those who
+// cannot see them: where the grid stands, and what the graph shows
+// without the numbers the task asks for.
+std::string gridTitle(const Task& t);
+std::string readingTitle(const Task& t);
+
 }  // namespace tangent::sheet
 
 #endif  // TANGENT_FORMATS_GRAPHS_H_

@@ -52,6 +52,9 @@ h2 { font-size: 1.25em; }
 .total { text-align: right; }
 .m { white-space: nowrap; }
 ol.tasks li { margin-bottom: 0.7em; break-inside: avoid; }
+ol.tasks li.parted { break-inside: auto; }
+ol.tasks li.parted > div { break-inside: avoid; }
+.instruction { break-after: avoid; page-break-after: avoid; }
 .marks { float: right; margin-left: 1em; }
 .answer { margin: 0.3em 0; }
 .working p { margin: 0.1em 0; }
@@ -75,11 +78,13 @@ svg.graph text { font: 11px sans-serif; fill: #222; }
 svg.graph .label { font-size: 12px; }
 @media (max-width: 40em) { ol.key-list { grid-template-columns: 1fr; } }
 /* Padding after a key that fills its last page would start a page of its own.
-   On paper a graph of the key is 80% of its column wide, about 68 mm: its
+   On paper every graph is 68 mm wide, about 80% of a column of the key: its
    ticks, 16 of its 360 units, print at about 8.6 pt, and ten answers take two
-   pages. */
+   pages. A students' grid and the key's graph of its task, of one window and
+   one frame, are then drawn to one scale, and one laid over the other shows
+   where a drawing is off. */
 @media print { body { padding-bottom: 0; }
-  ol.key-list svg.graph { max-width: 80%; } }
+  svg.graph, ol.key-list svg.graph { width: 68mm; max-width: none; } }
 )";
 
 // A part of the printed sheet: a group's tasks or its answers.
@@ -171,28 +176,42 @@ class HtmlWriter : public PageWriter {
   }
 
   void beginList(const std::string& instruction) override {
-    if (!instruction.empty()) out += "<p>" + instruction + "</p>\n";
+    if (!instruction.empty()) {
+      out += "<p class=\"instruction\">" + instruction + "</p>\n";
+    }
     out += "<ol class=\"tasks\">\n";
   }
 
   void task(const TaskEntry& e) override {
-    // Numbered as given: the lists of several kinds count on.
-    out += e.number > 0 ? "<li value=\"" + std::to_string(e.number) + "\"><p>"
-                        : std::string("<li><p>");
+    // Numbered as given: the lists of several kinds count on. A task
+    // stays on one page with its pictures and its room; its answer when
+    // inline stays with it where no room parts them, else follows the
+    // room and stays whole itself.
+    const bool parted = e.withAnswer && e.spaceMm > 0;
+    out += "<li";
+    if (e.number > 0) out += " value=\"" + std::to_string(e.number) + "\"";
+    if (parted) out += " class=\"parted\"";
+    out += ">";
+    if (parted) out += "<div class=\"task\">";
+    out += "<p>";
     if (e.marks > 0) {
       out += "<span class=\"marks\">(" + marksText(e.marks) + ")</span>";
     }
     out += e.text + "</p>\n";
-    if (e.withAnswer) {
-      out += "<p class=\"answer\"><strong>Lösung:</strong> " + e.answer +
-             "</p>\n" + working(e.working);
-      if (e.graph) out += svgGraph(*e.task, ++graph_);
-    }
+    if (e.reading) out += svgReading(*e.task, ++graph_);
+    if (e.grid) out += svgGrid(*e.task, ++graph_);
     if (e.spaceMm > 0) {
       out +=
           "<div class=\"space\" style=\"height: " + std::to_string(e.spaceMm) +
           "mm\"></div>\n";
     }
+    if (parted) out += "</div>\n<div class=\"inline-answer\">";
+    if (e.withAnswer) {
+      out += "<p class=\"answer\"><strong>Lösung:</strong> " + e.answer +
+             "</p>\n" + working(e.working);
+      if (e.graph) out += svgGraph(*e.task, ++graph_);
+    }
+    if (parted) out += "</div>";
     out += "</li>\n";
   }
 

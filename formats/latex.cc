@@ -6,6 +6,7 @@
 #include "formats/graphs.h"
 #include "formats/page.h"
 #include "io/utf8.h"
+#include "sheet/graph.h"
 #include "sheet/wording.h"
 
 namespace tangent::sheet {
@@ -38,8 +39,10 @@ std::string preamble(const Sheet& sheet) {
          "\\usepackage{pgfplots}\n"
          "\\pgfplotsset{compat=1.18}\n"
          "\\setlength{\\parindent}{0pt}\n"
-         "% A formula breaks after an equals sign, never inside a term.\n"
+         "% A formula breaks after an equals sign, never inside a term nor a\n"
+         "% point: no break after + and -, nor after the bar of P(2 | 3).\n"
          "\\binoppenalty=10000\n"
+         "\\renewcommand{\\mid}{\\mathrel{|}\\nobreak}\n"
          "\\newcommand{\\sheetcode}{" +
          sheet.code +
          "}\n"
@@ -67,6 +70,15 @@ std::string preamble(const Sheet& sheet) {
          "{{}{\\thepage}}}%\n"
          "  \\addtocounter{page}{1}}\n"
          "\\AtEndDocument{\\finishpart}\n"
+         "% The tasks of one kind under their instruction, which is never\n"
+         "% split and stays on the page of the first task it heads: no break\n"
+         "% within it, nor between it and the list's first item.\n"
+         "\\newenvironment{tasks}[1]{\\def\\@tempa{#1}%\n"
+         "  \\ifx\\@tempa\\@empty\\else{\\interlinepenalty=\\@M "
+         "\\clubpenalty=\\@M\n"
+         "  \\widowpenalty=\\@M "
+         "#1\\par}\\nopagebreak\\@beginparpenalty=\\@M\\fi\n"
+         "  \\begin{enumerate}}{\\end{enumerate}}\n"
          "\\makeatother\n\n"
          "\\begin{document}\n\n";
 }
@@ -83,6 +95,20 @@ std::string working(const std::vector<Step>& steps) {
   std::string out;
   for (const Step& step : steps) out += step.text + "\\par\n";
   return out;
+}
+
+// A task, its pictures and its room for working stay on one page while
+// they take at most this much of the page's 25 cm.
+constexpr int kKeptMm = 200;
+
+// The height of the students' pictures of a task on paper, in mm: the
+// plot's, and a centimetre for its tick labels.
+int picturesMm(const TaskEntry& e) {
+  if (!e.reading && !e.grid) return 0;
+  const GraphWindow w = graphWindow(*e.task);
+  const int one =
+      static_cast<int>(kLatexPlotWidthCm * 10 * w.height / kPlotWidth) + 10;
+  return (e.reading ? one : 0) + (e.grid ? one : 0);
 }
 
 class LatexWriter : public PageWriter {
@@ -115,8 +141,7 @@ class LatexWriter : public PageWriter {
   }
 
   void beginList(const std::string& instruction) override {
-    if (!instruction.empty()) out += instruction + "\n\n";
-    out += "\\begin{enumerate}\n";
+    out += "\\begin{tasks}{" + instruction + "}\n";
     listStart_ = true;
   }
 
@@ -127,23 +152,37 @@ class LatexWriter : public PageWriter {
       out += "\\setcounter{enumi}{" + std::to_string(e.number - 1) + "}\n";
     }
     listStart_ = false;
-    // A task, with its answer when inline, never breaks across pages.
+    // A task never breaks across pages, nor from its pictures and its
+    // room for working where a page holds them all; its answer when
+    // inline stays with it where no room parts them, else follows the
+    // room and stays whole itself.
+    const bool roomWithin = e.spaceMm + picturesMm(e) <= kKeptMm;
     out += "\\item \\begin{minipage}[t]{\\linewidth}\n";
     out += e.text;
     if (e.marks > 0) out += "\\hfill(" + marksText(e.marks) + ")";
     out += "\n";
+    if (e.reading) out += "\n\\smallskip\n" + pgfplotsReading(*e.task);
+    if (e.grid) out += "\n\\smallskip\n" + pgfplotsGrid(*e.task);
+    const std::string room =
+        e.spaceMm > 0 ? "\n\\vspace*{" + std::to_string(e.spaceMm) + "mm}\n"
+                      : std::string();
+    if (roomWithin) out += room;
+    if (e.withAnswer && e.spaceMm > 0) {
+      out += "\\end{minipage}\n";
+      if (!roomWithin) out += room;
+      out += "\n\\begin{minipage}[t]{\\linewidth}\n";
+    }
     if (e.withAnswer) {
-      out += "\n\\smallskip\n\\textbf{Lösung:} " + e.answer + "\n\n{\\small " +
-             working(e.working) + "}\n";
+      out += "\n\\smallskip\n{\\raggedright\\textbf{Lösung:} " + e.answer +
+             "\\par}\n{\\small\\raggedright " + working(e.working) + "}\n";
       if (e.graph) out += "\n\\smallskip\n" + pgfplotsGraph(*e.task);
     }
-    if (e.spaceMm > 0) {
-      out += "\n\\vspace*{" + std::to_string(e.spaceMm) + "mm}\n";
-    }
-    out += "\\end{minipage}\n\\medskip\n\n";
+    out += "\\end{minipage}\n";
+    if (!roomWithin && !e.withAnswer) out += room;
+    out += "\\medskip\n\n";
   }
 
-  void endList() override { out += "\\end{enumerate}\n"; }
+  void endList() override { out += "\\end{tasks}\n"; }
   void endTasks(const Part&) override {}
 
   void beginKey(const Part& part) override {
@@ -159,10 +198,11 @@ class LatexWriter : public PageWriter {
   }
 
   void keyEntry(const KeyEntry& e) override {
-    // The working with the graph beneath, kept on one page.
+    // The working with the graph beneath, kept on one page; ragged right,
+    // since a narrow column justified leaves wide gaps between words.
     out +=
-        "\\noindent \\begin{minipage}{\\linewidth}\n\\scriptsize\n\\textbf{"
-        "Aufgabe " +
+        "\\noindent \\begin{minipage}{\\linewidth}\n\\scriptsize\\raggedright\n"
+        "\\textbf{Aufgabe " +
         std::to_string(e.number) + "}\\quad " + working(e.working);
     if (e.graph) out += "\\smallskip\n" + pgfplotsGraph(*e.task);
     out += "\\end{minipage}\\par\\medskip\n";

@@ -4,10 +4,14 @@
 // own, equally hard. Each question is a cloze question whose fields Moodle
 // grades itself, meant for the behaviour "interactive with multiple
 // tries": its hints give the tries its text promises.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "formats/formats.h"
+#include "formats/graphs.h"
+#include "formats/office_picture.h"
 #include "formats/xml.h"
 #include "io/utf8.h"
 #include "sheet/kind.h"
@@ -120,9 +124,50 @@ Layout layoutOf(const Task& t, const TaskSettings& s) {
   return l;
 }
 
-std::string questionText(const Task& t, const Layout& l) {
+// The bytes in base64, as Moodle reads a question's files.
+std::string base64(const std::string& bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+    std::uint32_t v = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+      v = v << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+      out += k <= n ? kDigits[(v >> (18 - 6 * k)) & 63] : '=';
+    }
+  }
+  return out;
+}
+
+// The students' graph of a task read off it, as a file of the question:
+// a PNG, which every Moodle shows, of the picture the office documents
+// draw; its name and its element in the text.
+struct QuestionFile {
+  std::string name, img, xml;
+};
+
+QuestionFile readingFile(const Task& t, const std::string& name) {
+  const office::Picture p =
+      office::pictureOf(readingLayout(t), readingTitle(t));
+  QuestionFile f;
+  f.name = name + ".png";
+  // Shown as wide as the printed graphs, some 68 mm.
+  f.img = "<p><img src=\"@@PLUGINFILE@@/" + f.name + "\" alt=\"" +
+          escapeXml(p.title) + "\" width=\"360\" height=\"" +
+          std::to_string(static_cast<int>(360 * p.height / p.width)) +
+          "\"></p>\n";
+  f.xml = "<file name=\"" + f.name + "\" path=\"/\" encoding=\"base64\">" +
+          base64(office::pngOf(p)) + "</file>\n";
+  return f;
+}
+
+std::string questionText(const Task& t, const Layout& l,
+                         const std::string& picture) {
   const KindQuiz& quiz = t.kind->quiz();
-  std::string text = "<p>" + statementOf(t, kMoodleStyle) + "</p>\n";
+  std::string text = "<p>" + statementOf(t, kMoodleStyle) + "</p>\n" + picture;
   if (l.count) {
     text += "<p>Anzahl der Lösungen: " +
             numerical(Rational(t.points()), l.countWeight) + "</p>\n";
@@ -168,10 +213,16 @@ std::string renderMoodle(const Sheet& sheet) {
            cdataText("$course$/" + path + "/Aufgabe " + position) +
            "</category>\n</question>\n";
     for (std::size_t v = 0; v < sheet.versions.size(); ++v) {
-      const Task& t = sheet.versions[v][i];
+      // A quiz has no grid to draw in.
+      Task t = sheet.versions[v][i];
+      t.drawing = false;
       const Layout layout = layoutOf(t, sheet.settings);
       const std::string group =
           sheet.versions.size() > 1 ? groupName(v) : std::string("A");
+      QuestionFile file;
+      if (readsGraph(t)) {
+        file = readingFile(t, "graph-" + position + "-" + group);
+      }
       std::string feedback;
       for (const Step& step : workingOf(t, kMoodleStyle)) {
         feedback += "<p>" + step.text + "</p>\n";
@@ -180,7 +231,7 @@ std::string renderMoodle(const Sheet& sheet) {
              cdataText("Aufgabe " + position + " – Gruppe " + group +
                        " – Code " + sheet.code) +
              "</name>\n<questiontext format=\"html\">" +
-             cdataText(questionText(t, layout)) +
+             cdataText(questionText(t, layout, file.img)) + file.xml +
              "</questiontext>\n<generalfeedback format=\"html\">" +
              cdataText(feedback) + "</generalfeedback>\n<defaultgrade>" +
              std::to_string(layout.total) + "</defaultgrade>\n<penalty>" +

@@ -4,6 +4,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "formats/graphs.h"
 #include "formats/office_picture.h"
 #include "formats/page.h"
 #include "io/utf8.h"
@@ -340,14 +341,35 @@ class OfficeWriter : public PageWriter {
       item.push_back(tab());
       item.push_back(text("(" + marksText(e.marks) + ")"));
     }
-    // A task keeps with its answer, or else with its room for working.
+    // A task keeps with its pictures, its room for working and its answer
+    // when inline; the answer after a room stays whole itself.
+    const bool more = e.reading || e.grid || e.spaceMm > 0;
     Look own;
     if (e.withAnswer) {
       own.withNext().after(0);
-    } else if (e.spaceMm > 0) {
+    } else if (more) {
       own.withNext();
     }
     paragraph(Style::kTask, std::move(item), std::move(own));
+    // The students' pictures as large as the key's graphs, so that one
+    // laid over the other matches.
+    auto students = [&](Picture p, bool last) {
+      Look keep;
+      if (!last || e.spaceMm > 0 || (e.withAnswer && e.spaceMm == 0)) {
+        keep.withNext();
+      }
+      paragraph(Style::kPicture, {picture(p, kKeyGraphWidthMm)},
+                std::move(keep));
+    };
+    if (e.reading) {
+      students(pictureOf(readingLayout(*e.task), readingTitle(*e.task)),
+               !e.grid);
+    }
+    if (e.grid) {
+      students(pictureOf(gridLayout(*e.task), gridTitle(*e.task)), true);
+    }
+    // The room before the answer, which follows it.
+    if (e.spaceMm > 0) paragraph(Style::kSpace, {});
     if (e.withAnswer) {
       std::vector<Inline> answer = {{Inline::Kind::kBold, "Lösung:"},
                                     text(" ")};
@@ -358,7 +380,6 @@ class OfficeWriter : public PageWriter {
         paragraph(Style::kPicture, {picture(*e.task, kInlineGraphWidthMm)});
       }
     }
-    if (e.spaceMm > 0) paragraph(Style::kSpace, {});
     if (e.number > 0) d_.endItem();
   }
 
@@ -418,8 +439,10 @@ class OfficeWriter : public PageWriter {
   // The graph's files go into the package at once, so that only one
   // picture at a time is held in memory.
   Inline picture(const Task& t, double widthMm) {
+    return picture(pictureOf(t), widthMm);
+  }
+  Inline picture(const Picture& p, double widthMm) {
     const int n = ++pictures_;
-    const Picture p = pictureOf(t);
     const std::string name = d_.pictureName(n);
     std::string svg = svgOf(p);
     zip_.add(name + ".svg", svg);

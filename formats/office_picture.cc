@@ -185,13 +185,16 @@ void addLabel(Picture& p, const GraphLabel& l, PlotPoint offset) {
 io::Rgb rgbOf(Ink ink) { return kRgb[static_cast<std::size_t>(ink)]; }
 
 Picture pictureOf(const Task& t) {
-  const GraphLayout g = graphLayout(t);
+  return pictureOf(graphLayout(t), graphTitleOf(t));
+}
+
+Picture pictureOf(const GraphLayout& g, std::string title) {
   const GraphWindow& w = g.window;
   const GraphFrame frame = graphFrame(w);
   Picture p;
   p.width = frame.width();
   p.height = frame.height();
-  p.title = graphTitleOf(t);
+  p.title = std::move(title);
   const double left = frame.left, top = frame.top;
   const PlotPoint offset{left, top};
   const PlotBox plot{left, top, left + kPlotWidth, top + w.height};

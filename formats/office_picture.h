@@ -94,6 +94,10 @@ struct Picture {
   std::vector<Shape> shapes;
 };
 
+// The picture of a laid-out graph, a grid or a students' graph, with its
+// description.
+Picture pictureOf(const GraphLayout& g, std::string title);
+// The picture of the task's graph.
 Picture pictureOf(const Task& t);
 
 // The picture as a standalone SVG file.

@@ -23,6 +23,8 @@ void writeTasks(const Sheet& sheet, std::size_t v, PageWriter& w) {
       e.number = single ? 0 : static_cast<int>(i) + 1;
       e.text = single ? statementOf(t, w.style()) : itemOf(t, w.style());
       e.marks = sheet.page.marks ? marksOf(t) : 0;
+      e.reading = readsGraph(t);
+      e.grid = drawsGraph(t);
       if (inlineKey) {
         e.withAnswer = true;
         e.answer = answerOf(t, w.style());

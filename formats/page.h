@@ -34,13 +34,20 @@ struct TaskEntry {
   int number = 0;    // from 1; 0 for a sheet of one task, which is not listed
   std::string text;  // the statement, or the item under an instruction
   int marks = 0;     // 0 without marks
+  // The task's graph for the students to read off (readsGraph()), which
+  // belongs to the task; an empty grid of its window for them to draw
+  // the graph in (drawsGraph()), after it.
+  bool reading = false;
+  bool grid = false;
   // With the answers under each task: the answer, its working and
   // whether its graph follows.
   bool withAnswer = false;
   std::string answer;
   std::vector<Step> working;
   bool graph = false;
-  int spaceMm = 0;  // room left for working
+  // Room left for working, after the task and its pictures and before
+  // its answer.
+  int spaceMm = 0;
 };
 
 // One answer of the key.

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "formats/formats.h"
+#include "formats/graphs.h"
 #include "formats/page.h"
 #include "io/utf8.h"
 #include "sheet/notation.h"
@@ -155,11 +156,15 @@ class TextWriter : public PageWriter {
                   : last + "\n" + spread("", marks);
     }
     out += item;
+    // Text draws no picture: it says where each stands.
+    const std::string indent(columns(lead), ' ');
+    const std::string notDrawn = "; im Textformat nicht gezeichnet]";
+    if (e.reading) out += wrap(indent, "[" + readingTitle(*e.task) + notDrawn);
+    if (e.grid) out += wrap(indent, "[" + gridTitle(*e.task) + notDrawn);
+    if (e.spaceMm > 0) out += "\n";
     if (e.withAnswer) {
-      const std::string indent(columns(lead), ' ');
       out += wrap(indent, "Lösung: " + e.answer) + working(indent, e.working);
     }
-    if (!e.withAnswer && e.spaceMm > 0) out += "\n";
   }
 
   void endList() override {}
