@@ -54,7 +54,7 @@ h2 { font-size: 1.25em; }
 ol.tasks li { margin-bottom: 0.7em; break-inside: avoid; }
 ol.tasks li.parted { break-inside: auto; }
 ol.tasks li.parted > div { break-inside: avoid; }
-.instruction { break-after: avoid; page-break-after: avoid; }
+.instruction { break-inside: avoid; break-after: avoid; page-break-after: avoid; }
 .marks { float: right; margin-left: 1em; }
 .answer { margin: 0.3em 0; }
 .working p { margin: 0.1em 0; }

@@ -43,6 +43,10 @@ std::string preamble(const Sheet& sheet) {
          "% point: no break after + and -, nor after the bar of P(2 | 3).\n"
          "\\binoppenalty=10000\n"
          "\\renewcommand{\\mid}{\\mathrel{|}\\nobreak}\n"
+         "% The key's narrow columns ragged right, where justified lines would\n"
+         "% leave wide gaps: the margin's stretch is finite, so that a long word\n"
+         "% may still be hyphenated rather than leave a line short.\n"
+         "\\newcommand{\\ragged}{\\rightskip=0pt plus 4em\\relax}\n"
          "\\newcommand{\\sheetcode}{" +
          sheet.code +
          "}\n"
@@ -173,8 +177,8 @@ class LatexWriter : public PageWriter {
       out += "\n\\begin{minipage}[t]{\\linewidth}\n";
     }
     if (e.withAnswer) {
-      out += "\n\\smallskip\n{\\raggedright\\textbf{Lösung:} " + e.answer +
-             "\\par}\n{\\small\\raggedright " + working(e.working) + "}\n";
+      out += "\n\\smallskip\n{\\ragged\\textbf{Lösung:} " + e.answer +
+             "\\par}\n{\\small\\ragged " + working(e.working) + "}\n";
       if (e.graph) out += "\n\\smallskip\n" + pgfplotsGraph(*e.task);
     }
     out += "\\end{minipage}\n";
@@ -201,7 +205,7 @@ class LatexWriter : public PageWriter {
     // The working with the graph beneath, kept on one page; ragged right,
     // since a narrow column justified leaves wide gaps between words.
     out +=
-        "\\noindent \\begin{minipage}{\\linewidth}\n\\scriptsize\\raggedright\n"
+        "\\noindent \\begin{minipage}{\\linewidth}\n\\scriptsize\\ragged\n"
         "\\textbf{Aufgabe " +
         std::to_string(e.number) + "}\\quad " + working(e.working);
     if (e.graph) out += "\\smallskip\n" + pgfplotsGraph(*e.task);
