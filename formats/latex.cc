@@ -43,9 +43,9 @@ std::string preamble(const Sheet& sheet) {
          "% point: no break after + and -, nor after the bar of P(2 | 3).\n"
          "\\binoppenalty=10000\n"
          "\\renewcommand{\\mid}{\\mathrel{|}\\nobreak}\n"
-         "% The key's narrow columns ragged right, where justified lines would\n"
-         "% leave wide gaps: the margin's stretch is finite, so that a long word\n"
-         "% may still be hyphenated rather than leave a line short.\n"
+         "% The key's narrow columns ragged right, where justified lines\n"
+         "% would leave wide gaps: the margin's stretch is finite, so that\n"
+         "% a long word may still be hyphenated, not a line left short.\n"
          "\\newcommand{\\ragged}{\\rightskip=0pt plus 4em\\relax}\n"
          "\\newcommand{\\sheetcode}{" +
          sheet.code +
