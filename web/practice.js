@@ -12,6 +12,7 @@ function practiceMode(page) {
   var taskBox = document.getElementById('p-task');
   var heading = document.getElementById('p-heading');
   var statement = document.getElementById('p-statement');
+  var graph = document.getElementById('p-graph');
   var answers = document.getElementById('p-answers');
   var rowsBox = document.getElementById('p-rows');
   var statusLine = document.getElementById('p-status');
@@ -199,6 +200,11 @@ function practiceMode(page) {
     tally.drawn += 1;
     heading.textContent = 'Aufgabe ' + tally.drawn;
     statement.textContent = task.statement;
+    // A task read off its graph shows it, as a picture of its own.
+    graph.hidden = !task.graph;
+    graph.alt = task.graphTitle || '';
+    graph.src = task.graph
+        ? 'data:image/svg+xml;charset=utf-8,' + encodeURIComponent(task.graph) : '';
     codeOutput.textContent = task.code;
     task.inputs = task.rows.map(function (row, r) {
       return rowOf(row, r, task.rows.length > 1, task.countVaries);

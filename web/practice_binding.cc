@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "formats/graphs.h"
+#include "formats/office_picture.h"
 #include "io/utf8.h"
 #include "sheet/practice/practice.h"
 
@@ -138,6 +140,15 @@ EMSCRIPTEN_KEEPALIVE int tangent_practice_draw(const char* seed, int number) {
       return 0;
     }
     task = std::move(next).value();
+    // A task read off its graph shows the graph the students' sheet has.
+    if (tangent::sheet::readsGraph(task.task)) {
+      const tangent::sheet::office::Picture p =
+          tangent::sheet::office::pictureOf(
+              tangent::sheet::readingLayout(task.task),
+              tangent::sheet::readingTitle(task.task));
+      task.graph = tangent::sheet::office::svgOf(p);
+      task.graphTitle = p.title;
+    }
     taskText = practice::taskJson(task);
     warmUp();
     drawn = true;

@@ -166,6 +166,10 @@ std::string taskJson(const PracticeTask& task) {
   }
   out += ']';
   text(out, "solution", task.solution);
+  if (!task.graph.empty()) {
+    text(out, "graph", task.graph);
+    text(out, "graphTitle", task.graphTitle);
+  }
   out += '}';
   return out;
 }

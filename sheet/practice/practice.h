@@ -31,6 +31,10 @@ struct PracticeTask {
   // and the answer in a sentence, the whole solution's last line.
   std::vector<std::string> steps;
   std::string solution;
+  // For a task read off its graph, the graph as the students' sheet shows
+  // it, a standalone SVG, and its description: drawn by the formats, so
+  // set by the page's binding; empty for every other task.
+  std::string graph, graphTitle;
 };
 
 // The worked solution of `t` as hints, one step each.
@@ -69,7 +73,7 @@ class Practice {
 // The task and a verdict as JSON objects, for the page's script:
 //   {"kind", "code", "statement", "countVaries", "rows": [[{"kind":
 //    "point"|"slope"|"line", "label", "required"}, …], …], "steps": […],
-//    "solution"}
+//    "solution"}, and "graph" and "graphTitle" where the task has a graph
 //   {"solved", "unreadable", "summary", "rows": [{"mark": "right"|"wrong"|
 //    "unreadable"|"empty", "none", "message", "fields": [{"mark", "shown",
 //    "message", "at", "length"}, …]}, …]}
