@@ -314,19 +314,21 @@ std::string gridTitle(const Task& t) {
          tickNumber(w.yMax, w.yDecimals);
 }
 
-std::string readingTitle(const Task& t) {
+std::string readingShows(const Task& t) {
   const GraphExtras shown = t.kind->graph().reading(t);
-  std::string title = "Graph von f mit " + functionFormula(t, Notation::Text);
-  const char* joint = ", darauf ";
+  std::string out;
   for (const GraphExtras::Point& p : shown.points) {
-    title += joint + std::string("der Punkt ") + p.label;
-    joint = " und ";
+    out += (out.empty() ? "" : " und ") + std::string("der Punkt ") + p.label;
   }
   for (const GraphExtras::Line& l : shown.lines) {
-    title += joint + std::string("die Gerade ") + l.label;
-    joint = " und ";
+    out += (out.empty() ? "" : " und ") + std::string("die Gerade ") + l.label;
   }
-  return title;
+  return out;
+}
+
+std::string readingTitle(const Task& t) {
+  return "Graph von f mit " + functionFormula(t, Notation::Text) + ", darauf " +
+         readingShows(t);
 }
 
 std::string svgGrid(const Task& t, int id) {

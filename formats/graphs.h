@@ -32,6 +32,8 @@ std::string pgfplotsReading(const Task& t);
 // without the numbers the task asks for.
 std::string gridTitle(const Task& t);
 std::string readingTitle(const Task& t);
+// What the students' graph shows besides f: "der Punkt P und die Gerade g".
+std::string readingShows(const Task& t);
 
 }  // namespace tangent::sheet
 

@@ -159,7 +159,10 @@ class TextWriter : public PageWriter {
     // Text draws no picture: it says where each stands.
     const std::string indent(columns(lead), ' ');
     const std::string notDrawn = "; im Textformat nicht gezeichnet]";
-    if (e.reading) out += wrap(indent, "[" + readingTitle(*e.task) + notDrawn);
+    if (e.reading) {
+      out += wrap(indent, "[Abbildung: Graph von f, darauf " +
+                              readingShows(*e.task) + notDrawn);
+    }
     if (e.grid) out += wrap(indent, "[" + gridTitle(*e.task) + notDrawn);
     if (e.spaceMm > 0) out += "\n";
     if (e.withAnswer) {

@@ -9,6 +9,7 @@
 
 #include "sheet/kind.h"
 #include "sheet/kinds/kinds.h"
+#include "sheet/request.h"
 
 namespace tangent::sheet {
 namespace {
@@ -133,6 +134,54 @@ TEST(Extras, TheNormalsSlopeIsWorkedOutOnce) {
     for (const Step& step : workingOf(t, kText)) working += step.text + "\n";
     EXPECT_NE(working.find(c.step), std::string::npos) << working;
   }
+}
+
+// With --student-graphs every kind whose graph is not on the students'
+// sheet asks for the drawing in its instruction and its statement, and
+// its working has it as one step of 2 BE however many lines there are;
+// a graph's task, whose graph the sheet shows, asks nothing more.
+TEST(Extras, TheDrawingIsAskedWorkedAndMarkedWhereTheSheetHasNoGraph) {
+  for (const TaskKind* kind : taskKinds()) {
+    SCOPED_TRACE(kind->name());
+    // With a kind that draws: a sheet of graphs alone has nothing to draw.
+    const std::string kinds = std::string(kind->name()) +
+                              (kind == &pointKind() ? ",normal" : ",point");
+    const Result<SheetRequest> request = readRequest(
+        {{"--task", kinds}, {"--count", "2"}, {"--student-graphs", ""}});
+    ASSERT_TRUE(request.ok()) << request.error();
+    const Result<Sheet> sheet = makeSheet(request.value(), 5);
+    ASSERT_TRUE(sheet.ok()) << sheet.error();
+    const Task& t = sheet.value().versions[0][0];
+    ASSERT_EQ(t.kind, kind);
+    Task without = t;
+    without.drawing = false;
+    int drawings = 0, be = 0;
+    for (const Step& step : workingOf(t, kText)) {
+      if (step.tag == "drawing") ++drawings, be += step.be;
+    }
+    const bool draws = kind != &graphKind();
+    EXPECT_EQ(drawsGraph(t), draws);
+    EXPECT_EQ(readsGraph(t), !draws);
+    EXPECT_EQ(drawings, draws ? 1 : 0);
+    EXPECT_EQ(be, draws ? 2 : 0);
+    EXPECT_EQ(marksOf(t), marksOf(without) + be);
+    const std::string instruction = instructionOf(t, kText);
+    const std::string statement = statementOf(t, kText);
+    EXPECT_EQ(instruction.find("Zeichnen Sie jeweils den Graphen von f") !=
+                  std::string::npos,
+              draws)
+        << instruction;
+    EXPECT_EQ(
+        statement.find("Zeichnen Sie den Graphen von f") != std::string::npos,
+        draws)
+        << statement;
+    EXPECT_EQ(instructionOf(without, kText).find("Zeichnen"),
+              std::string::npos);
+  }
+  const Result<SheetRequest> alone =
+      readRequest({{"--task", "graph"}, {"--student-graphs", ""}});
+  ASSERT_FALSE(alone.ok());
+  EXPECT_NE(alone.error().find("--student-graphs"), std::string::npos);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>
+#include <map>
 #include <numeric>
 #include <regex>
 #include <set>
@@ -870,7 +871,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KindTest,
                          ::testing::Values("slope", "point", "normal",
                                            "through", "parallel",
                                            "perpendicular", "inflection",
-                                           "horizontal"),
+                                           "horizontal", "graph"),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            return info.param;
                          });
@@ -902,6 +903,232 @@ TEST(MixedSheet, CountsItsTasksOnAcrossTheKinds) {
         << pdf << "\n"
         << first;
   }
+}
+
+// The students' pictures of the class test for two groups with grids to
+// draw in and graphs to read: each task of point and normal a grid, each
+// of graph its graph, in task order.
+const std::vector<std::string> kStudentGraphs = {"--task",
+                                                 "point,normal,graph",
+                                                 "--student-graphs",
+                                                 "--degree",
+                                                 "3",
+                                                 "-n",
+                                                 "6",
+                                                 "--versions",
+                                                 "2",
+                                                 "--seed",
+                                                 "1"};
+
+// A picture's window as LaTeX has it: its size and its axis, from
+// "width=" to the tick distances.
+struct TexPicture {
+  std::string window;
+  std::string body;  // the whole picture
+};
+
+std::vector<TexPicture> texPictures(const std::string& tex) {
+  std::vector<TexPicture> out;
+  const std::regex picture(
+      R"(\\begin\{axis\}\[scale only axis, (width=[^,]*, height=[^,]*),\s*)"
+      R"(xmin=([^,]*), xmax=([^,]*), ymin=([^,]*), ymax=([^,]*),\s*)"
+      R"(xtick distance=([^,]*), ytick distance=([^,]*),)"
+      R"([\s\S]*?\\end\{axis\})");
+  for (auto m = std::sregex_iterator(tex.begin(), tex.end(), picture);
+       m != std::sregex_iterator(); ++m) {
+    std::string window;
+    for (int i = 1; i <= 7; ++i) window += (*m)[i].str() + ";";
+    out.push_back({window, m->str()});
+  }
+  return out;
+}
+
+// The CSV's rows as maps from column to value.
+std::vector<std::map<std::string, std::string>> csvRows(
+    const std::vector<std::string>& args) {
+  std::istringstream lines(sheet(with(args, {"-f", "csv"})).out);
+  std::vector<std::string> names;
+  std::vector<std::map<std::string, std::string>> rows;
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> cells;
+    std::istringstream cut(line);
+    for (std::string cell; std::getline(cut, cell, ';');) cells.push_back(cell);
+    if (names.empty()) {
+      names = cells;
+      continue;
+    }
+    std::map<std::string, std::string> row;
+    for (std::size_t i = 0; i < names.size() && i < cells.size(); ++i) {
+      row[names[i]] = cells[i];
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// A tick's number as the page and the text print it ("−1,5"), in ASCII.
+double tick(std::string s) {
+  for (std::size_t at; (at = s.find("\u2212")) != std::string::npos;) {
+    s.replace(at, 3, "-");
+  }
+  std::replace(s.begin(), s.end(), ',', '.');
+  return std::stod(s);
+}
+
+// On the students' sheet of LaTeX and the web page, each task's grid has
+// the window, frame and ticks of its graph in the key and is printed as
+// large, so that one laid over the other matches; the text format names
+// the same window. A graph to read is a grid of whole units, ten each
+// way, with P on a crossing of its lines and g's slope triangle in view,
+// and names P and g without a number; the quiz shows it as a picture.
+TEST(StudentGraphs, TheGridsHaveTheKeysWindowAndTheGraphsReadOff) {
+  needPrograms({"pdflatex", "chromium", "pdfinfo", "pdftotext", "xmllint"});
+  if (IsSkipped()) return;
+  TempFolder folder;
+  const std::string tex = folder / "blatt.tex";
+  ASSERT_EQ(sheet(with(kStudentGraphs, {"-o", tex})).exitStatus, 0);
+  const RunResult latex = pdflatex(folder, tex);
+  ASSERT_EQ(latex.exitStatus, 0) << latex.out;
+  EXPECT_EQ(latex.out.find("Overfull"), std::string::npos)
+      << latex.out.substr(latex.out.find("Overfull"), 400);
+  expectTasksThenKey(pages(folder / "blatt.pdf"), expectedFrom(kStudentGraphs),
+                     true, "latex");
+  const std::string source = readFile(tex);
+  const std::size_t key = source.find("\\section*{Lösungen");
+  ASSERT_NE(key, std::string::npos);
+  const auto students = texPictures(source.substr(0, key));
+  const auto graphs = texPictures(source.substr(key));
+  ASSERT_EQ(students.size(), 12u) << "a picture for each task of two groups";
+  ASSERT_EQ(graphs.size(), 12u);
+  const auto rows = csvRows(kStudentGraphs);
+  ASSERT_EQ(rows.size(), 12u);
+  std::vector<std::string> gridWindows;  // of the grids, in order
+  for (std::size_t i = 0; i < students.size(); ++i) {
+    const std::string where =
+        "task " + rows[i].at("nr") + " of group " + rows[i].at("version");
+    EXPECT_EQ(students[i].window, graphs[i].window) << where;
+    const std::string& body = students[i].body;
+    EXPECT_EQ(body.find("red"), std::string::npos)
+        << where << ": a line of the answer on the students' sheet";
+    if (rows[i].at("task") != "graph") {
+      EXPECT_EQ(body.find("\\addplot"), std::string::npos)
+          << where << ": the grid is not empty";
+      gridWindows.push_back(students[i].window);
+      continue;
+    }
+    // The graph to read: whole units, P and g as the CSV has them.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(
+        body, m,
+        std::regex(R"(width=([0-9.]+)cm, height=([0-9.]+)cm,\s*)"
+                   R"(xmin=(-?\d+), xmax=(-?\d+), ymin=(-?\d+), ymax=(-?\d+),)"
+                   R"(\s*xtick distance=1, ytick distance=1,)")))
+        << where << ": " << students[i].window;
+    EXPECT_EQ(m[1].str(), m[2].str()) << where << ": square";
+    const long xMin = std::stol(m[3]), xMax = std::stol(m[4]);
+    const long yMin = std::stol(m[5]), yMax = std::stol(m[6]);
+    EXPECT_EQ(xMax - xMin, 10) << where;
+    EXPECT_EQ(yMax - yMin, 10) << where;
+    const long x = std::stol(rows[i].at("x0")), y = std::stol(rows[i].at("y1"));
+    const long k = std::stol(rows[i].at("k")), c = std::stol(rows[i].at("c"));
+    EXPECT_EQ(k * x + c, y) << where << ": g through P";
+    EXPECT_TRUE(xMin + 2 <= x && x <= xMax - 2 && yMin + 2 <= y &&
+                y <= yMax - 2)
+        << where << ": P near the edge";
+    EXPECT_TRUE(x + 1 <= xMax && yMin <= y + k && y + k <= yMax)
+        << where << ": g's slope triangle out of view";
+    ASSERT_TRUE(std::regex_search(
+        body, m, std::regex(R"(\\fill \(axis cs:([-0-9.]+),([-0-9.]+)\))")))
+        << where;
+    EXPECT_EQ(std::stod(m[1]), double(x)) << where;
+    EXPECT_EQ(std::stod(m[2]), double(y)) << where;
+    ASSERT_TRUE(std::regex_search(
+        body, m,
+        std::regex(R"(\\addplot\[gray, thick[^\]]*\] \{\(([-0-9]+)\)\*x \+ )"
+                   R"(\(([-0-9]+)\)\})")))
+        << where;
+    EXPECT_EQ(std::stol(m[1]), k) << where;
+    EXPECT_EQ(std::stol(m[2]), c) << where;
+    for (const std::string& label : matches(body, R"(\{\$([^$]*)\$\};)")) {
+      EXPECT_EQ(label.find_first_of("0123456789"), std::string::npos)
+          << where << ": the label " << label << " tells what is asked";
+    }
+  }
+
+  // The text names each grid's window, as LaTeX draws it.
+  const std::string text = sheet(with(kStudentGraphs, {"-f", "text"})).out;
+  // (The text breaks its lines at any space.)
+  const auto named = matches(
+      text,
+      "(\\[Koordinatensystem\\s+zum\\s+Einzeichnen,\\s+x\\s+von\\s+\\S+\\s+bis"
+      "\\s+\\S+,\\s+y\\s+von\\s+\\S+\\s+bis\\s+\\S+;)");
+  ASSERT_EQ(named.size(), gridWindows.size());
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(
+        named[i], m,
+        std::regex(R"(x\s+von\s+(\S+)\s+bis\s+(\S+),\s+y\s+von\s+(\S+)\s+)"
+                   R"(bis\s+(\S+);)")));
+    std::smatch w;
+    ASSERT_TRUE(std::regex_search(
+        gridWindows[i], w,
+        std::regex("^[^;]*;([^;]*);([^;]*);([^;]*);([^;]*);")));
+    for (int j = 1; j <= 4; ++j) {
+      EXPECT_DOUBLE_EQ(tick(m[j]), std::stod(w[j])) << named[i];
+    }
+  }
+
+  // The web page: each students' picture has the viewBox and ticks of
+  // the key's graph, and prints 68 mm wide, as the key's graphs do.
+  const std::string html = folder / "blatt.html";
+  ASSERT_EQ(sheet(with(kStudentGraphs, {"-o", html})).exitStatus, 0);
+  const std::string page = readFile(html);
+  const std::size_t keyAt = page.find("<section class=\"key\">");
+  ASSERT_NE(keyAt, std::string::npos);
+  const auto frames = [](const std::string& part) {
+    std::vector<std::string> out;
+    const std::regex svg(
+        R"re(<svg class="graph"[^>]*viewBox="([^"]*)"[\s\S]*?</svg>\n</svg>)re");
+    for (auto m = std::sregex_iterator(part.begin(), part.end(), svg);
+         m != std::sregex_iterator(); ++m) {
+      std::string ticks = (*m)[1].str() + ":";
+      const std::string body = m->str();
+      for (const std::string& t :
+           matches(body, "class=\"tick\"[^>]*>([^<]*)<")) {
+        ticks += t + " ";
+      }
+      out.push_back(ticks);
+    }
+    return out;
+  };
+  const auto onSheet = frames(page.substr(0, keyAt));
+  const auto inKey = frames(page.substr(keyAt));
+  ASSERT_EQ(onSheet.size(), 12u);
+  EXPECT_EQ(onSheet, inKey);
+  EXPECT_NE(page.find("svg.graph, ol.key-list svg.graph { width: 68mm;"),
+            std::string::npos);
+  const RunResult print =
+      chromium(folder, "--print-to-pdf=" + (folder / "web.pdf"), html);
+  ASSERT_EQ(print.exitStatus, 0) << print.err;
+  expectTasksThenKey(pages(folder / "web.pdf"), expectedFrom(kStudentGraphs),
+                     true, "html");
+
+  // The quiz shows each graph to read as a PNG of its question.
+  const std::string xml = folder / "quiz.xml";
+  ASSERT_EQ(sheet(with(kStudentGraphs, {"-o", xml})).exitStatus, 0);
+  const RunResult lint = runCommand(program("xmllint"), {"--noout", xml});
+  EXPECT_EQ(lint.exitStatus, 0) << lint.err;
+  const std::string quiz = readFile(xml);
+  const auto shown = matches(quiz, "<img src=\"@@PLUGINFILE@@/([^\"]+)\"");
+  EXPECT_EQ(shown.size(), 4u) << "two graphs to read in each group";
+  for (const std::string& name : shown) {
+    EXPECT_NE(quiz.find("<file name=\"" + name +
+                        "\" path=\"/\" encoding=\"base64\">iVBORw0KGgo"),
+              std::string::npos)
+        << name << ": no PNG";
+  }
+  EXPECT_EQ(quiz.find("Zeichnen Sie"), std::string::npos)
+      << "a quiz has no grid to draw in";
 }
 
 // A category's path as Moodle reads it: split at each slash that stands
@@ -1179,14 +1406,11 @@ std::set<std::string> instructionsOf(const std::vector<std::string>& args) {
   return starts;
 }
 
-// As printed, a formula never breaks inside a term or a name ("f‴" and
-// "(x)" stay together, and so do "−1/" and "(−2)"), and an instruction
-// stands on the page of the first task it heads, also where the room for
-// working fills the pages: nothing that belongs to a formula ends a line
-// or starts one, and on every page that holds an instruction a task
-// follows it.
-TEST_P(OfficeTest, FormulasStayWholeAndInstructionsStayWithTheirTasks) {
-  const std::string format = GetParam();
+// Sheets whose printed pages break where a teacher would not let them:
+// every kind with the axes and the angle, whose long instructions fill
+// the pages, with room for working of several heights; an inline key; the
+// students' grids and a graph to read; a test for two groups.
+std::vector<std::vector<std::string>> breakingSheets() {
   const std::vector<std::string> kinds = {
       "--task",
       "slope,point,normal,through,parallel,perpendicular,inflection,"
@@ -1198,7 +1422,7 @@ TEST_P(OfficeTest, FormulasStayWholeAndInstructionsStayWithTheirTasks) {
       "--upper",
       "20"};
   const std::vector<std::string> every = with(kinds, {"--axes", "--angle"});
-  const std::vector<std::vector<std::string>> sheets = {
+  return {
       {"--task", "point,normal,through,parallel,inflection", "--degree", "3",
        "--lower", "-10", "--upper", "10", "-n", "8", "--versions", "2",
        "--seed", "5"},
@@ -1206,39 +1430,55 @@ TEST_P(OfficeTest, FormulasStayWholeAndInstructionsStayWithTheirTasks) {
       with(every, {"--key", "none", "--space", "3", "--seed", "7"}),
       with(every, {"--key", "none", "--space", "4", "--seed", "8"}),
       with(kinds, {"--key", "inline", "--seed", "9"}),
+      {"--task", "point,normal,graph", "--student-graphs", "--degree", "3",
+       "-n", "6", "--versions", "2", "--seed", "1"},
   };
-  TempFolder folder;
-  std::vector<std::string> documents;
-  for (std::size_t i = 0; i < sheets.size(); ++i) {
-    documents.push_back(folder / ("s" + std::to_string(i) + "." + format));
-    ASSERT_EQ(sheet(with(sheets[i], {"-o", documents.back()})).exitStatus, 0);
-  }
-  const std::vector<std::string> pdfs =
-      convertedByLibreOffice(folder, documents);
+}
+
+// As printed, a formula never breaks inside a term or a name ("f‴" and
+// "(x)" stay together, and so do "−1/" and "(−2)"), an instruction stands
+// on the page of the first task it heads, also where the room for working
+// fills the pages, and no page holds its footer alone: nothing that
+// belongs to a formula ends a line or starts one, on every page that
+// holds an instruction a task follows it, and every page has a line of
+// its own besides the footer. `printed` holds the pages of each sheet of
+// breakingSheets(). pdftotext gives LaTeX's fractions and roots as lines
+// of their own, numerator over denominator: of its formulas only a
+// point's bar is checked, after which TeX would break a relation.
+void expectPagesBreakWell(
+    const std::string& format,
+    const std::vector<std::vector<std::string>>& printed) {
+  const bool latex = format == "latex";
+  const std::vector<std::vector<std::string>> sheets = breakingSheets();
   int instructions = 0;
   for (std::size_t i = 0; i < sheets.size(); ++i) {
-    const std::vector<std::string> printed = pages(pdfs[i]);
-    ASSERT_FALSE(printed.empty()) << format << " " << i;
+    ASSERT_FALSE(printed[i].empty()) << format << " " << i;
     const std::set<std::string> heads = instructionsOf(sheets[i]);
-    for (std::size_t p = 0; p < printed.size(); ++p) {
+    for (std::size_t p = 0; p < printed[i].size(); ++p) {
       const std::string where = format + " sheet " + std::to_string(i) +
                                 ", page " + std::to_string(p + 1);
-      std::istringstream lines(printed[p]);
+      std::istringstream lines(printed[i][p]);
       std::string before;
+      bool body = false;
       for (std::string line; std::getline(lines, line);) {
         while (!line.empty() && line.back() == ' ') line.pop_back();
         if (line.empty()) continue;
+        body = body || (line.find("Seite") == std::string::npos &&
+                        line.find("Code:") == std::string::npos);
         for (const char* c : {"′", "″", "‴", "(", "/", "−", "|", "±", "√"}) {
+          if (latex && std::string(c) != "|") continue;
           EXPECT_FALSE(before.ends_with(c))
               << where << ": a formula broken after \"" << before << "\"";
         }
         for (const char* c : {"′", "″", "‴", ")"}) {
+          if (latex) continue;
           EXPECT_FALSE(line.starts_with(c))
               << where << ": a formula broken before \"" << line << "\"";
         }
         before = line;
       }
-      const std::string page = normalize(printed[p]);
+      EXPECT_TRUE(body) << where << ": the footer alone";
+      const std::string page = normalize(printed[i][p]);
       for (const std::string& head : heads) {
         for (std::size_t at = page.find(head); at != std::string::npos;
              at = page.find(head, at + 1)) {
@@ -1250,6 +1490,116 @@ TEST_P(OfficeTest, FormulasStayWholeAndInstructionsStayWithTheirTasks) {
     }
   }
   EXPECT_GE(instructions, 25) << format << ": instructions found";
+}
+
+TEST_P(OfficeTest, FormulasStayWholeAndInstructionsStayWithTheirTasks) {
+  const std::string format = GetParam();
+  const std::vector<std::vector<std::string>> sheets = breakingSheets();
+  TempFolder folder;
+  std::vector<std::string> documents;
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    documents.push_back(folder / ("s" + std::to_string(i) + "." + format));
+    ASSERT_EQ(sheet(with(sheets[i], {"-o", documents.back()})).exitStatus, 0);
+  }
+  std::vector<std::vector<std::string>> printed;
+  for (const std::string& pdf : convertedByLibreOffice(folder, documents)) {
+    printed.push_back(pages(pdf));
+  }
+  expectPagesBreakWell(format, printed);
+}
+
+// The same of the LaTeX sheet and of the web page as Chromium prints it.
+class PrintedFormatTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    needPrograms({"pdflatex", "chromium", "pdfinfo", "pdftotext"});
+  }
+};
+
+TEST_P(PrintedFormatTest, FormulasStayWholeAndInstructionsStayWithTheirTasks) {
+  const std::string format = GetParam();
+  const std::vector<std::vector<std::string>> sheets = breakingSheets();
+  TempFolder folder;
+  std::vector<std::vector<std::string>> printed;
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    const std::string name = "s" + std::to_string(i);
+    if (format == "latex") {
+      const std::string tex = folder / (name + ".tex");
+      ASSERT_EQ(sheet(with(sheets[i], {"-o", tex})).exitStatus, 0);
+      printed.push_back(compiledPages(folder, tex));
+    } else {
+      const std::string html = folder / (name + ".html");
+      ASSERT_EQ(sheet(with(sheets[i], {"-o", html})).exitStatus, 0);
+      const std::string pdf = folder / (name + ".pdf");
+      ASSERT_EQ(chromium(folder, "--print-to-pdf=" + pdf, html).exitStatus, 0);
+      printed.push_back(pages(pdf));
+    }
+  }
+  expectPagesBreakWell(format, printed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PrintedFormatTest,
+                         ::testing::Values("latex", "html"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
+
+// The students' pictures of the office documents: a grid or a graph to
+// read for each task, as large as the key's graph of the task and of its
+// window, and every one drawn by LibreOffice: a DOCX's PNGs are the PDF's
+// images, an ODT's SVG its vector drawings, whose tick numbers its text
+// holds.
+TEST_P(OfficeTest, TheStudentsPicturesAreDrawnAsLargeAsTheKeysGraphs) {
+  needPrograms({"pdfimages"});
+  if (IsSkipped() || HasFatalFailure()) return;
+  const std::string format = GetParam();
+  TempFolder folder;
+  const std::string document = folder / ("blatt." + format);
+  ASSERT_EQ(sheet(with(kStudentGraphs, {"-o", document})).exitStatus, 0);
+  const std::string xml =
+      entry(document, format == "odt" ? "content.xml" : "word/document.xml");
+  const auto sizes =
+      matches(xml, format == "odt" ? "<draw:frame [^>]*(svg:width=\"[^\"]*\" "
+                                     "svg:height=\"[^\"]*\")"
+                                   : "(<wp:extent [^>]*>)");
+  ASSERT_EQ(sizes.size(), 24u) << "12 pictures for the students, 12 graphs";
+  const std::string folderName = format == "odt" ? "Pictures/" : "word/media/";
+  const auto viewBox = [&](std::size_t n) {
+    const auto box = matches(
+        entry(document, folderName + "graph" + std::to_string(n) + ".svg"),
+        "viewBox=\"([^\"]*)\"");
+    return box.empty() ? std::string("(missing)") : box[0];
+  };
+  for (std::size_t i = 0; i < 12; ++i) {
+    EXPECT_EQ(sizes[i], sizes[i + 12]) << format << " picture " << i + 1;
+    EXPECT_EQ(viewBox(i + 1), viewBox(i + 13))
+        << format << " picture " << i + 1;
+  }
+  const std::string pdf = convertedByLibreOffice(folder, {document})[0];
+  expectTasksThenKey(pages(pdf), expectedFrom(kStudentGraphs), true, format);
+  if (format == "docx") {
+    const RunResult images = runCommand(program("pdfimages"), {"-list", pdf});
+    EXPECT_EQ(std::count(images.out.begin(), images.out.end(), '\n') - 2, 24)
+        << images.out;
+    return;
+  }
+  // Each tick number of every picture is a word of the PDF's text.
+  std::multiset<std::string> printed, ticks;
+  std::istringstream words(runCommand(program("pdftotext"), {pdf, "-"}).out);
+  for (std::string word; words >> word;) printed.insert(word);
+  for (std::size_t n = 1; n <= 24; ++n) {
+    const std::string svg =
+        entry(document, folderName + "graph" + std::to_string(n) + ".svg");
+    for (const std::string& t :
+         matches(svg, "<text[^>]*>(-?[0-9−,]+)</text>")) {
+      ticks.insert(t);
+    }
+  }
+  ASSERT_GT(ticks.size(), 100u);
+  for (const std::string& t :
+       std::set<std::string>(ticks.begin(), ticks.end())) {
+    EXPECT_GE(printed.count(t), ticks.count(t)) << format << ": tick " << t;
+  }
 }
 
 TEST_P(OfficeTest, ThePackageKeepsTheRulesOfItsFormat) {
