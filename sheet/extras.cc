@@ -32,9 +32,8 @@ std::string asked(const Task& t) {
   return " Geben Sie zu jeder gesuchten Geraden außerdem " + what + " an.";
 }
 
-std::string lineName(const Task& t, int i, Notation n) {
-  const StepWriter w({n, nullptr});
-  return w.indexed(t.kind->lineName(), answerIndex(t, i));
+std::string lineName(const Task& t, int i, const MathStyle& s) {
+  return StepWriter(s).indexed(t.kind->lineName(), answerIndex(t, i));
 }
 
 bool angleIsExact(const Rational& m) {
@@ -123,7 +122,7 @@ std::string answerOf(const Task& t, const MathStyle& s) {
                      relation(a.m, n) + angleText(a.m, n));
     }
     if (!more.empty()) {
-      out += "; " + s.math(lineName(t, i, n)) + ": " + more;
+      out += "; " + s.math(lineName(t, i, s)) + ": " + more;
     }
   }
   return out;

@@ -866,6 +866,36 @@ TEST_P(KindTest, CompilesPrintsAndReads) {
   EXPECT_EQ(matches(readFile(xml), "(<question type=\"cloze\">)").size(), 8u);
 }
 
+// The answer under each task names its lines with what the axes and the
+// angle ask of them, in the notation of the document: t₁ of the text
+// written into LaTeX would stop pdflatex, or print nothing where it stood.
+TEST_P(KindTest, InlineAnswersWithAxesAndAngleCompile) {
+  for (const char* seed : {"3", "7"}) {
+    const std::vector<std::string> args = {
+        "--task", GetParam(), "-n",      "6",     "--seed",
+        seed,     "--axes",   "--angle", "--key", "inline"};
+    const std::string where = GetParam() + ", seed " + seed;
+    TempFolder folder;
+    const std::string tex = folder / "blatt.tex";
+    ASSERT_EQ(sheet(with(args, {"-o", tex})).exitStatus, 0) << where;
+    const std::string source = readFile(tex);
+    for (const char* unicode : {"\u2080", "\u2081", "\u2082", "\u2083"}) {
+      EXPECT_EQ(source.find(unicode), std::string::npos)
+          << where << ": a subscript digit of the text in LaTeX";
+    }
+    const RunResult latex = pdflatex(folder, tex);
+    ASSERT_EQ(latex.exitStatus, 0)
+        << where << "\n"
+        << latex.out.substr(latex.out.size() > 2000 ? latex.out.size() - 2000
+                                                    : 0);
+    const std::string log = readFile(folder / "blatt.log");
+    EXPECT_EQ(log.find("Missing character"), std::string::npos) << where;
+    // The answers carry the angles they are asked for.
+    const std::string text = normalize(pages(folder / "blatt.pdf")[0]);
+    EXPECT_NE(text.find("α"), std::string::npos) << where << "\n" << text;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, KindTest,
                          ::testing::Values("slope", "point", "normal",
                                            "through", "parallel",
