@@ -223,6 +223,29 @@ TEST(SheetCode, RefusesEveryChangedCharacterAndSwappedNeighbours) {
   }
 }
 
+// Two slips get past the check one time in 32; a code refused then is
+// never said to come from another version without the slip it most likely
+// is.
+TEST(SheetCode, ACodeWithTwoSlipsIsNeverBlamedOnAVersionAlone) {
+  std::mt19937_64 random(11);
+  const std::vector<std::string> codes = sampleCodes();
+  int blamed = 0;
+  for (int trial = 0; trial < 20000; ++trial) {
+    std::string code = codes[random() % codes.size()];
+    const std::size_t i = random() % code.size();
+    std::size_t j = random() % (code.size() - 1);
+    if (j >= i) ++j;
+    code[i] = kDigits[random() % 32];
+    code[j] = kDigits[random() % 32];
+    const Read back = readCode(code);
+    if (back.ok || back.error.find("Version") == std::string::npos) continue;
+    ++blamed;
+    EXPECT_NE(back.error.find("falsch abgeschrieben"), std::string::npos)
+        << code << ": " << back.error;
+  }
+  EXPECT_GT(blamed, 0);
+}
+
 TEST(SheetCode, RefusesEveryCharacterPutInOrLeftOut) {
   int tried = 0;
   for (const std::string& code : sampleCodes()) {
