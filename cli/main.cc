@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -12,6 +13,7 @@
 
 #include "formats/formats.h"
 #include "io/output_file.h"
+#include "io/utf8.h"
 #include "io/write_all.h"
 #include "sheet/choice.h"
 #include "sheet/file_formats.h"
@@ -19,10 +21,49 @@
 
 namespace {
 
+namespace io = tangent::io;
 using tangent::sheet::KeyMode;
 
 constexpr int kUsageError = 2;
 constexpr int kOutputError = 1;
+
+// The names a command line can give: every option's long and short name,
+// with --help and --version.
+std::vector<std::string> optionNames() {
+  std::vector<std::string> names = {"--help", "-h", "--version"};
+  for (const tangent::sheet::Option& o : tangent::sheet::options()) {
+    names.push_back(tangent::sheet::dashed(o));
+    if (o.shortName) names.push_back(std::string("-") + o.shortName);
+  }
+  return names;
+}
+
+// The option that CLI11's English message is about: the first of our names
+// that it holds as a word of its own, or empty.
+std::string optionIn(const std::string& detail) {
+  std::string found;
+  std::size_t at = std::string::npos;
+  for (const std::string& name : optionNames()) {
+    const std::string bare = name.substr(name.find_first_not_of('-'));
+    for (const std::string& word : {name, bare}) {
+      for (std::size_t i = detail.find(word); i != std::string::npos;
+           i = detail.find(word, i + 1)) {
+        const auto edge = [&](std::size_t j) {
+          return j >= detail.size() || detail[j] == ' ' || detail[j] == ':' ||
+                 detail[j] == ',';
+        };
+        const bool whole =
+            (i == 0 || detail[i - 1] == ' ' || detail[i - 1] == '-') &&
+            edge(i + word.size());
+        if (whole && i < at) {
+          at = i;
+          found = name;
+        }
+      }
+    }
+  }
+  return found;
+}
 
 // The German for what CLI11 found wrong, with the option it names.
 std::string describe(const CLI::ParseError& e) {
@@ -32,12 +73,58 @@ std::string describe(const CLI::ParseError& e) {
     return "unbekannte Option oder überzähliges Argument: " +
            (colon == std::string::npos ? detail : detail.substr(colon + 2));
   }
-  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
-    // CLI11 names the option before the first colon.
-    return detail.substr(0, detail.find(':')) +
-           ": es fehlt ein Wert, oder es sind zu viele";
+  const std::string option = optionIn(detail);
+  // A flag given a value ("--all=foo", "--version=x"): CLI11 could not
+  // read it as true or false, or refuses to let it say false.
+  if (dynamic_cast<const CLI::ConversionError*>(&e) ||
+      detail.find("flag override") != std::string::npos) {
+    return (option.empty() ? std::string("eine Option ohne Wert") : option) +
+           ": diese Option nimmt keinen Wert";
   }
-  return "ungültige Befehlszeile: " + detail;
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
+    const bool none = detail.find("got 0") != std::string::npos ||
+                      detail.find("received 0") != std::string::npos ||
+                      detail.find("missing") != std::string::npos;
+    return (option.empty() ? std::string("eine Option") : option) +
+           (none ? ": es fehlt ein Wert"
+                 : ": diese Option nimmt genau einen Wert");
+  }
+  return "ungültige Befehlszeile: " + io::printableName(detail);
+}
+
+// CLI11 takes the word after an option as its value even where that word is
+// another option ("--count -o x.txt"): then the value is missing, and the
+// words after it are no extra arguments. Names the first such option, or
+// is empty. A value that is meant to begin so is given with "=".
+std::string valueThatIsAnOption(int argc, char** argv) {
+  using tangent::sheet::OptionType;
+  const std::vector<std::string> names = optionNames();
+  // The long name of the option `word` names when it takes a value.
+  const auto takesValue = [](const std::string& word) {
+    for (const tangent::sheet::Option& o : tangent::sheet::options()) {
+      if (o.type == OptionType::Flag) continue;
+      if (word == tangent::sheet::dashed(o) ||
+          (o.shortName && word == std::string("-") + o.shortName)) {
+        return tangent::sheet::dashed(o);
+      }
+    }
+    return std::string();
+  };
+  for (int i = 1; i + 1 < argc; ++i) {
+    const std::string word = argv[i], next = argv[i + 1];
+    if (word == "--") break;
+    const std::string option = takesValue(word);
+    if (option.empty()) continue;
+    const std::string name = next.substr(0, next.find('='));
+    if (std::find(names.begin(), names.end(), name) != names.end()) {
+      return option + ": es fehlt ein Wert; \u201E" + io::printableName(next) +
+             "\u201C ist selbst eine Option (ein Wert, der so beginnt, "
+             "steht mit = an der Option: " +
+             option + "=" + io::printableName(next) + ")";
+    }
+    ++i;  // the value
+  }
+  return "";
 }
 
 std::string formatHelp() {
@@ -157,6 +244,8 @@ int main(int argc, char** argv) {
   app.get_formatter()->label("Usage", "Aufruf");
   app.get_formatter()->label("OPTIONS", "OPTIONEN");
   app.get_formatter()->column_width(24);
+  // A flag given a value is refused, never read as "false".
+  app.option_defaults()->disable_flag_override();
   app.set_help_flag("-h,--help", "Diese Hilfe zeigen und beenden")
       ->group("Optionen");
   std::vector<std::string> values;
@@ -164,6 +253,10 @@ int main(int argc, char** argv) {
   addOptions(app, values, flags);
   bool version = false;
   app.add_flag("--version", version, "Die Version zeigen und beenden");
+  if (const std::string missing = valueThatIsAnOption(argc, argv);
+      !missing.empty()) {
+    return fail(missing, kUsageError);
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

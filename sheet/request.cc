@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 #include "io/utf8.h"
 #include "sheet/code.h"
@@ -41,7 +42,11 @@ T parseWhole(const std::string& option, const std::string& text, T low, T high,
   T value{};
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec == std::errc::result_out_of_range ||
+  // A negative number for one that has no sign is a number out of range.
+  const bool negative =
+      std::is_unsigned_v<T> && text.size() > 1 && text[0] == '-' &&
+      text.find_first_not_of("0123456789", 1) == std::string::npos;
+  if (ec == std::errc::result_out_of_range || negative ||
       (ec == std::errc() && ptr == end && (value < low || value > high))) {
     throw Mistake{option + ": " + io::printableName(text) +
                   " liegt nicht zwischen " + range};
@@ -326,6 +331,20 @@ bool readRequest(const OptionValues& values, SheetRequest* request,
       }
       if (r.keyFile == "-" || r.keyFile == r.output) {
         throw Mistake{"--key-file braucht eine eigene Datei"};
+      }
+      // The key is written in the sheet's format: a name that says another
+      // one would give a file that does not open, as -o would.
+      const std::string_view extension = extensionOf(r.keyFile);
+      if (!given.has("format") && !extension.empty() &&
+          fileFormatOfPath(r.keyFile) != r.format) {
+        const FileFormat* named = fileFormatOfPath(r.keyFile);
+        throw Mistake{
+            "--key-file: die Endung " + quoted(std::string(extension)) +
+            (named ? std::string(" gehört zum Format ") + named->name
+                   : std::string(" passt zu keinem Format")) +
+            ", die Lösungen werden aber im Format des Blattes geschrieben (" +
+            r.format->name + ", " + std::string(r.format->extensions.front()) +
+            "); eine Endung wie die des Blattes oder -f für beide angeben"};
       }
     }
     *request = std::move(r);
