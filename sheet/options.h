@@ -51,11 +51,12 @@ struct Option {
   // code. A number is never given to another option, so that a code keeps
   // its meaning when options are added.
   int codeId = 0;
-  const char* label = "";         // the page's label for it: "Untere Grenze"
-  const char* valueName = "";     // in --help: "N"
-  const char* help = "";          // the sentence --help shows
-  const char* fallback = "";      // the value when it is not given, as typed
-  std::int64_t min = 0, max = 0;  // Whole, and Centimetres in mm
+  const char* label = "";      // the page's label for it: "Untere Grenze"
+  const char* valueName = "";  // in --help: "N"
+  const char* help = "";       // the sentence --help shows
+  const char* fallback = "";   // the value when it is not given, as typed
+  // Whole, and Centimetres in mm; for Text, max is the most characters.
+  std::int64_t min = 0, max = 0;
   // Said after a refused value beyond min and max: why the limit is there.
   const char* limitReason = nullptr;
   std::vector<OptionChoice> choices = {};

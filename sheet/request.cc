@@ -120,8 +120,22 @@ OptionValue parse(const Option& o, const std::string& text) {
   OptionValue v;
   v.text = text;
   switch (o.type) {
+    case OptionType::Text: {
+      // Counted as it is printed: the characters left once it is cleaned.
+      const std::string printed = io::printableText(text);
+      std::int64_t characters = 0;
+      for (std::size_t i = 0; i < printed.size(); ++characters) {
+        io::nextCodePoint(printed, i);
+      }
+      if (o.max > 0 && characters > o.max) {
+        throw Mistake{dashed(o) + ": " + std::to_string(characters) +
+                      " Zeichen, höchstens " + std::to_string(o.max) +
+                      (o.limitReason ? std::string(" (") + o.limitReason + ")"
+                                     : std::string())};
+      }
+      break;
+    }
     case OptionType::Flag:
-    case OptionType::Text:
     case OptionType::File:
     case OptionType::Format:
       break;
