@@ -1,8 +1,6 @@
 // Makes a worksheet of tangent exercises with its answer key: a varied
 // choice that its code makes again, in versions for groups, as text, CSV,
 // LaTeX, a web page, Moodle XML or an office document (ODT, DOCX).
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdint>
@@ -232,6 +230,19 @@ int printOut(const std::string& text) {
   return fail("Fehler beim Schreiben der Ausgabe: " + error, kOutputError);
 }
 
+// The exit status of writing the outputs, with the message where it fails.
+int written(tangent::io::WriteStatus status, const std::string& error) {
+  switch (status) {
+    case tangent::io::WriteStatus::Written:
+      return 0;
+    case tangent::io::WriteStatus::Refused:
+      return fail(error, kUsageError);
+    case tangent::io::WriteStatus::Failed:
+      break;
+  }
+  return fail(error, kOutputError);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -275,15 +286,26 @@ int main(int argc, char** argv) {
   }
   // An office document is bytes for a program, which a terminal would show
   // as noise and might even take for its own commands.
-  if (job.format->binary && (job.output.empty() || job.output == "-") &&
-      isatty(STDOUT_FILENO)) {
-    return fail(std::string("das Format ") + job.format->name +
-                    " ist eine Datei für ein Programm, nicht für das "
-                    "Terminal; bitte in eine Datei schreiben, z. B. mit -o "
-                    "blatt" +
-                    std::string(job.format->extensions.front()),
-                kUsageError);
+  const std::string notForTerminal =
+      job.format->binary
+          ? std::string("das Format ") + job.format->name +
+                " ist eine Datei für ein Programm, nicht für das Terminal; "
+                "bitte in eine Datei schreiben, z. B. mit -o blatt" +
+                std::string(job.format->extensions.front())
+          : std::string();
+  std::vector<tangent::io::OutputFile> files;
+  if (!job.keyFile.empty()) files.push_back({job.keyFile, "", notForTerminal});
+  // Standard output is one of the files, so that a failure to write it
+  // leaves the key file as it was, and a key file that is standard output
+  // under another name is refused.
+  files.push_back({job.output.empty() ? "-" : job.output, "", notForTerminal});
+  // What the files would refuse is said before the sheet is made.
+  if (const int status =
+          written(tangent::io::checkOutputFiles(files, &error), error);
+      status != 0) {
+    return status;
   }
+
   // The search's order needs no seed: 0 keeps its code the same.
   const std::uint64_t seed = job.seedGiven          ? job.seed
                              : job.settings.inOrder ? 0
@@ -298,25 +320,12 @@ int main(int argc, char** argv) {
   if (std::string(job.format->name) == "csv") {
     std::fprintf(stderr, "tangent-sheet: Code %s\n", sheet.code.c_str());
   }
-  std::vector<tangent::io::OutputFile> files;
   if (!job.keyFile.empty()) {
     tangent::sheet::Sheet key = sheet;
     key.key = KeyMode::Only;
     sheet.key = KeyMode::None;
-    files.push_back({job.keyFile, tangent::sheet::render(*job.format, key)});
+    files.front().bytes = tangent::sheet::render(*job.format, key);
   }
-  // Standard output is one of the files, so that a failure to write it
-  // leaves the key file as it was, and a key file that is standard output
-  // under another name is refused.
-  files.push_back({job.output.empty() ? "-" : job.output,
-                   tangent::sheet::render(*job.format, sheet)});
-  switch (tangent::io::writeOutputFiles(files, &error)) {
-    case tangent::io::WriteStatus::Written:
-      break;
-    case tangent::io::WriteStatus::Refused:
-      return fail(error, kUsageError);
-    case tangent::io::WriteStatus::Failed:
-      return fail(error, kOutputError);
-  }
-  return 0;
+  files.back().bytes = tangent::sheet::render(*job.format, sheet);
+  return written(tangent::io::writeOutputFiles(files, &error), error);
 }

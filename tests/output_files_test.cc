@@ -465,15 +465,14 @@ pid_t start(const std::vector<std::string>& arguments) {
   return pid;
 }
 
-// Whether /proc/locks shows the process `pid` waiting for a lock on the
-// file `inode`: a waiter's line has "->" before its kind of lock.
-bool waitsForLock(pid_t pid, ino_t inode) {
+// Whether /proc/locks shows a process waiting for a lock on the file
+// `inode`: a waiter's line has "->" before its kind of lock. (A run waits
+// in the process that writes for it, not under its own number.)
+bool waitsForLock(ino_t inode) {
   std::ifstream locks("/proc/locks");
-  const std::string who = " " + std::to_string(pid) + " ";
   const std::string what = ":" + std::to_string(inode) + " ";
   for (std::string line; std::getline(locks, line);) {
     if (line.find("->") != std::string::npos &&
-        line.find(who) != std::string::npos &&
         line.find(what) != std::string::npos) {
       return true;
     }
@@ -499,11 +498,11 @@ TEST_F(OutputFiles, AFileWrittenInPlaceWaitsWhileAnotherRunHoldsIt) {
   const pid_t run = start(with(args, {"-o", path}));
   ASSERT_GT(run, 0);
   const auto waited = std::chrono::steady_clock::now();
-  while (!waitsForLock(run, inodeOf(path)) &&
+  while (!waitsForLock(inodeOf(path)) &&
          std::chrono::steady_clock::now() - waited < std::chrono::seconds(20)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_TRUE(waitsForLock(run, inodeOf(path)));
+  EXPECT_TRUE(waitsForLock(inodeOf(path)));
   char old[16];
   EXPECT_EQ(pread(held, old, sizeof old, 0), 4);
   EXPECT_EQ(std::string(old, 4), "alt\n");
