@@ -9,6 +9,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -414,6 +416,48 @@ TEST_F(OutputFileTest, AFailureAtAnyStepLeavesThePairAsItWas) {
       }
     }
   }
+}
+
+// Calls through to the system, but waits after the first rename, long
+// enough for another run to try all of its own meanwhile.
+class SlowRenames : public FileSystem {
+ public:
+  int rename(int folder, const std::string& from, const std::string& to,
+             bool exchange) override {
+    const int result = FileSystem::rename(folder, from, to, exchange);
+    if (renames_++ == 0) {
+      renamed = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    return result;
+  }
+  std::atomic<bool> renamed{false};
+
+ private:
+  int renames_ = 0;
+};
+
+// A run that has renamed one file of its pair holds the folder until it
+// has renamed the other: a second run's pair goes in after it, whole.
+TEST_F(OutputFileTest, ARunsPairIsNotBrokenByAnotherRunsRenames) {
+  const std::string sheet = at("blatt.txt"), key = at("loesung.txt");
+  put(sheet, "alt\n", 0644);
+  put(key, "alt\n", 0644);
+  SlowRenames slow;
+  std::string firstError, secondError;
+  std::thread first([&] {
+    writeOutputFiles({{sheet, "Blatt 1\n"}, {key, "Lösungen 1\n"}}, slow,
+                     &firstError);
+  });
+  while (!slow.renamed) std::this_thread::yield();
+  ASSERT_EQ(writeOutputFiles({{sheet, "Blatt 2\n"}, {key, "Lösungen 2\n"}},
+                             systemFiles(), &secondError),
+            WriteStatus::Written)
+      << secondError;
+  first.join();
+  EXPECT_EQ(contents(sheet), "Blatt 2\n");
+  EXPECT_EQ(contents(key), "Lösungen 2\n");
+  EXPECT_EQ(names(), (std::vector<std::string>{"blatt.txt", "loesung.txt"}));
 }
 
 }  // namespace

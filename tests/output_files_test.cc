@@ -424,6 +424,80 @@ TEST_F(OutputFiles, RunsAtOnceOnOneFileEachLeaveOneWholeSheet) {
   EXPECT_EQ(inodeOf(at("zwilling.html")), inodeOf(at("zweiter.html")));
 }
 
+// The sheet and the key that a run with `seed` writes, each on its own.
+struct Pair {
+  std::string sheet, key;
+  bool operator==(const Pair&) const = default;
+};
+
+std::vector<Pair> pairsOf(const std::vector<std::string>& args, int seeds) {
+  std::vector<Pair> out;
+  TempFolder folder;
+  for (int seed = 1; seed <= seeds; ++seed) {
+    const RunResult r = sheet(with(args, {"--seed", std::to_string(seed), "-o",
+                                          folder / "s.html", "--key-file",
+                                          folder / "k.html"}));
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    out.push_back({readFile(folder / "s.html"), readFile(folder / "k.html")});
+  }
+  return out;
+}
+
+// Which of `pairs` the files hold, or -1 where they hold none: a sheet
+// torn, or a sheet of one run beside the key of another.
+int whichPair(const std::vector<Pair>& pairs, const std::string& sheetPath,
+              const std::string& keyPath) {
+  const Pair found{readFile(sheetPath), readFile(keyPath)};
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (pairs[i] == found) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Twenty runs at once on one sheet and its key leave a sheet and the key
+// of one run, whether the files are replaced, the sheet is written in
+// place or goes to standard output.
+TEST_F(OutputFiles, RunsAtOnceOnASheetAndItsKeyLeaveAMatchingPair) {
+  const std::vector<std::string> args = {"-n", "60", "-f", "html"};
+  const std::vector<Pair> pairs = pairsOf(args, 20);
+  // Without the lock about one round in six mixes its pair.
+  const struct {
+    const char* name;
+    const char* sheet;  // how each run names it
+    bool linked;
+    int rounds;
+  } cases[] = {
+      {"replaced", "-o \"$2/s.html\"", false, 12},
+      {"the sheet in place", "-o \"$2/s.html\"", true, 4},
+      {"the sheet on standard output", "> \"$2/s.html\"", false, 12},
+  };
+  for (const auto& c : cases) {
+    for (int round = 0; round < c.rounds; ++round) {
+      put(at("s.html"), "alt\n");
+      put(at("k.html"), "alt\n");
+      std::filesystem::remove(at("kopie.html"));
+      if (c.linked) {
+        ASSERT_EQ(link(at("s.html").c_str(), at("kopie.html").c_str()), 0);
+      }
+      const RunResult r = inShell(
+          std::string("pids=; for s in $(seq 1 20); do \"$1\" -n 60 -f html "
+                      "--seed $s --key-file \"$2/k.html\" ") +
+              c.sheet +
+              " & pids=\"$pids $!\"; done; status=0; "
+              "for p in $pids; do wait $p || status=1; done; exit $status",
+          folder_.path());
+      EXPECT_EQ(r.exitStatus, 0) << c.name << "\n" << r.err;
+      EXPECT_GE(whichPair(pairs, at("s.html"), at("k.html")), 0)
+          << c.name << ", round " << round
+          << ": the sheet and the key are no pair of one run";
+      EXPECT_EQ(hidden(folder_.path()), std::vector<std::string>{}) << c.name;
+      if (c.linked) {
+        EXPECT_EQ(inodeOf(at("s.html")), inodeOf(at("kopie.html")));
+      }
+    }
+  }
+}
+
 TEST_F(OutputFiles, NamesUpToTheLimitAreWritten) {
   const long limit = pathconf(folder_.path().c_str(), _PC_NAME_MAX);
   ASSERT_GT(limit, 250);
