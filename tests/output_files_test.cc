@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -434,9 +436,9 @@ std::vector<Pair> pairsOf(const std::vector<std::string>& args, int seeds) {
   std::vector<Pair> out;
   TempFolder folder;
   for (int seed = 1; seed <= seeds; ++seed) {
-    const RunResult r = sheet(with(args, {"--seed", std::to_string(seed), "-o",
-                                          folder / "s.html", "--key-file",
-                                          folder / "k.html"}));
+    const RunResult r =
+        sheet(with(args, {"--seed", std::to_string(seed), "-o",
+                          folder / "s.html", "--key-file", folder / "k.html"}));
     EXPECT_EQ(r.exitStatus, 0) << r.err;
     out.push_back({readFile(folder / "s.html"), readFile(folder / "k.html")});
   }
@@ -540,13 +542,14 @@ pid_t start(const std::vector<std::string>& arguments) {
 }
 
 // Whether /proc/locks shows a process waiting for a lock on the file
-// `inode`: a waiter's line has "->" before its kind of lock. (A run waits
-// in the process that writes for it, not under its own number.)
-bool waitsForLock(ino_t inode) {
+// `inode` (a waiter's line has "->" before its kind of lock), or with
+// `held`, holding one. (A run waits in the process that writes for it, not
+// under its own number.)
+bool waitsForLock(ino_t inode, bool held = false) {
   std::ifstream locks("/proc/locks");
   const std::string what = ":" + std::to_string(inode) + " ";
   for (std::string line; std::getline(locks, line);) {
-    if (line.find("->") != std::string::npos &&
+    if ((held || line.find("->") != std::string::npos) &&
         line.find(what) != std::string::npos) {
       return true;
     }
@@ -623,6 +626,94 @@ TEST_F(OutputFiles, AKilledRunsTemporaryIsRemovedAndALiveOneKept) {
     EXPECT_TRUE(readFile(at(name)) == onStandardOutput(third));
     EXPECT_EQ(hidden(folder_.path()), std::vector<std::string>{})
         << name.size() << " bytes";
+  }
+}
+
+// Waits until every process the test started, and every one left to it
+// (it is their subreaper), has ended.
+void reapAll() {
+  for (;;) {
+    const pid_t pid = waitpid(-1, nullptr, 0);
+    if (pid < 0 && errno == EINTR) continue;
+    if (pid < 0) return;
+  }
+}
+
+// Puts `bytes` into the file at `path` as they are, keeping its inode and
+// links.
+void rewrite(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// kill -9 at any moment of a run that writes a sheet and its key, one or
+// both in place (their other links kept), leaves the old pair or the new
+// one: never a sheet half written, never one run's sheet with another's
+// key. Half the kills come at random over the whole run, half just after
+// the run has begun to write its files.
+TEST_F(OutputFiles, AKillAtAnyMomentLeavesTheOldPairOrTheNew) {
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const std::vector<std::string> args = {"-n", "400", "-f", "html"};
+  const std::vector<Pair> pairs = pairsOf(args, 2);
+  const Pair& old = pairs[0];
+  const std::string sheetPath = at("s.html"), keyPath = at("k.html");
+  // How long a whole run takes; the kills at random reach a little past it.
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(sheet(with(args, {"--seed", "2", "-o", at("probe.html"),
+                              "--key-file", at("probe-key.html")}))
+                .exitStatus,
+            0);
+  const auto whole = (std::chrono::steady_clock::now() - started) * 5 / 4;
+  std::filesystem::remove(at("probe.html"));
+  std::filesystem::remove(at("probe-key.html"));
+  std::mt19937 random(5);
+  for (const bool keyInPlace : {false, true}) {
+    int seen[2] = {0, 0};
+    for (int kill = 0; kill < 40; ++kill) {
+      const std::string where = std::string(keyInPlace ? "both" : "the sheet") +
+                                " in place, kill " + std::to_string(kill);
+      for (const auto& [path, bytes] :
+           {std::pair{sheetPath, old.sheet}, std::pair{keyPath, old.key}}) {
+        rewrite(path, bytes);
+      }
+      for (const auto& [path, twin] : {std::pair{sheetPath, at("s2.html")},
+                                       std::pair{keyPath, at("k2.html")}}) {
+        if (path == keyPath && !keyInPlace) continue;
+        if (!std::filesystem::exists(twin)) {
+          ASSERT_EQ(link(path.c_str(), twin.c_str()), 0);
+        }
+      }
+      const pid_t run = start(
+          with(args, {"--seed", "2", "-o", sheetPath, "--key-file", keyPath}));
+      ASSERT_GT(run, 0);
+      if (kill % 2 == 0) {
+        std::this_thread::sleep_for(
+            std::uniform_int_distribution<long>(
+                0, std::chrono::duration_cast<std::chrono::microseconds>(whole)
+                       .count())(random) *
+            std::chrono::microseconds(1));
+      } else {
+        // The sheet's lock shows that the run is about to change it.
+        const ino_t inode = inodeOf(sheetPath);
+        const auto waited = std::chrono::steady_clock::now();
+        while (!waitsForLock(inode, true) &&
+               std::chrono::steady_clock::now() - waited < whole * 4) {
+          std::this_thread::yield();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(
+            std::uniform_int_distribution<int>(0, 5000)(random)));
+      }
+      ::kill(run, SIGKILL);
+      reapAll();
+      const int which = whichPair(pairs, sheetPath, keyPath);
+      ASSERT_GE(which, 0) << where << ": the pair is mixed or torn";
+      ++seen[which];
+      EXPECT_EQ(inodeOf(sheetPath), inodeOf(at("s2.html"))) << where;
+      if (keyInPlace) {
+        EXPECT_EQ(inodeOf(keyPath), inodeOf(at("k2.html"))) << where;
+      }
+    }
+    std::printf("%s in place: %d kills left the old pair, %d the new\n",
+                keyInPlace ? "sheet and key" : "the sheet", seen[0], seen[1]);
   }
 }
 
