@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -245,7 +247,7 @@ int written(tangent::io::WriteStatus status, const std::string& error) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   CLI::App app{
       "Erstellt ein Arbeitsblatt mit Aufgaben zu Tangenten und Normalen an "
       "Graphen ganzrationaler Funktionen 2. und 3. Grades, mit Lösungen, auf "
@@ -328,4 +330,23 @@ int main(int argc, char** argv) {
   }
   files.back().bytes = tangent::sheet::render(*job.format, sheet);
   return written(tangent::io::writeOutputFiles(files, &error), error);
+}
+
+// A sheet beyond what a format can hold (a zip's 65,535 entries or 4 GB)
+// or beyond the memory left is said in German, as every other refusal; the
+// size limits of the request keep every sheet within both, and this is
+// where a limit set too high would show.
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::length_error& e) {
+    return fail(std::string("das Blatt ist zu groß für sein Format (") +
+                    e.what() + "); bitte weniger Aufgaben oder Fassungen",
+                kUsageError);
+  } catch (const std::bad_alloc&) {
+    return fail(
+        "zu wenig Speicher für dieses Blatt; bitte weniger Aufgaben oder "
+        "Fassungen",
+        kOutputError);
+  }
 }

@@ -131,6 +131,118 @@ TEST(Request, MistakesNameTheirOption) {
   }
 }
 
+// Every range that drives a kind's cost, and the size of what a format
+// writes, is looked at before any work, typed as in a code: the widest
+// settings past a limit are refused with it, those at the limit are read.
+TEST(Request, WhatWouldTakeTooLongOrTooMuchIsRefusedTypedAndByCode) {
+  const struct {
+    OptionValues task;  // what a code holds
+    OptionValues page;  // what goes beside it
+    std::string message;
+  } refused[] = {
+      {{{"--task", "through"},
+        {"--x-lower", "-100000"},
+        {"--x-upper", "100000"}},
+       {},
+       "--x-lower -100000: --task through geht mit Grenzen und Bereichen der "
+       "Berührpunkte bis ±100"},
+      {{{"--task", "through"},
+        {"--y-lower", "9999996"},
+        {"--y-upper", "10000000"}},
+       {},
+       "--y-lower 9999996: --task through geht"},
+      {{{"--task", "through"}, {"--lower", "-101"}}, {}, "--lower -101: "},
+      {{{"--task", "through"},
+        {"--lower", "-100"},
+        {"--upper", "100"},
+        {"--count", "501"}},
+       {},
+       "--count mal --versions: --task through bei Grenzen und Bereichen bis "
+       "±100 höchstens 500 Aufgaben, verlangt sind 501"},
+      {{{"--task", "point"},
+        {"--lower", "99996"},
+        {"--upper", "100000"},
+        {"--x-lower", "-100000"},
+        {"--x-upper", "100000"}},
+       {},
+       "--x-lower und --x-upper: bei --task point umfasst der Bereich der "
+       "Berührpunkte höchstens so viele Zahlen wie die Grenzen (5, hier "
+       "200001)"},
+      {{{"--task", "normal"}, {"--x-lower", "-6"}}, {}, "(11, hier 12)"},
+      {{{"--task", "point,normal"},
+        {"--lower", "-100000"},
+        {"--upper", "100000"},
+        {"--count", "10001"}},
+       {},
+       "--task point bei Grenzen bis ±100000 höchstens 5000 Aufgaben, "
+       "verlangt sind 5001"},
+      {{{"--all", ""},
+        {"--lower", "-100000"},
+        {"--upper", "100000"},
+        {"--count", "2001"}},
+       {},
+       "--task slope mit --all bei Grenzen bis ±100000 höchstens 2000"},
+      {{{"--task", "horizontal"}, {"--count", "1000"}, {"--versions", "51"}},
+       {},
+       "--task horizontal höchstens 50000 Aufgaben, verlangt sind 51000"},
+      {{{"--count", "1000"},
+        {"--versions", "33"},
+        {"--lower", "-1000"},
+        {"--upper", "1000"}},
+       {{"--format", "docx"}},
+       "--count mal --versions: 33000 Aufgaben mit Graphen sind für das "
+       "Format docx zu viele; es schreibt höchstens 1500"},
+      {{{"--count", "1000"}, {"--versions", "16"}},
+       {{"--format", "odt"}, {"--key", "none"}},
+       "16000 Aufgaben sind für das Format odt zu viele; es schreibt "
+       "höchstens 15000"},
+      {{{"--count", "1000"}, {"--versions", "41"}},
+       {{"--format", "html"}, {"--no-graphs", ""}},
+       "41000 Aufgaben sind für das Format html zu viele"},
+  };
+  for (const auto& c : refused) {
+    OptionValues typed = c.task;
+    typed.insert(typed.end(), c.page.begin(), c.page.end());
+    const std::string error = refusal(typed);
+    EXPECT_NE(error.find(c.message), std::string::npos)
+        << c.message << "\ngot: " << error;
+    OptionValues coded = {{"--code", encodeValues(c.task, 7)}};
+    coded.insert(coded.end(), c.page.begin(), c.page.end());
+    const std::string byCode = refusal(coded);
+    EXPECT_NE(byCode.find(c.message), std::string::npos)
+        << c.message << "\nby code: " << byCode;
+  }
+  const OptionValues atTheLimit[] = {
+      {{"--task", "through"},
+       {"--lower", "-100"},
+       {"--upper", "100"},
+       {"--x-lower", "-100"},
+       {"--x-upper", "100"},
+       {"--y-lower", "-100"},
+       {"--y-upper", "100"},
+       {"--count", "500"}},
+      {{"--task", "point"},
+       {"--lower", "99990"},
+       {"--upper", "100000"},
+       {"--x-lower", "-5"},
+       {"--x-upper", "5"},
+       {"--count", "5000"}},
+      {{"--all", ""},
+       {"--lower", "-100000"},
+       {"--upper", "100000"},
+       {"--count", "2000"}},
+      {{"--task", "horizontal"}, {"--count", "1000"}, {"--versions", "50"}},
+      {{"--count", "1500"}, {"--format", "docx"}},
+      {{"--count", "1000"},
+       {"--versions", "15"},
+       {"--format", "odt"},
+       {"--no-graphs", ""}},
+      {{"--count", "1000"}, {"--versions", "40"}, {"--format", "html"}},
+      {{"--count", "1000"}, {"--versions", "100"}, {"--format", "latex"}},
+  };
+  for (const OptionValues& values : atTheLimit) read(values);
+}
+
 TEST(Request, TooFewMatchingIsSaidWhenTheSheetIsMade) {
   const SheetRequest r = read({{"--count", "1000"}});
   Sheet sheet;

@@ -334,6 +334,54 @@ TEST(Sheet, ARefusalNamesTheOptionAtFaultInGerman) {
   EXPECT_EQ(titled.out.rfind("--axes\n", 0), 0u) << titled.out;
 }
 
+// What ran for many minutes, or grew to gigabytes, is refused before any
+// work: exit 2 with its German line, written by a run that never grew
+// (the timeout only keeps a hang from holding up the suite).
+TEST(Sheet, TheCostliestSettingsAreRefusedAtOnce) {
+  const std::string throughCode = sheet::encodeValues({{"--task", "through"},
+                                                       {"--x-lower", "-100000"},
+                                                       {"--x-upper", "100000"}},
+                                                      1);
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"--task", "through", "--x-lower", "-100000", "--x-upper", "100000"},
+       "--x-lower -100000: --task through geht"},
+      {{"--code", throughCode}, "--x-lower -100000: --task through geht"},
+      {{"--task", "point", "--lower", "99996", "--upper", "100000", "--x-lower",
+        "-100000", "--x-upper", "100000", "-n", "10"},
+       "--x-lower und --x-upper: bei --task point"},
+      {{"-n", "1000", "--versions", "33", "--lower", "-1000", "--upper", "1000",
+        "-f", "docx", "-o", "zip.docx"},
+       "--count mal --versions: 33000 Aufgaben mit Graphen sind für das Format "
+       "docx zu viele"},
+      {{"-n", "1000", "--versions", "100", "-f", "html"},
+       "--count mal --versions: 100000 Aufgaben mit Graphen sind für das "
+       "Format html zu viele"},
+      {{"-n", "1000", "--versions", "10", "--lower", "-100000", "--upper",
+        "100000", "--all"},
+       "--task slope mit --all bei Grenzen bis ±100000 höchstens 2000"},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args) {
+      if (a == "zip.docx") a = folder / a;
+    }
+    RunOptions options;
+    options.arguments = args;
+    options.timeoutSeconds = 20;
+    options.measureMemory = true;
+    const RunResult r = runProgram(kSheet, "", options);
+    EXPECT_EQ(r.exitStatus, 2) << c.says << "\n" << r.err;
+    EXPECT_EQ(r.err.rfind("tangent-sheet: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_LT(r.peakResidentKb, 50 * 1024) << c.says;
+    EXPECT_TRUE(folder.files().empty()) << c.says;
+  }
+}
+
 TEST(Sheet, OutputNamesChooseTheFormatOrAreRefused) {
   TempFolder folder;
   // Extensions in any case choose their format.

@@ -12,7 +12,26 @@ Wide absWide(Wide v) { return v < 0 ? -v : v; }
 
 constexpr Wide kFar = Wide{1} << 100;
 
+// The most tasks times the bounds' magnitude (see refuseAtPointCost).
+constexpr std::int64_t kAtPointWork = 500'000'000;
+
 }  // namespace
+
+std::string refuseAtPointCost(const TaskSettings& s, const TaskKind& kind) {
+  const std::int64_t bounds = std::int64_t{s.bounds.upper} - s.bounds.lower + 1;
+  const std::int64_t x = std::int64_t{s.xRange().upper} - s.xRange().lower + 1;
+  if (x > bounds) {
+    return std::string("--x-lower und --x-upper: bei --task ") + kind.name() +
+           " umfasst der Bereich der Berührpunkte höchstens so viele Zahlen "
+           "wie die Grenzen (" +
+           std::to_string(bounds) + ", hier " + std::to_string(x) +
+           "): weiter hinaus dauert das Abzählen der Stellen ohne Aufgabe zu "
+           "lange";
+  }
+  const std::int64_t b = std::max<std::int64_t>(magnitudeOf(s, false), 1);
+  return tooManyToDraw(s, kind, kAtPointWork / b,
+                       "bei Grenzen bis ±" + std::to_string(b));
+}
 
 AtPointSpace::AtPointSpace(const AtPointSettings& s) : s_(s) {
   for (int d : {2, 3}) {

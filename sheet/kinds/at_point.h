@@ -17,12 +17,23 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
+#include "sheet/kind.h"
 #include "sheet/lattice.h"
+#include "sheet/settings.h"
 #include "sheet/space.h"
 
 namespace tangent::sheet {
+
+// Why settings whose tasks of `kind` (point or normal) would take too long
+// to count or draw are refused, or empty: an x range of more numbers than
+// the bounds hold, where most x0 have no task and each still costs its
+// count (the bounds 99,996 to 100,000 with x from −100,000 to 100,000 took
+// 15 s for a sheet of 10), and more tasks than 500,000,000 divided by the
+// bounds' magnitude (each costs some 10 ms at ±100,000).
+std::string refuseAtPointCost(const TaskSettings& s, const TaskKind& kind);
 
 struct AtPointSettings {
   Wide lower = -5, upper = 5;    // a0 … a3 and the slope

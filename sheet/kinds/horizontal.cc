@@ -23,7 +23,9 @@ class HorizontalKind : public TaskKind {
       return "--all geht nicht mit --task horizontal: jede dieser Aufgaben "
              "hat mindestens eine waagerechte Tangente";
     }
-    return "";
+    // The draw holds what it has counted for every task: 50,000 tasks
+    // took 33 s and 460 MB at ±100,000, 100,000 took 128 s and 1 GB.
+    return tooManyToDraw(s, *this, 50'000, "");
   }
 
   std::unique_ptr<TaskSpace> space(const TaskSettings& s) const override {

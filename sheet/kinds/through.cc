@@ -42,8 +42,12 @@
 namespace tangent::sheet {
 namespace {
 
-// Past these bounds the cubics with one tangent take too long to count.
+// Past these bounds and ranges the cubics with one tangent take too long
+// to count.
 constexpr std::int64_t kThroughMagnitude = 100;
+// The most tasks times the cube of the widest magnitude: 500 tasks at ±100
+// take some 26 s, 4,000 at ±50 some 10 s.
+constexpr std::int64_t kThroughWork = 500'000'000;
 
 struct ThroughSettings {
   Wide lower, upper, xLower, xUpper, yLower, yUpper;
@@ -373,16 +377,32 @@ class ThroughKind : public TaskKind {
       return "--all geht nicht mit --task through: die Aufgaben haben "
              "stets eine Tangente durch P";
     }
-    for (const std::int64_t b :
-         {std::int64_t{s.bounds.lower}, std::int64_t{s.bounds.upper}}) {
-      if (b < -kThroughMagnitude || b > kThroughMagnitude) {
-        return "--task through geht mit Grenzen bis ±" +
+    // The walk counts over the bounds and both ranges, and each of them
+    // drives its cost: beyond ±100 a sheet of 10 took 1.3 s at ±400 and
+    // 10.9 s at ±800, and an x range alone of ±100,000 over 15 minutes.
+    const struct {
+      const char* option;
+      std::int64_t value;
+    } given[] = {
+        {"--lower", s.bounds.lower},     {"--upper", s.bounds.upper},
+        {"--x-lower", s.xRange().lower}, {"--x-upper", s.xRange().upper},
+        {"--y-lower", s.yRange().lower}, {"--y-upper", s.yRange().upper},
+    };
+    for (const auto& g : given) {
+      if (g.value < -kThroughMagnitude || g.value > kThroughMagnitude) {
+        return std::string(g.option) + " " + std::to_string(g.value) +
+               ": --task through geht mit Grenzen und Bereichen der "
+               "Berührpunkte bis ±" +
                std::to_string(kThroughMagnitude) +
                ": weiter hinaus dauert das Abzählen der Aufgaben mit einer "
                "Tangente zu lange";
       }
     }
-    return "";
+    // Each task costs about the cube of the widest of them: 51 ms at ±100,
+    // 2.4 ms at ±50.
+    const std::int64_t b = std::max<std::int64_t>(magnitudeOf(s, true), 1);
+    return tooManyToDraw(s, *this, kThroughWork / (b * b * b),
+                         "bei Grenzen und Bereichen bis ±" + std::to_string(b));
   }
 
   std::unique_ptr<TaskSpace> space(const TaskSettings& s) const override {
