@@ -479,11 +479,23 @@ test('counting at wide bounds shows that it works and gives way to Abbrechen and
   const { page, close } = await open('count=3&seed=9');
   const good = await previewText(page);
   const goodText = command(['-n', '3', '--seed', '9', '-f', 'text']).out;
-  // Thousands of tasks at wide bounds: a sheet that takes seconds.
+  // The most tasks with graphs that the page makes (the office documents'
+  // limit), at the widest bounds, touching far up: a sheet that takes
+  // seconds.
   const wide = async () => {
-    await page.fill('#f-count', '5000');
-    await page.fill('#f-lower', '-1000');
-    await page.fill('#f-upper', '1000');
+    await page.fill('#f-count', '1500');
+    await page.fill('#f-lower', '-100000');
+    await page.fill('#f-upper', '100000');
+    await page.fill('#f-y-lower', '9999000');
+    await page.fill('#f-y-upper', '10000000');
+    await page.press('#f-upper', 'Enter');
+  };
+  const narrow = async (bound) => {
+    await page.fill('#f-count', '3');
+    await page.fill('#f-lower', String(-bound));
+    await page.fill('#f-upper', String(bound));
+    await page.fill('#f-y-lower', '');
+    await page.fill('#f-y-upper', '');
     await page.press('#f-upper', 'Enter');
   };
   await wide();
@@ -497,12 +509,7 @@ test('counting at wide bounds shows that it works and gives way to Abbrechen and
   assert.deepEqual(await actions(page), { print: false, download: false }, 'cancelled');
 
   // The bounds of the sheet on screen again: it is the link's sheet, at once.
-  await changed(page, async () => {
-    await page.fill('#f-count', '3');
-    await page.fill('#f-lower', '-5');
-    await page.fill('#f-upper', '5');
-    await page.press('#f-upper', 'Enter');
-  });
+  await changed(page, () => narrow(5));
   assert.equal(await page.evaluate(() => document.body.dataset.state), 'ready');
   assert.deepEqual(await actions(page), { print: true, download: true }, 'back to the sheet on screen');
   assert.ok((await download(page, 'text')).equals(goodText));
@@ -513,12 +520,7 @@ test('counting at wide bounds shows that it works and gives way to Abbrechen and
   await page.click('#cancel');
   await page.press('#f-upper', 'Enter');
   assert.equal(await page.evaluate(() => document.body.dataset.state), 'working');
-  await changed(page, async () => {
-    await page.fill('#f-count', '3');
-    await page.fill('#f-lower', '-6');
-    await page.fill('#f-upper', '6');
-    await page.press('#f-upper', 'Enter');
-  });
+  await changed(page, () => narrow(6));
   const args = ['--lower', '-6', '--upper', '6', '-n', '3', '--seed', '9'];
   const shown = await previewText(page);
   for (const task of tasksOfText(command(args).out.toString())) assert.ok(shown.includes(task), task);
@@ -539,11 +541,13 @@ async function watchStates(page) {
 
 test('leaving a field asks no second time for the sheet at work or on screen', async () => {
   const { page, workers, close } = await open('count=3&seed=9');
-  // Thousands of tasks at wide bounds take seconds; leaving a field (its
-  // change event) must not end the work and start it again.
-  await page.fill('#f-count', '5000');
-  await page.fill('#f-lower', '-1000');
-  await page.fill('#f-upper', '1000');
+  // The most tasks the page makes, touching far up, take seconds; leaving
+  // a field (its change event) must not end the work and start it again.
+  await page.fill('#f-count', '1500');
+  await page.fill('#f-lower', '-100000');
+  await page.fill('#f-upper', '100000');
+  await page.fill('#f-y-lower', '9999000');
+  await page.fill('#f-y-upper', '10000000');
   await page.press('#f-upper', 'Enter');
   assert.equal(await page.evaluate(() => document.body.dataset.state), 'working');
   const started = await workers();
@@ -557,6 +561,7 @@ test('leaving a field asks no second time for the sheet at work or on screen', a
   // changes nothing.
   await changed(page, async () => {
     await page.fill('#f-count', '3'); await page.fill('#f-lower', '-5'); await page.fill('#f-upper', '5');
+    await page.fill('#f-y-lower', ''); await page.fill('#f-y-upper', '');
     await page.press('#f-upper', 'Enter');
   });
   const states = await watchStates(page);
