@@ -11,9 +11,11 @@
 namespace tangent {
 namespace {
 
-// Small enough that a pipe holds several blocks, so whoever reads our
-// output works on one while the next is being made.
-constexpr std::size_t kOutputBlock = 1 << 14;
+// Large, so that the program and whoever reads the pipe do not take turns
+// at every few pages (16 KiB blocks cost some 50,000 switches at -50..50),
+// and small enough that the pipe (1 MiB where main can enlarge it) holds
+// several, so the reader works on one while the next is being made.
+constexpr std::size_t kOutputBlock = 1 << 17;
 constexpr std::size_t kInputBlock = 1 << 16;
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <random>
 #include <stdexcept>
@@ -13,6 +14,7 @@
 
 #include "formats/formats.h"
 #include "io/output_file.h"
+#include "io/spool.h"
 #include "io/utf8.h"
 #include "io/write_all.h"
 #include "sheet/choice.h"
@@ -157,9 +159,7 @@ std::string helpOf(const tangent::sheet::Option& o) {
   if (std::string(o.name) == "code") {
     std::string shown;
     for (const auto& other : tangent::sheet::options()) {
-      if (other.codeId > 0 || other.type == OptionType::Seed || &other == &o) {
-        continue;
-      }
+      if (other.decidesTasks() || &other == &o) continue;
       if (!shown.empty()) shown += ", ";
       shown += other.shortName ? std::string("-") + other.shortName
                                : tangent::sheet::dashed(other);
@@ -177,18 +177,20 @@ void addOptions(CLI::App& app, std::vector<std::string>& values,
   const auto& table = tangent::sheet::options();
   values.assign(table.size(), std::string());
   flags.assign(table.size(), false);
-  app.option_defaults()->group("Optionen");
   for (std::size_t i = 0; i < table.size(); ++i) {
     const tangent::sheet::Option& o = table[i];
     std::string names = tangent::sheet::dashed(o);
     if (o.shortName) names = std::string("-") + o.shortName + "," + names;
+    CLI::Option* added = nullptr;
     if (o.type == OptionType::Flag) {
       // A vector<bool> element is no bool&: CLI11 sets a flag of its own.
-      app.add_flag_callback(
+      added = app.add_flag_callback(
           names, [&flags, i] { flags[i] = true; }, helpOf(o));
     } else {
-      app.add_option(names, values[i], helpOf(o))->type_name(o.valueName);
+      added =
+          app.add_option(names, values[i], helpOf(o))->type_name(o.valueName);
     }
+    added->group(o.group);
   }
 }
 
@@ -260,12 +262,13 @@ int run(int argc, char** argv) {
   // A flag given a value is refused, never read as "false".
   app.option_defaults()->disable_flag_override();
   app.set_help_flag("-h,--help", "Diese Hilfe zeigen und beenden")
-      ->group("Optionen");
+      ->group("Allgemein");
   std::vector<std::string> values;
   std::vector<bool> flags;
   addOptions(app, values, flags);
   bool version = false;
-  app.add_flag("--version", version, "Die Version zeigen und beenden");
+  app.add_flag("--version", version, "Die Version zeigen und beenden")
+      ->group("Allgemein");
   if (const std::string missing = valueThatIsAnOption(argc, argv);
       !missing.empty()) {
     return fail(missing, kUsageError);
@@ -296,11 +299,14 @@ int run(int argc, char** argv) {
                 std::string(job.format->extensions.front())
           : std::string();
   std::vector<tangent::io::OutputFile> files;
-  if (!job.keyFile.empty()) files.push_back({job.keyFile, "", notForTerminal});
+  if (!job.keyFile.empty()) {
+    files.push_back({job.keyFile, "", nullptr, notForTerminal});
+  }
   // Standard output is one of the files, so that a failure to write it
   // leaves the key file as it was, and a key file that is standard output
   // under another name is refused.
-  files.push_back({job.output.empty() ? "-" : job.output, "", notForTerminal});
+  files.push_back(
+      {job.output.empty() ? "-" : job.output, "", nullptr, notForTerminal});
   // What the files would refuse is said before the sheet is made.
   if (const int status =
           written(tangent::io::checkOutputFiles(files, &error), error);
@@ -322,20 +328,37 @@ int run(int argc, char** argv) {
   if (std::string(job.format->name) == "csv") {
     std::fprintf(stderr, "tangent-sheet: Code %s\n", sheet.code.c_str());
   }
+  // An office document goes into a spool as it is made, so that a sheet
+  // of thousands of graphs never stands in memory whole; every other
+  // format is text made in one piece.
+  std::vector<std::unique_ptr<tangent::io::Spool>> spools;
+  auto fill = [&](tangent::io::OutputFile& file,
+                  const tangent::sheet::Sheet& part) {
+    if (!job.format->binary) {
+      file.bytes = tangent::sheet::render(*job.format, part);
+      return;
+    }
+    spools.push_back(std::make_unique<tangent::io::Spool>());
+    tangent::sheet::render(*job.format, part, *spools.back());
+    file.spool = spools.back().get();
+  };
   if (!job.keyFile.empty()) {
     tangent::sheet::Sheet key = sheet;
     key.key = KeyMode::Only;
     sheet.key = KeyMode::None;
-    files.front().bytes = tangent::sheet::render(*job.format, key);
+    fill(files.front(), key);
   }
-  files.back().bytes = tangent::sheet::render(*job.format, sheet);
+  fill(files.back(), sheet);
+  for (const auto& spool : spools) {
+    if (!spool->finish(&error)) return fail(error, kOutputError);
+  }
   return written(tangent::io::writeOutputFiles(files, &error), error);
 }
 
-// A sheet beyond what a format can hold (a zip's 65,535 entries or 4 GB)
-// or beyond the memory left is said in German, as every other refusal; the
-// size limits of the request keep every sheet within both, and this is
-// where a limit set too high would show.
+// A sheet beyond what a format can hold or beyond the memory left is said
+// in German, as every other refusal; the size limits of the request keep
+// every sheet within both, and this is where a limit set too high would
+// show.
 int main(int argc, char** argv) {
   try {
     return run(argc, argv);

@@ -40,8 +40,42 @@ bool showShape(const TouchingShape& t, std::int64_t a0,
 
 // The touching shapes of every a1, kept while they are few and cheap to
 // find, so that each a0 only looks them over instead of finding them
-// again. At most this many are kept (about 90 bytes each).
-constexpr std::size_t kKeptShapes = 1 << 15;
+// again. Kept only where the bounds keep the work of finding them small
+// (below), so every value fits 32 bits and a rise 64; at 56 bytes a shape
+// the largest list is 7.3 MB, which keeps the program under 16 MB at every
+// bound. -70..70 has 90,570 touching shapes.
+struct KeptShape {
+  std::int64_t rise1, rise2;
+  std::int32_t a1, a2, a3, slope, x1, x2, a0Low, a0High;
+  TouchCount kind;
+
+  explicit KeptShape(const TouchingShape& t)
+      : rise1(t.rise1),
+        rise2(t.rise2),
+        a1(static_cast<std::int32_t>(t.shape.a1)),
+        a2(static_cast<std::int32_t>(t.shape.a2)),
+        a3(static_cast<std::int32_t>(t.shape.a3)),
+        slope(static_cast<std::int32_t>(t.shape.slope)),
+        x1(static_cast<std::int32_t>(t.x1)),
+        x2(static_cast<std::int32_t>(t.x2)),
+        a0Low(static_cast<std::int32_t>(t.a0Low)),
+        a0High(static_cast<std::int32_t>(t.a0High)),
+        kind(t.kind) {}
+
+  TouchingShape shape() const {
+    TouchingShape t;
+    t.shape = {a1, a2, a3, slope};
+    t.kind = kind;
+    t.x1 = x1;
+    t.x2 = x2;
+    t.rise1 = rise1;
+    t.rise2 = rise2;
+    t.a0Low = a0Low;
+    t.a0High = a0High;
+    return t;
+  }
+};
+constexpr std::size_t kKeptShapes = 1 << 17;
 // Finding them all may take this many pair visits before the first
 // exercise shows.
 constexpr std::int64_t kKeepWork = std::int64_t{1} << 22;
@@ -62,7 +96,7 @@ std::int64_t walkTouchingShapes(const SearchSettings& settings,
 
   // In blocks, not one array: an array that doubles holds the old and the
   // new copy together just as the list is full, twice the memory.
-  std::deque<TouchingShape> kept;
+  std::deque<KeptShape> kept;
   std::vector<std::size_t>
       start;  // kept[start[i]..start[i+1]) has a1 = lower + i
   if (shapes.pairCount() * (upper - lower + 1) <= kKeepWork) {
@@ -70,14 +104,14 @@ std::int64_t walkTouchingShapes(const SearchSettings& settings,
     for (std::int64_t a1 = lower; a1 <= upper; ++a1) {
       start.push_back(kept.size());
       const bool fits = shapes.forEach(a1, [&](const TouchingShape& t) {
-        kept.push_back(t);
+        kept.emplace_back(t);
         return kept.size() <= kKeptShapes;
       });
       if (!fits) break;
     }
     start.push_back(kept.size());
     if (kept.size() > kKeptShapes) {
-      std::deque<TouchingShape>().swap(kept);
+      std::deque<KeptShape>().swap(kept);
       std::vector<std::size_t>().swap(start);
     }
   }
@@ -88,7 +122,10 @@ std::int64_t walkTouchingShapes(const SearchSettings& settings,
       if (!start.empty()) {
         const auto i = static_cast<std::size_t>(a1 - lower);
         for (std::size_t j = start[i]; j < start[i + 1]; ++j) {
-          if (!showShape(kept[j], a0, sink, count)) return count;
+          const KeptShape& k = kept[j];
+          // Most a0 leave a shape out: look before building it.
+          if (a0 < k.a0Low || a0 > k.a0High) continue;
+          if (!showShape(k.shape(), a0, sink, count)) return count;
         }
         continue;
       }

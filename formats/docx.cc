@@ -1,507 +1,459 @@
 // The sheet as a Word document (.docx) for Word and LibreOffice: the
-// layout of the printed page in named styles that a teacher changes in one
-// place (headings, tasks, their numbering, the key), a section for every
-// group's tasks and every group's key, from a new page and numbered from
-// 1, and the key's graphs as SVG pictures, with the PNG that Word asks for
-// beside each. The footer says "Seite 2" without "von 3": Word counts a
-// section's pages (SECTIONPAGES), but LibreOffice shows the number stored
-// with the field instead, which we cannot know.
+// office writer's document (formats/office.h) in WordprocessingML. Each
+// part is a section of its own, from a new page and numbered from 1, whose
+// properties stand in its last paragraph; a list's numbering is a
+// numbering of its own, from its first number; a graph is its PNG, which
+// LibreOffice reads, with the SVG that Word draws beside it. The footer
+// says "Seite 2" without "von 3": Word counts a section's pages
+// (SECTIONPAGES), but LibreOffice shows the number stored with the field
+// instead, which we cannot know.
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "formats/formats.h"
 #include "formats/office.h"
-#include "formats/page.h"
-#include "io/utf8.h"
-#include "io/zip.h"
-#include "sheet/kind.h"
-#include "sheet/wording.h"
+#include "formats/xml.h"
 
 namespace tangent::sheet {
 namespace {
 
-using office::escapeXml;
+using office::Inline;
+using office::Look;
+using office::PartPage;
+using office::TabStop;
 
 constexpr const char* kXml =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 constexpr const char* kW =
-    "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/"
-    "main\"";
+    "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 constexpr const char* kR =
-    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
-    "relationships\"";
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr const char* kWord =
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.";
 
-// Word measures in twentieths of a point, pictures in EMU.
-long twips(double mm) { return std::lround(mm / 25.4 * 1440); }
-long emu(double mm) { return std::lround(mm * 36000); }
+// Word measures in twentieths of a point, type in half points, pictures
+// in EMU.
+std::string twips(double mm) {
+  return std::to_string(std::lround(mm / 25.4 * 1440));
+}
+std::string emu(double mm) { return std::to_string(std::lround(mm * 36000)); }
 std::string n(long v) { return std::to_string(v); }
 
-constexpr double kTextWidthMm = office::kPageWidthMm - 2 * office::kMarginMm;
-constexpr double kKeyTextWidthMm =
-    office::kPageWidthMm - 2 * office::kKeyMarginMm;
-constexpr double kListIndentMm = 8;
+// A look's paragraph properties, in the order of the schema, which Word
+// insists on: keeps, numbering, tabs, spacing, indent, alignment,
+// outline. `indentMm` indents a paragraph under a list item's text.
+std::string paragraphProperties(const Look& l, const std::string& numbering,
+                                double indentMm) {
+  std::string p;
+  auto keep = [&](const char* tag, const std::optional<bool>& v) {
+    if (v) p += std::string("<w:") + tag + (*v ? "/>" : " w:val=\"0\"/>");
+  };
+  keep("keepNext", l.keepWithNext);
+  keep("keepLines", l.keepTogether);
+  p += numbering;
+  if (!l.tabs.empty()) {
+    p += "<w:tabs>";
+    for (const TabStop& t : l.tabs) {
+      const char* align = t.align == TabStop::Align::kLeft     ? "left"
+                          : t.align == TabStop::Align::kCenter ? "center"
+                                                               : "right";
+      p += std::string("<w:tab w:val=\"") + align + "\"" +
+           (t.rule ? " w:leader=\"underscore\"" : "") + " w:pos=\"" +
+           twips(t.mm) + "\"/>";
+    }
+    p += "</w:tabs>";
+  }
+  if (l.beforeMm || l.afterMm || l.lineHeightPercent) {
+    p += "<w:spacing";
+    if (l.beforeMm) p += " w:before=\"" + twips(*l.beforeMm) + "\"";
+    if (l.afterMm) p += " w:after=\"" + twips(*l.afterMm) + "\"";
+    if (l.lineHeightPercent) {
+      p += " w:line=\"" + n(*l.lineHeightPercent * 240 / 100) +
+           "\" w:lineRule=\"auto\"";
+    }
+    p += "/>";
+  }
+  if (l.hangingMm > 0) {
+    p += "<w:ind w:left=\"" + twips(l.hangingMm) + "\" w:hanging=\"" +
+         twips(l.hangingMm) + "\"/>";
+  } else if (indentMm > 0) {
+    p += "<w:ind w:left=\"" + twips(indentMm) + "\"/>";
+  }
+  if (l.alignEnd) p += "<w:jc w:val=\"right\"/>";
+  if (l.outline > 0) p += "<w:outlineLvl w:val=\"" + n(l.outline - 1) + "\"/>";
+  return p;
+}
+
+std::string runProperties(const Look& l) {
+  std::string r;
+  if (l.bold) r += "<w:b/><w:bCs/>";
+  if (l.colour) r += std::string("<w:color w:val=\"") + l.colour + "\"/>";
+  if (l.fontPt) {
+    const std::string half = n(std::lround(*l.fontPt * 2));
+    r += "<w:sz w:val=\"" + half + "\"/><w:szCs w:val=\"" + half + "\"/>";
+  }
+  return r;
+}
 
 // A run of text; spaces at either end are kept.
-std::string run(const std::string& escaped, const std::string& style = "") {
-  return "<w:r>" +
-         (style.empty()
-              ? ""
-              : "<w:rPr><w:rStyle w:val=\"" + style + "\"/></w:rPr>") +
-         "<w:t xml:space=\"preserve\">" + escaped + "</w:t></w:r>";
-}
-
-// A sentence with its formulas in runs of the character style Formel.
-std::string runs(const std::string& sentence) {
-  std::string out;
-  for (const office::Run& r : office::runsOf(sentence)) {
-    out += run(escapeXml(r.text), r.formula ? "Formel" : "");
+void run(XmlWriter& x, const std::string& text, const char* style = nullptr) {
+  x.open("w:r");
+  if (style != nullptr) {
+    x.open("w:rPr").empty("w:rStyle", {{"w:val", style}}).close();
   }
-  return out;
+  x.element("w:t", text, {{"xml:space", "preserve"}});
+  x.close();
 }
 
-constexpr const char* kTab = "<w:r><w:tab/></w:r>";
-
-// The steps of the working, a line each, in one paragraph that is not
-// split: LibreOffice lets a long chain of paragraphs kept together break
-// after all.
-std::string steps(const std::vector<std::string>& working) {
-  std::string out;
-  for (const std::string& step : working) {
-    if (!out.empty()) out += "<w:r><w:br/></w:r>";
-    out += runs(step);
-  }
-  return out;
-}
-
-// One part of the sheet as printed: a group's tasks or its key, a section
-// of its own.
-struct Section {
-  std::string footer;  // "Gruppe A", "Lösungen – Gruppe A"
-  bool key = false;
-};
-
-class DocxWriter : public PageWriter {
+class DocxDialect : public office::Dialect {
  public:
-  const MathStyle& style() const override { return office::kStyle; }
-  const MathStyle& workingStyle() const override {
-    return office::kWorkingStyle;
+  bool pngBeside() const override { return true; }
+  std::string pictureName(int n) const override {
+    return "word/media/graph" + std::to_string(n);
   }
 
-  void beginDocument(const Sheet& sheet) override {
-    title_ = escapeXml(io::printableText(sheet.title));
-    code_ = sheet.code;
-    key_ = sheet.key;
-    spaceMm_ = sheet.page.spaceMm;
+  void begin(const office::DocumentInfo& info, io::ZipWriter&) override {
+    info_ = info;
+    styles_ = office::paragraphStyles(info.spaceMm);
   }
 
-  void endDocument() override {}
-
-  void beginTasks(const Part& part) override {
-    beginSection(part.group, false);
-    paragraph("Blatttitel", run(title_));
-    if (!part.group.empty()) paragraph("Gruppe", run(part.group));
-    paragraph("Code", run("Code: " + code_));
+  void beginPart(const PartPage& part) override {
+    // The section's properties go into its last paragraph, except for the
+    // document's last section, whose properties close the body.
+    if (ended_ > 0) flush(sectionProperties(ended_ - 1));
+    ended_ = 0;
+    parts_.push_back(part);
   }
+  void endPart() override { ended_ = parts_.size(); }
 
-  void nameLine() override {
-    paragraph("Namenszeile",
-              run(std::string(kNameLabel) + ": ") + kTab +
-                  run(std::string(" ") + kClassLabel + ": ") + kTab +
-                  run(std::string(" ") + kDateLabel + ": ") + kTab);
+  void beginList(int start) override { lists_.push_back(start); }
+  void beginItem() override {
+    inItem_ = true;
+    itemFirst_ = true;
   }
-
-  void totalMarks(int marks) override {
-    paragraph("Punkte", run("Punkte: ____ von " + std::to_string(marks)));
-  }
-
-  void beginList(const std::string& instruction) override {
-    if (!instruction.empty()) paragraph("Anweisung", runs(instruction));
-    list_ = 0;
-  }
-
-  void task(const TaskEntry& e) override {
-    std::string numbering;
-    if (e.number > 0) {
-      // A numbering of its own for each kind's list, from its first number.
-      if (list_ == 0) {
-        lists_.push_back(e.number);
-        list_ = static_cast<int>(lists_.size());
-      }
-      numbering = "<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"" + n(list_) +
-                  "\"/></w:numPr>";
-    }
-    std::string text = runs(e.text);
-    if (e.marks > 0) text += kTab + run("(" + marksText(e.marks) + ")");
-    // With its answer under it, a task keeps with it on one page. (Word
-    // reads a paragraph's properties in the schema's order only.)
-    paragraph("Aufgabe", text,
-              (e.withAnswer ? "<w:keepNext/>" : "") + numbering);
-    const std::string indent =
-        e.number > 0 ? "<w:ind w:left=\"" + n(twips(kListIndentMm)) + "\"/>"
-                     : std::string();
-    if (e.withAnswer) {
-      paragraph("Loesung", run("Lösung:", "Fett") + run(" ") + runs(e.answer),
-                indent);
-      paragraph("Rechenweg", steps(e.working), indent);
-      if (e.graph) {
-        paragraph("Grafik", picture(*e.task, office::kInlineGraphWidthMm),
-                  indent);
-      }
-    }
-    if (e.spaceMm > 0) paragraph("Platz", "");
-  }
-
+  void endItem() override { inItem_ = false; }
   void endList() override {}
-  void endTasks(const Part&) override { endSection(); }
 
-  void beginKey(const Part& part) override {
-    beginSection("Lösungen" + (part.group.empty() ? "" : " – " + part.group),
-                 true);
-    if (key_ == KeyMode::Only && part.firstKey) {
-      paragraph("Blatttitel", run(title_));
-      paragraph("Code", run("Code: " + code_));
+  // The key's section has two columns.
+  void beginColumns() override {}
+  void endColumns() override {}
+
+  void paragraph(const office::Paragraph& p) override {
+    flush("");
+    std::string numbering;
+    double indent = 0;
+    if (inItem_ && itemFirst_) {
+      numbering = "<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"" +
+                  n(long(lists_.size())) + "\"/></w:numPr>";
+      itemFirst_ = false;
+    } else if (inItem_) {
+      indent = office::kListIndentMm;
     }
-    paragraph("Loesungen",
-              run(escapeXml("Lösungen" +
-                            (part.group.empty() ? "" : " – " + part.group))));
+    pending_.properties = "<w:pStyle w:val=\"" + std::string(p.style->id) +
+                          "\"/>" +
+                          paragraphProperties(p.own, numbering, indent);
+    XmlWriter x;
+    for (const Inline& i : p.content) inlineContent(x, i);
+    pending_.content = x.take();
+    pending_.waiting = true;
   }
 
-  void keyEntry(const KeyEntry& e) override {
-    paragraph("SchluesselNummer", run("Aufgabe " + std::to_string(e.number)));
-    // Without a graph, the working ends the entry and lets the next one go
-    // to another column.
-    paragraph("SchluesselText", steps(e.working),
-              e.graph ? ""
-                      : "<w:keepNext w:val=\"0\"/><w:spacing w:after=\"" +
-                            n(twips(3)) + "\"/>");
-    if (e.graph) {
-      paragraph("Grafik", picture(*e.task, office::kKeyGraphWidthMm));
+  void finish(io::ZipWriter& zip, int pictures) override {
+    flush("");
+    zip.add("[Content_Types].xml", contentTypes());
+    zip.add("_rels/.rels", packageRelationships());
+    zip.add("docProps/core.xml", coreProperties());
+    addDocument(zip);
+    zip.add("word/_rels/document.xml.rels", documentRelationships(pictures));
+    zip.add("word/styles.xml", styles());
+    zip.add("word/numbering.xml", numbering());
+    zip.add("word/settings.xml", settings());
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+      zip.add("word/footer" + n(long(i) + 1) + ".xml", footer(parts_[i]));
     }
-  }
-
-  void endKey(const Part&) override { endSection(); }
-
-  std::string file() const {
-    std::vector<io::ZipEntry> entries = {
-        {"[Content_Types].xml", contentTypes()},
-        {"_rels/.rels", packageRelationships()},
-        {"docProps/core.xml", coreProperties()},
-        {"word/document.xml", document()},
-        {"word/_rels/document.xml.rels", documentRelationships()},
-        {"word/styles.xml", styles()},
-        {"word/numbering.xml", numbering()},
-        {"word/settings.xml", settings()},
-    };
-    for (std::size_t i = 0; i < sections_.size(); ++i) {
-      entries.push_back(
-          {"word/footer" + n(long(i) + 1) + ".xml", footer(sections_[i])});
-    }
-    for (std::size_t i = 0; i < pictures_.size(); ++i) {
-      const std::string name = "word/media/graph" + n(long(i) + 1);
-      entries.push_back({name + ".png", pictures_[i].png});
-      entries.push_back({name + ".svg", pictures_[i].svg});
-    }
-    return io::zipArchive(entries);
   }
 
  private:
-  struct Picture {
-    std::string svg, png;
-  };
-
-  // Relationship ids: footers first, then two for each picture.
+  // Relationship ids: footers, and two for each picture.
   static std::string footerId(std::size_t i) { return "rIdF" + n(long(i) + 1); }
-  static std::string pngId(std::size_t i) { return "rIdP" + n(long(i) + 1); }
-  static std::string svgId(std::size_t i) { return "rIdS" + n(long(i) + 1); }
+  static std::string pngId(int i) { return "rIdP" + n(i); }
+  static std::string svgId(int i) { return "rIdS" + n(i); }
 
-  void paragraph(const std::string& style, const std::string& content,
-                 const std::string& properties = "") {
-    body_ += "<w:p><w:pPr><w:pStyle w:val=\"" + style + "\"/>" + properties;
-    lastProperties_ = body_.size();
-    body_ += "</w:pPr>" + content + "</w:p>\n";
+  // Writes the paragraph held back, with the section's properties where
+  // it ends a section.
+  void flush(const std::string& section) {
+    if (!pending_.waiting) return;
+    body_ += "<w:p><w:pPr>" + pending_.properties + section + "</w:pPr>" +
+             pending_.content + "</w:p>\n";
+    pending_ = {};
   }
 
-  void beginSection(const std::string& footer, bool key) {
-    sections_.push_back({footer, key});
+  void inlineContent(XmlWriter& x, const Inline& i) {
+    switch (i.kind) {
+      case Inline::Kind::kText:
+        run(x, i.text);
+        break;
+      case Inline::Kind::kFormula:
+        run(x, i.text, office::kFormula.id);
+        break;
+      case Inline::Kind::kBold:
+        run(x, i.text, office::kBold.id);
+        break;
+      case Inline::Kind::kTab:
+        x.markup("<w:r><w:tab/></w:r>");
+        break;
+      case Inline::Kind::kBreak:
+        x.markup("<w:r><w:br/></w:r>");
+        break;
+      case Inline::Kind::kPicture:
+        picture(x, i);
+        break;
+    }
   }
 
-  // The section's properties go into its last paragraph, except for the
-  // document's last section, whose properties close the body.
-  void endSection() { sectionEnds_.push_back(lastProperties_); }
+  void picture(XmlWriter& x, const Inline& i) const {
+    const std::string id = n(i.picture);
+    const std::string cx = emu(i.widthMm), cy = emu(i.heightMm);
+    x.markup("<w:r><w:drawing>");
+    x.open("wp:inline",
+           {{"distT", "0"}, {"distB", "0"}, {"distL", "0"}, {"distR", "0"}});
+    x.empty("wp:extent", {{"cx", cx}, {"cy", cy}});
+    x.empty("wp:docPr",
+            {{"id", id}, {"name", "Graph " + id}, {"descr", i.text}});
+    x.markup(
+        "<wp:cNvGraphicFramePr><a:graphicFrameLocks noChangeAspect=\"1\"/>"
+        "</wp:cNvGraphicFramePr><a:graphic><a:graphicData uri=\"http://"
+        "schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic>"
+        "<pic:nvPicPr>");
+    x.empty("pic:cNvPr",
+            {{"id", id}, {"name", "graph" + id + ".svg"}, {"descr", i.text}});
+    x.markup("<pic:cNvPicPr/></pic:nvPicPr><pic:blipFill>");
+    x.open("a:blip", {{"r:embed", pngId(i.picture)}});
+    x.markup(
+        "<a:extLst><a:ext uri=\"{96DAC541-7B7A-43D3-8B79-37D633B846F1}\">"
+        "<asvg:svgBlip xmlns:asvg=\"http://schemas.microsoft.com/office/"
+        "drawing/2016/SVG/main\" r:embed=\"" +
+        svgId(i.picture) + "\"/></a:ext></a:extLst>");
+    x.close();
+    x.markup(
+        "<a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr>"
+        "<a:xfrm><a:off x=\"0\" y=\"0\"/>");
+    x.empty("a:ext", {{"cx", cx}, {"cy", cy}});
+    x.markup(
+        "</a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>"
+        "</pic:spPr></pic:pic></a:graphicData></a:graphic>");
+    x.close().markup("</w:drawing></w:r>");
+  }
 
   std::string sectionProperties(std::size_t i) const {
-    const Section& s = sections_[i];
-    const double margin = s.key ? office::kKeyMarginMm : office::kMarginMm;
+    const PartPage& p = parts_[i];
+    const double margin = p.key ? office::kKeyMarginMm : office::kMarginMm;
     return "<w:sectPr><w:footerReference w:type=\"default\" r:id=\"" +
            footerId(i) + "\"/><w:type w:val=\"nextPage\"/><w:pgSz w:w=\"" +
-           n(twips(office::kPageWidthMm)) + "\" w:h=\"" +
-           n(twips(office::kPageHeightMm)) + "\"/><w:pgMar w:top=\"" +
-           n(twips(margin)) + "\" w:right=\"" + n(twips(margin)) +
-           "\" w:bottom=\"" + n(twips(margin * 1.2)) + "\" w:left=\"" +
-           n(twips(margin)) + "\" w:header=\"" + n(twips(margin / 2)) +
-           "\" w:footer=\"" + n(twips(margin / 2)) +
+           twips(office::kPageWidthMm) + "\" w:h=\"" +
+           twips(office::kPageHeightMm) + "\"/><w:pgMar w:top=\"" +
+           twips(margin) + "\" w:right=\"" + twips(margin) + "\" w:bottom=\"" +
+           twips(margin * 1.2) + "\" w:left=\"" + twips(margin) +
+           "\" w:header=\"" + twips(margin / 2) + "\" w:footer=\"" +
+           twips(margin / 2) +
            "\" w:gutter=\"0\"/><w:pgNumType w:start=\"1\"/>" +
-           (s.key ? "<w:cols w:num=\"2\" w:space=\"" + n(twips(8)) + "\"/>"
+           (p.key ? "<w:cols w:num=\"2\" w:space=\"" + twips(8) + "\"/>"
                   : "<w:cols w:space=\"720\"/>") +
            "</w:sectPr>";
   }
 
-  std::string picture(const Task& t, double widthMm) {
-    pictures_.push_back({office::svgFile(t), office::pngFile(t)});
-    const std::size_t i = pictures_.size() - 1;
-    const std::string id = n(long(i) + 1);
-    const std::string size = "cx=\"" + n(emu(widthMm)) + "\" cy=\"" +
-                             n(emu(office::graphHeightMm(t, widthMm))) + "\"";
-    const std::string title = escapeXml(t.kind->graphTitle(t));
-    return "<w:r><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" "
-           "distR=\"0\"><wp:extent " +
-           size + "/><wp:docPr id=\"" + id + "\" name=\"Graph " + id +
-           "\" descr=\"" + title +
-           "\"/><wp:cNvGraphicFramePr><a:graphicFrameLocks "
-           "noChangeAspect=\"1\"/></wp:cNvGraphicFramePr><a:graphic><a:"
-           "graphicData uri=\"http://schemas.openxmlformats.org/drawingml/"
-           "2006/picture\"><pic:pic><pic:nvPicPr><pic:cNvPr id=\"" +
-           id + "\" name=\"graph" + id + ".svg\" descr=\"" + title +
-           "\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"" +
-           pngId(i) +
-           "\"><a:extLst><a:ext uri=\"{96DAC541-7B7A-43D3-8B79-37D633B846F1}\">"
-           "<asvg:svgBlip xmlns:asvg=\"http://schemas.microsoft.com/office/"
-           "drawing/2016/SVG/main\" r:embed=\"" +
-           svgId(i) +
-           "\"/></a:ext></a:extLst></a:blip><a:stretch><a:fillRect/>"
-           "</a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" "
-           "y=\"0\"/><a:ext " +
-           size +
-           "/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>"
-           "</pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline>"
-           "</w:drawing></w:r>";
+  // The document around its body, which is large: it goes into the
+  // package as it stands.
+  void addDocument(io::ZipWriter& zip) const {
+    const std::string head =
+        std::string(kXml) + "<w:document xmlns:w=\"" + kW + "\" xmlns:r=\"" +
+        kR +
+        "\" xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/"
+        "wordprocessingDrawing\" xmlns:a=\"http://schemas.openxmlformats."
+        "org/drawingml/2006/main\" xmlns:pic=\"http://schemas."
+        "openxmlformats.org/drawingml/2006/picture\"><w:body>\n";
+    const std::string tail =
+        (parts_.empty() ? std::string()
+                        : sectionProperties(parts_.size() - 1)) +
+        "</w:body></w:document>\n";
+    zip.add("word/document.xml", {head, body_, tail});
   }
 
-  std::string document() const {
-    std::string body = body_;
-    // From the back, so that the places noted before stay where they are.
-    for (std::size_t i = sectionEnds_.size(); i-- > 0;) {
-      if (i + 1 < sectionEnds_.size()) {
-        body.insert(sectionEnds_[i], sectionProperties(i));
-      }
-    }
-    return std::string(kXml) + "<w:document " + kW + " " + kR +
-           " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/"
-           "wordprocessingDrawing\" xmlns:a=\"http://schemas.openxmlformats."
-           "org/drawingml/2006/main\" xmlns:pic=\"http://schemas."
-           "openxmlformats.org/drawingml/2006/picture\"><w:body>\n" +
-           body +
-           (sections_.empty() ? std::string()
-                              : sectionProperties(sections_.size() - 1)) +
-           "</w:body></w:document>\n";
-  }
-
-  std::string footer(const Section& s) const {
-    const double width = s.key ? kKeyTextWidthMm : kTextWidthMm;
-    return std::string(kXml) + "<w:ftr " + kW + " " + kR +
-           "><w:p><w:pPr><w:pStyle w:val=\"Fusszeile\"/><w:tabs><w:tab "
-           "w:val=\"center\" w:pos=\"" +
-           n(twips(width / 2)) + "\"/><w:tab w:val=\"right\" w:pos=\"" +
-           n(twips(width)) + "\"/></w:tabs></w:pPr>" + run("Code: " + code_) +
-           kTab + run(escapeXml(s.footer)) + kTab + run("Seite ") +
-           "<w:fldSimple w:instr=\" PAGE \">" + run("1") +
-           "</w:fldSimple></w:p></w:ftr>\n";
+  std::string footer(const PartPage& p) const {
+    const double width = p.key ? office::kKeyTextWidthMm : office::kTextWidthMm;
+    const Look tabs = Look()
+                          .tab(width / 2, TabStop::Align::kCenter)
+                          .tab(width, TabStop::Align::kRight);
+    XmlWriter x;
+    x.markup(kXml).markup(std::string("<w:ftr xmlns:w=\"") + kW +
+                          "\" xmlns:r=\"" + kR + "\"><w:p><w:pPr>");
+    x.empty("w:pStyle", {{"w:val", paragraphStyle(office::Style::kFooter).id}});
+    x.markup(paragraphProperties(tabs, "", 0)).markup("</w:pPr>");
+    run(x, "Code: " + info_.code);
+    x.markup("<w:r><w:tab/></w:r>");
+    run(x, p.footer);
+    x.markup("<w:r><w:tab/></w:r>");
+    run(x, "Seite ");
+    x.open("w:fldSimple", {{"w:instr", " PAGE "}});
+    run(x, "1");
+    x.close().markup("</w:p></w:ftr>\n");
+    return x.take();
   }
 
   std::string contentTypes() const {
-    std::string t =
-        std::string(kXml) +
-        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-        "content-types\"><Default Extension=\"rels\" ContentType=\"application/"
-        "vnd.openxmlformats-package.relationships+xml\"/><Default "
-        "Extension=\"xml\" ContentType=\"application/xml\"/><Default "
-        "Extension=\"png\" ContentType=\"image/png\"/><Default "
-        "Extension=\"svg\" ContentType=\"image/svg+xml\"/>";
-    const std::string word =
-        "application/vnd.openxmlformats-officedocument.wordprocessingml.";
-    auto part = [&](const std::string& name, const std::string& type) {
-      t += "<Override PartName=\"" + name + "\" ContentType=\"" + type + "\"/>";
+    XmlWriter x;
+    x.markup(kXml);
+    x.open("Types", {{"xmlns",
+                      "http://schemas.openxmlformats.org/package/"
+                      "2006/content-types"}});
+    const auto byExtension = [&](const char* e, const std::string& type) {
+      x.empty("Default", {{"Extension", e}, {"ContentType", type}});
     };
-    part("/word/document.xml", word + "document.main+xml");
-    part("/word/styles.xml", word + "styles+xml");
-    part("/word/numbering.xml", word + "numbering+xml");
-    part("/word/settings.xml", word + "settings+xml");
-    for (std::size_t i = 0; i < sections_.size(); ++i) {
-      part("/word/footer" + n(long(i) + 1) + ".xml", word + "footer+xml");
+    byExtension("rels",
+                "application/vnd.openxmlformats-package.relationships+xml");
+    byExtension("xml", "application/xml");
+    byExtension("png", "image/png");
+    byExtension("svg", "image/svg+xml");
+    const auto part = [&](const std::string& name, const std::string& type) {
+      x.empty("Override", {{"PartName", name}, {"ContentType", type}});
+    };
+    part("/word/document.xml", std::string(kWord) + "document.main+xml");
+    part("/word/styles.xml", std::string(kWord) + "styles+xml");
+    part("/word/numbering.xml", std::string(kWord) + "numbering+xml");
+    part("/word/settings.xml", std::string(kWord) + "settings+xml");
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+      part("/word/footer" + n(long(i) + 1) + ".xml",
+           std::string(kWord) + "footer+xml");
     }
     part("/docProps/core.xml",
          "application/vnd.openxmlformats-package.core-properties+xml");
-    return t + "</Types>\n";
+    x.close().newline();
+    return x.take();
   }
 
-  static std::string relationship(const std::string& id,
-                                  const std::string& type,
-                                  const std::string& target) {
-    return "<Relationship Id=\"" + id + "\" Type=\"" + type + "\" Target=\"" +
-           target + "\"/>";
+  static void relationship(XmlWriter& x, const std::string& id,
+                           const std::string& type, const std::string& target) {
+    x.empty("Relationship", {{"Id", id}, {"Type", type}, {"Target", target}});
   }
 
   static std::string packageRelationships() {
-    return std::string(kXml) +
-           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/"
-           "2006/relationships\">" +
-           relationship("rId1",
-                        "http://schemas.openxmlformats.org/officeDocument/"
-                        "2006/relationships/officeDocument",
-                        "word/document.xml") +
-           relationship("rId2",
-                        "http://schemas.openxmlformats.org/package/2006/"
-                        "relationships/metadata/core-properties",
-                        "docProps/core.xml") +
-           "</Relationships>\n";
+    XmlWriter x;
+    x.markup(kXml);
+    x.open("Relationships", {{"xmlns",
+                              "http://schemas.openxmlformats.org/"
+                              "package/2006/relationships"}});
+    relationship(x, "rId1", std::string(kR) + "/officeDocument",
+                 "word/document.xml");
+    relationship(x, "rId2",
+                 "http://schemas.openxmlformats.org/package/2006/"
+                 "relationships/metadata/core-properties",
+                 "docProps/core.xml");
+    x.close().newline();
+    return x.take();
   }
 
-  std::string documentRelationships() const {
-    const std::string base =
-        "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-    std::string r =
-        std::string(kXml) +
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/"
-        "package/2006/relationships\">" +
-        relationship("rIdStyles", base + "styles", "styles.xml") +
-        relationship("rIdNumbering", base + "numbering", "numbering.xml") +
-        relationship("rIdSettings", base + "settings", "settings.xml");
-    for (std::size_t i = 0; i < sections_.size(); ++i) {
-      r += relationship(footerId(i), base + "footer",
-                        "footer" + n(long(i) + 1) + ".xml");
+  std::string documentRelationships(int pictures) const {
+    const std::string base = std::string(kR) + "/";
+    XmlWriter x;
+    x.markup(kXml);
+    x.open("Relationships", {{"xmlns",
+                              "http://schemas.openxmlformats.org/"
+                              "package/2006/relationships"}});
+    relationship(x, "rIdStyles", base + "styles", "styles.xml");
+    relationship(x, "rIdNumbering", base + "numbering", "numbering.xml");
+    relationship(x, "rIdSettings", base + "settings", "settings.xml");
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+      relationship(x, footerId(i), base + "footer",
+                   "footer" + n(long(i) + 1) + ".xml");
     }
-    for (std::size_t i = 0; i < pictures_.size(); ++i) {
-      const std::string name = "media/graph" + n(long(i) + 1);
-      r += relationship(pngId(i), base + "image", name + ".png");
-      r += relationship(svgId(i), base + "image", name + ".svg");
+    for (int i = 1; i <= pictures; ++i) {
+      const std::string name = "media/graph" + n(i);
+      relationship(x, pngId(i), base + "image", name + ".png");
+      relationship(x, svgId(i), base + "image", name + ".svg");
     }
-    return r + "</Relationships>\n";
+    x.close().newline();
+    return x.take();
   }
 
   std::string coreProperties() const {
-    return std::string(kXml) +
-           "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/"
-           "package/2006/metadata/core-properties\" xmlns:dc=\"http://purl."
-           "org/dc/elements/1.1/\"><dc:title>" +
-           title_ +
-           "</dc:title><dc:creator>tangent-sheet</dc:creator>"
-           "<dc:language>de-DE</dc:language></cp:coreProperties>\n";
-  }
-
-  // A paragraph style of the sheet: its id, the name the teacher sees,
-  // what follows it and its properties.
-  static std::string paragraphStyle(const std::string& id,
-                                    const std::string& name,
-                                    const std::string& paragraph,
-                                    const std::string& text,
-                                    const std::string& extra = "") {
-    return "<w:style w:type=\"paragraph\" w:customStyle=\"1\" w:styleId=\"" +
-           id + "\"><w:name w:val=\"" + name +
-           "\"/><w:basedOn w:val=\"Standard\"/>" + extra +
-           "<w:qFormat/><w:pPr>" + paragraph + "</w:pPr><w:rPr>" + text +
-           "</w:rPr></w:style>";
-  }
-
-  static std::string spacing(double beforeMm, double afterMm) {
-    return "<w:spacing w:before=\"" + n(twips(beforeMm)) + "\" w:after=\"" +
-           n(twips(afterMm)) + "\"/>";
+    XmlWriter x;
+    x.markup(kXml);
+    x.open("cp:coreProperties",
+           {{"xmlns:cp",
+             "http://schemas.openxmlformats.org/package/2006/"
+             "metadata/core-properties"},
+            {"xmlns:dc", "http://purl.org/dc/elements/1.1/"}});
+    x.element("dc:title", info_.title);
+    x.element("dc:creator", "tangent-sheet");
+    x.element("dc:language", "de-DE");
+    x.close().newline();
+    return x.take();
   }
 
   std::string styles() const {
-    const std::string bold = "<w:b/><w:bCs/>";
-    auto size = [](int halfPoints) {
-      return "<w:sz w:val=\"" + n(halfPoints) + "\"/><w:szCs w:val=\"" +
-             n(halfPoints) + "\"/>";
-    };
-    const std::string keep = "<w:keepNext/>";
-    const long width = twips(kTextWidthMm);
-    std::string s =
-        std::string(kXml) + "<w:styles " + kW +
-        "><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Times New "
+    XmlWriter x;
+    x.markup(kXml).markup(std::string("<w:styles xmlns:w=\"") + kW + "\">");
+    x.markup(
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Times New "
         "Roman\" w:hAnsi=\"Times New Roman\" w:eastAsia=\"Times New Roman\" "
-        "w:cs=\"Times New Roman\"/>" +
-        size(22) +
+        "w:cs=\"Times New Roman\"/><w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/>"
         "<w:lang w:val=\"de-DE\" w:eastAsia=\"de-DE\" w:bidi=\"ar-SA\"/>"
         "</w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:spacing "
-        "w:after=\"0\" w:line=\"276\" w:lineRule=\"auto\"/></w:pPr>"
-        "</w:pPrDefault></w:docDefaults>"
-        "<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Standard\">"
-        "<w:name w:val=\"Normal\"/><w:qFormat/></w:style>"
+        "w:after=\"0\"/></w:pPr></w:pPrDefault></w:docDefaults>");
+    for (const office::ParagraphStyle& s : styles_) {
+      const bool standard = &s == &styles_.front();
+      if (standard) {
+        // Word's own style of every paragraph, which it shows in its
+        // language's name.
+        x.open(
+            "w:style",
+            {{"w:type", "paragraph"}, {"w:default", "1"}, {"w:styleId", s.id}});
+        x.empty("w:name", {{"w:val", "Normal"}});
+      } else {
+        x.open("w:style", {{"w:type", "paragraph"},
+                           {"w:customStyle", "1"},
+                           {"w:styleId", s.id}});
+        x.empty("w:name", {{"w:val", s.shown}});
+        x.empty("w:basedOn", {{"w:val", styles_.front().id}});
+      }
+      x.empty("w:qFormat");
+      x.markup("<w:pPr>" + paragraphProperties(s.look, "", 0) + "</w:pPr>");
+      x.markup("<w:rPr>" + runProperties(s.look) + "</w:rPr>");
+      x.close();
+    }
+    x.markup(
         "<w:style w:type=\"character\" w:default=\"1\" "
         "w:styleId=\"Absatzstandardschriftart\"><w:name w:val=\"Default "
         "Paragraph Font\"/><w:uiPriority w:val=\"1\"/><w:semiHidden/>"
-        "</w:style>";
-    s += paragraphStyle("Blatttitel", "Blatttitel",
-                        keep + spacing(0, 2) + "<w:outlineLvl w:val=\"0\"/>",
-                        bold + size(32));
-    s += paragraphStyle("Gruppe", "Gruppe", spacing(0, 1), bold + size(24));
-    s += paragraphStyle("Code", "Code", spacing(0, 2),
-                        "<w:color w:val=\"333333\"/>" + size(20));
-    s +=
-        paragraphStyle("Namenszeile", "Namenszeile",
-                       "<w:tabs><w:tab w:val=\"left\" w:leader=\"underscore\" "
-                       "w:pos=\"" +
-                           n(long(width * 0.52)) +
-                           "\"/><w:tab w:val=\"left\" w:leader=\"underscore\" "
-                           "w:pos=\"" +
-                           n(long(width * 0.74)) +
-                           "\"/><w:tab w:val=\"right\" w:leader=\"underscore\" "
-                           "w:pos=\"" +
-                           n(width) + "\"/></w:tabs>" + spacing(5, 3),
-                       "");
-    s += paragraphStyle("Punkte", "Punkte",
-                        spacing(0, 4) + "<w:jc w:val=\"right\"/>", "");
-    s += paragraphStyle("Anweisung", "Anweisung", spacing(0, 2), "");
-    s +=
-        paragraphStyle("Aufgabe", "Aufgabe",
-                       "<w:keepLines/><w:tabs><w:tab w:val=\"right\" w:pos=\"" +
-                           n(width) + "\"/></w:tabs>" + spacing(0, 2.5) +
-                           "<w:ind w:left=\"" + n(twips(kListIndentMm)) +
-                           "\" w:hanging=\"" + n(twips(kListIndentMm)) + "\"/>",
-                       "");
-    s += paragraphStyle("Loesung", "Lösung", keep + spacing(1, 0), "");
-    s += paragraphStyle("Rechenweg", "Rechenweg", keep + "<w:keepLines/>",
-                        size(20));
-    const std::string space = n(twips(spaceMm_ > 0 ? spaceMm_ : 20));
-    s += paragraphStyle(
-        "Platz", "Platz für die Rechnung",
-        "<w:spacing w:before=\"" + space +
-            "\" w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>",
-        size(4));
-    s += paragraphStyle("Loesungen", "Lösungen",
-                        keep + spacing(0, 3) + "<w:outlineLvl w:val=\"1\"/>",
-                        bold + size(28));
-    s += paragraphStyle("SchluesselNummer", "Schlüssel Nummer",
-                        keep + spacing(1, 0), bold + size(20));
-    s += paragraphStyle("SchluesselText", "Schlüssel Text",
-                        keep +
-                            "<w:keepLines/><w:spacing w:after=\"0\" "
-                            "w:line=\"252\" w:lineRule=\"auto\"/>",
-                        size(16));
-    s += paragraphStyle("Grafik", "Grafik", spacing(1, 3), "");
-    s += paragraphStyle("Fusszeile", "Fußzeile", "", size(18));
-    s += "<w:style w:type=\"character\" w:customStyle=\"1\" "
-         "w:styleId=\"Formel\"><w:name w:val=\"Formel\"/><w:qFormat/>"
-         "<w:rPr><w:noProof/></w:rPr></w:style>"
-         "<w:style w:type=\"character\" w:customStyle=\"1\" "
-         "w:styleId=\"Fett\"><w:name w:val=\"Fett\"/><w:rPr>" +
-         bold + "</w:rPr></w:style>";
-    return s + "</w:styles>\n";
+        "</w:style>");
+    for (const office::CharacterStyle* c :
+         {&office::kFormula, &office::kBold}) {
+      x.open("w:style", {{"w:type", "character"},
+                         {"w:customStyle", "1"},
+                         {"w:styleId", c->id}});
+      x.empty("w:name", {{"w:val", c->shown}});
+      x.empty("w:qFormat");
+      x.markup(std::string("<w:rPr>") + (c->bold ? "<w:b/><w:bCs/>" : "") +
+               (c->formula ? "<w:noProof/>" : "") + "</w:rPr>");
+      x.close();
+    }
+    x.markup("</w:styles>\n");
+    return x.take();
   }
 
   std::string numbering() const {
     // The tasks' numbers: "1." hanging left of the text.
+    const std::string indent = twips(office::kListIndentMm);
     std::string s =
-        std::string(kXml) + "<w:numbering " + kW +
-        "><w:abstractNum w:abstractNumId=\"0\"><w:multiLevelType "
+        std::string(kXml) + "<w:numbering xmlns:w=\"" + kW +
+        "\"><w:abstractNum w:abstractNumId=\"0\"><w:multiLevelType "
         "w:val=\"singleLevel\"/><w:name w:val=\"Aufgabenliste\"/><w:lvl "
         "w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"decimal\"/>"
         "<w:lvlText w:val=\"%1.\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:tabs>"
         "<w:tab w:val=\"num\" w:pos=\"" +
-        n(twips(kListIndentMm)) + "\"/></w:tabs><w:ind w:left=\"" +
-        n(twips(kListIndentMm)) + "\" w:hanging=\"" + n(twips(kListIndentMm)) +
-        "\"/></w:pPr></w:lvl></w:abstractNum>";
+        indent + "\"/></w:tabs><w:ind w:left=\"" + indent + "\" w:hanging=\"" +
+        indent + "\"/></w:pPr></w:lvl></w:abstractNum>";
     for (std::size_t i = 0; i < lists_.size(); ++i) {
       s += "<w:num w:numId=\"" + n(long(i) + 1) +
            "\"><w:abstractNumId w:val=\"0\"/><w:lvlOverride w:ilvl=\"0\">"
@@ -512,32 +464,45 @@ class DocxWriter : public PageWriter {
   }
 
   static std::string settings() {
-    return std::string(kXml) + "<w:settings " + kW +
-           "><w:defaultTabStop w:val=\"709\"/><w:autoHyphenation/>"
+    return std::string(kXml) + "<w:settings xmlns:w=\"" + kW +
+           "\"><w:defaultTabStop w:val=\"709\"/><w:autoHyphenation/>"
            "<w:characterSpacingControl w:val=\"doNotCompress\"/><w:compat>"
            "<w:compatSetting w:name=\"compatibilityMode\" "
            "w:uri=\"http://schemas.microsoft.com/office/word\" w:val=\"15\"/>"
            "</w:compat><w:themeFontLang w:val=\"de-DE\"/></w:settings>\n";
   }
 
-  std::string title_, code_;
-  KeyMode key_ = KeyMode::Separate;
-  int spaceMm_ = 0;
-  std::string body_;
-  std::size_t lastProperties_ = 0;
-  std::vector<Section> sections_;
-  std::vector<std::size_t> sectionEnds_;
+  const office::ParagraphStyle& paragraphStyle(office::Style s) const {
+    return office::paragraphStyle(styles_, s);
+  }
+
+  struct Pending {
+    std::string properties, content;
+    bool waiting = false;
+  };
+
+  office::DocumentInfo info_;
+  std::vector<office::ParagraphStyle> styles_;
+  std::vector<PartPage> parts_;
+  std::size_t ended_ = 0;   // the part just ended, from 1, until the next
   std::vector<int> lists_;  // the first number of each list
-  int list_ = 0;            // the current list's numbering, from 1
-  std::vector<Picture> pictures_;
+  bool inItem_ = false, itemFirst_ = false;
+  Pending pending_;
+  std::string body_;
 };
 
 }  // namespace
 
+void writeDocx(const Sheet& sheet, io::ByteSink& out) {
+  DocxDialect dialect;
+  office::writeOffice(sheet, dialect, out);
+}
+
 std::string renderDocx(const Sheet& sheet) {
-  DocxWriter writer;
-  writePages(sheet, writer);
-  return writer.file();
+  std::string out;
+  io::StringSink sink(out);
+  writeDocx(sheet, sink);
+  return out;
 }
 
 }  // namespace tangent::sheet

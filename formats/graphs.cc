@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "formats/xml.h"
 #include "sheet/graph.h"
 #include "sheet/kind.h"
 #include "sheet/notation.h"
@@ -55,7 +56,7 @@ std::string svgLabel(const GraphLabel& l, const char* cls) {
   return out + "<text class=\"" + cls + "\" x=\"" + px(cx) + "\" y=\"" +
          px(cy + kBaselineBelowMiddleEm * kLabelEm) +
          "\" text-anchor=\"middle\" style=\"font-size:" + px(kLabelEm) +
-         "px\">" + l.text + "</text>\n";
+         "px\">" + escapeXml(l.text) + "</text>\n";
 }
 
 std::string svgLine(const GraphLine& l, const char* cls,
@@ -77,7 +78,8 @@ std::string svgGraph(const Task& s, int id) {
   std::string out = "<svg class=\"graph\" id=\"g" + std::to_string(id) +
                     "\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
                     px(frame.width()) + " " + px(frame.height()) +
-                    "\" role=\"img\">\n<title>" + title + "</title>\n";
+                    "\" role=\"img\">\n<title>" + escapeXml(title) +
+                    "</title>\n";
   // Ticks and their numbers outside the plot area, in a font that the
   // page's style cannot shrink: the frame sized it to print at 8 pt.
   const std::string tickFont =

@@ -8,6 +8,7 @@
 #include "formats/formats.h"
 #include "formats/graphs.h"
 #include "formats/page.h"
+#include "formats/xml.h"
 #include "io/utf8.h"
 #include "sheet/wording.h"
 
@@ -235,31 +236,7 @@ class HtmlWriter : public PageWriter {
 }  // namespace
 
 std::string escapeHtml(const std::string& raw) {
-  const std::string text = io::printableText(raw);
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const char32_t c = io::nextCodePoint(text, i);
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += io::utf8(c);
-    }
-  }
-  return out;
+  return escapeXml(io::printableText(raw));
 }
 
 std::string renderHtml(const Sheet& sheet) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "formats/formats.h"
+#include "formats/xml.h"
 #include "io/utf8.h"
 #include "sheet/kind.h"
 #include "sheet/notation.h"
@@ -48,18 +49,9 @@ std::string numerical(const Rational& v, int weight) {
   return "{" + w + ":NUMERICAL:=" + buffer + ":0.005}";
 }
 
-// Text in a CDATA section; a "]]>" in it is split across two sections.
-std::string cdata(const std::string& text) {
-  std::string out = "<text><![CDATA[";
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text.compare(i, 3, "]]>") == 0) {
-      out += "]]]]><![CDATA[>";
-      i += 2;
-    } else {
-      out += text[i];
-    }
-  }
-  return out + "]]></text>";
+// Text in CDATA sections, which Moodle reads as it stands.
+std::string cdataText(const std::string& text) {
+  return "<text>" + cdata(text) + "</text>";
 }
 
 // A category's name in Moodle's path, as Moodle's own export writes it:
@@ -172,7 +164,7 @@ std::string renderMoodle(const Sheet& sheet) {
   for (std::size_t i = 0; i < tasks; ++i) {
     const std::string position = std::to_string(i + 1);
     out += "<question type=\"category\">\n<category>" +
-           cdata("$course$/" + path + "/Aufgabe " + position) +
+           cdataText("$course$/" + path + "/Aufgabe " + position) +
            "</category>\n</question>\n";
     for (std::size_t v = 0; v < sheet.versions.size(); ++v) {
       const Task& t = sheet.versions[v][i];
@@ -184,18 +176,18 @@ std::string renderMoodle(const Sheet& sheet) {
         feedback += "<p>" + step + "</p>\n";
       }
       out += "<question type=\"cloze\">\n<name>" +
-             cdata("Aufgabe " + position + " – Gruppe " + group + " – Code " +
-                   sheet.code) +
+             cdataText("Aufgabe " + position + " – Gruppe " + group +
+                       " – Code " + sheet.code) +
              "</name>\n<questiontext format=\"html\">" +
-             cdata(questionText(t, layout)) +
+             cdataText(questionText(t, layout)) +
              "</questiontext>\n<generalfeedback format=\"html\">" +
-             cdata(feedback) + "</generalfeedback>\n<defaultgrade>" +
+             cdataText(feedback) + "</generalfeedback>\n<defaultgrade>" +
              std::to_string(layout.total) + "</defaultgrade>\n<penalty>" +
              kPenalty + "</penalty>\n<hidden>0</hidden>\n<idnumber>" +
              sheet.code + "-" + group + "-" + position + "</idnumber>\n";
       for (const char* hint : kHints) {
         out += "<hint format=\"html\">" +
-               cdata(std::string("<p>") + hint + "</p>") + "</hint>\n";
+               cdataText(std::string("<p>") + hint + "</p>") + "</hint>\n";
       }
       out += "</question>\n";
     }

@@ -1,474 +1,380 @@
 // The sheet as an OpenDocument text (.odt) for LibreOffice and Word: the
-// layout of the printed page in named styles that a teacher changes in one
-// place (headings, tasks, their list, the key), every group and every
-// group's key from a new page whose numbers start at 1, and the key's
-// graphs as SVG pictures with a PNG beside them for readers without SVG.
-#include <cstdio>
+// office writer's document (formats/office.h) in ODF's words. A part
+// starts with a paragraph whose automatic style names the part's master
+// page, which holds its footer and restarts the page numbers; a list is a
+// text:list; the key's columns are a section; a graph is its SVG alone,
+// which LibreOffice draws.
+#include <map>
 #include <string>
 #include <vector>
 
 #include "formats/formats.h"
 #include "formats/office.h"
-#include "formats/page.h"
-#include "io/utf8.h"
-#include "io/zip.h"
-#include "sheet/kind.h"
-#include "sheet/wording.h"
+#include "formats/xml.h"
 
 namespace tangent::sheet {
 namespace {
 
-using office::escapeXml;
+using office::Inline;
+using office::Look;
+using office::PartPage;
+using office::TabStop;
 
-constexpr const char* kNamespaces =
-    " xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\""
-    " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\""
-    " xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\""
-    " xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\""
-    " xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:"
-    "xsl-fo-compatible:1.0\""
-    " xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:"
-    "svg-compatible:1.0\""
-    " xmlns:xlink=\"http://www.w3.org/1999/xlink\""
-    " xmlns:dc=\"http://purl.org/dc/elements/1.1/\""
-    " xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\""
-    " office:version=\"1.2\"";
-
-constexpr const char* kXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-
-std::string mm(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.2fmm", v);
-  return buffer;
-}
-
-// The text width of a page of tasks and of the key's.
-constexpr double kTextWidthMm = office::kPageWidthMm - 2 * office::kMarginMm;
-constexpr double kKeyTextWidthMm =
-    office::kPageWidthMm - 2 * office::kKeyMarginMm;
-// The indent of the task list, from the number to its text.
-constexpr double kListIndentMm = 8;
-
-// A paragraph style of office:styles: its name, the name the teacher sees,
-// what it is based on and its properties.
-std::string paragraphStyle(const std::string& name, const std::string& shown,
-                           const std::string& parent,
-                           const std::string& paragraph,
-                           const std::string& text,
-                           const std::string& extra = "") {
-  return "<style:style style:name=\"" + name + "\" style:display-name=\"" +
-         shown + "\" style:family=\"paragraph\"" +
-         (parent.empty() ? "" : " style:parent-style-name=\"" + parent + "\"") +
-         extra + ">" +
-         (paragraph.empty()
-              ? ""
-              : "<style:paragraph-properties " + paragraph + "/>") +
-         (text.empty() ? "" : "<style:text-properties " + text + "/>") +
-         "</style:style>\n";
-}
-
-std::string rightTab(double positionMm) {
-  return "<style:tab-stops><style:tab-stop style:position=\"" + mm(positionMm) +
-         "\" style:type=\"right\"/></style:tab-stops>";
-}
-
-// One part of the sheet as it is printed: a group's tasks or its key.
-struct PartPage {
-  std::string name;    // the master page's: "Aufgaben_A"
-  std::string shown;   // "Aufgaben A"
-  std::string footer;  // "Gruppe A", "Lösungen – Gruppe A"
-  bool key = false;
+constexpr const char* kNamespaces[][2] = {
+    {"xmlns:office", "urn:oasis:names:tc:opendocument:xmlns:office:1.0"},
+    {"xmlns:style", "urn:oasis:names:tc:opendocument:xmlns:style:1.0"},
+    {"xmlns:text", "urn:oasis:names:tc:opendocument:xmlns:text:1.0"},
+    {"xmlns:draw", "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"},
+    {"xmlns:fo", "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"},
+    {"xmlns:svg", "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"},
+    {"xmlns:xlink", "http://www.w3.org/1999/xlink"},
+    {"xmlns:dc", "http://purl.org/dc/elements/1.1/"},
+    {"xmlns:meta", "urn:oasis:names:tc:opendocument:xmlns:meta:1.0"},
+    {"office:version", "1.2"},
 };
 
-class OdtWriter : public PageWriter {
- public:
-  const MathStyle& style() const override { return office::kStyle; }
-  const MathStyle& workingStyle() const override {
-    return office::kWorkingStyle;
+constexpr const char* kXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+constexpr const char* kMediaType = "application/vnd.oasis.opendocument.text";
+
+std::string mm(double v) { return office::fixed(v, 2) + "mm"; }
+
+// The root element of a part, with every namespace.
+void openRoot(XmlWriter& x, const char* tag) {
+  x.markup(kXml).markup("<").markup(tag);
+  for (const auto& [name, value] : kNamespaces) {
+    x.markup(" ").markup(name).markup("=\"").markup(value).markup("\"");
   }
+  x.markup(">\n");
+}
 
-  void beginDocument(const Sheet& sheet) override {
-    title_ = escapeXml(io::printableText(sheet.title));
-    code_ = sheet.code;
-    key_ = sheet.key;
-    spaceMm_ = sheet.page.spaceMm;
+// A look's properties as ODF writes them. Tab stops stand from the
+// paragraph's indent, which for a list item is the list's.
+void properties(XmlWriter& x, const Look& l) {
+  XmlWriter p;
+  if (l.beforeMm) p.markup(" fo:margin-top=\"" + mm(*l.beforeMm) + "\"");
+  if (l.afterMm) p.markup(" fo:margin-bottom=\"" + mm(*l.afterMm) + "\"");
+  if (l.lineHeightPercent) {
+    p.markup(" fo:line-height=\"" + std::to_string(*l.lineHeightPercent) +
+             "%\"");
   }
-
-  void endDocument() override {}
-
-  void beginTasks(const Part& part) override {
-    beginPart(part, "Aufgaben", part.group);
-    heading("Blatttitel", 1, title_);
-    if (!part.group.empty()) paragraph("Gruppe", part.group);
-    paragraph("Code", "Code: " + code_);
+  if (l.alignEnd) p.markup(" fo:text-align=\"end\"");
+  if (l.keepWithNext) {
+    p.markup(std::string(" fo:keep-with-next=\"") +
+             (*l.keepWithNext ? "always" : "auto") + "\"");
   }
-
-  void nameLine() override {
-    body_ += "<text:p text:style-name=\"Namenszeile\">" +
-             std::string(kNameLabel) + ": <text:tab/> " + kClassLabel +
-             ": <text:tab/> " + kDateLabel + ": <text:tab/></text:p>\n";
+  if (l.keepTogether) {
+    p.markup(std::string(" fo:keep-together=\"") +
+             (*l.keepTogether ? "always" : "auto") + "\"");
   }
-
-  void totalMarks(int marks) override {
-    paragraph("Punkte", "Punkte: ____ von " + std::to_string(marks));
-  }
-
-  void beginList(const std::string& instruction) override {
-    if (!instruction.empty()) {
-      body_ += "<text:p text:style-name=\"Anweisung\">" + runs(instruction) +
-               "</text:p>\n";
-    }
-    firstItem_ = true;
-  }
-
-  void task(const TaskEntry& e) override {
-    // With its answer under it, a task keeps with it on one page.
-    std::string item =
-        "<text:p text:style-name=\"" +
-        std::string(e.withAnswer ? "Aufgabe_Loesung" : "Aufgabe") + "\">" +
-        runs(e.text);
-    if (e.marks > 0) item += "<text:tab/>(" + marksText(e.marks) + ")";
-    item += "</text:p>\n";
-    if (e.withAnswer) {
-      item +=
-          "<text:p text:style-name=\"Loesung\"><text:span "
-          "text:style-name=\"Fett\">Lösung:</text:span> " +
-          runs(e.answer) + "</text:p>\n";
-      item += "<text:p text:style-name=\"Rechenweg\">" + steps(e.working) +
-              "</text:p>\n";
-      if (e.graph) item += graph(*e.task, office::kInlineGraphWidthMm);
-    }
-    if (e.spaceMm > 0) item += "<text:p text:style-name=\"Platz\"/>\n";
-    if (e.number == 0) {
-      body_ += item;
-      return;
-    }
-    // A list of its own for each kind, numbered on from the one before.
-    if (firstItem_) {
-      body_ +=
-          "<text:list text:style-name=\"Aufgabenliste\">\n"
-          "<text:list-item text:start-value=\"" +
-          std::to_string(e.number) + "\">";
-      inList_ = true;
+  if (!p.str().empty() || !l.tabs.empty()) {
+    x.markup("<style:paragraph-properties" + p.str());
+    if (l.tabs.empty()) {
+      x.markup("/>");
     } else {
-      body_ += "<text:list-item>";
+      x.markup("><style:tab-stops>");
+      for (const TabStop& t : l.tabs) {
+        x.markup("<style:tab-stop style:position=\"" + mm(t.mm - l.hangingMm) +
+                 "\"");
+        if (t.align == TabStop::Align::kCenter) {
+          x.markup(" style:type=\"center\"");
+        } else if (t.align == TabStop::Align::kRight) {
+          x.markup(" style:type=\"right\"");
+        }
+        if (t.rule) {
+          x.markup(" style:leader-style=\"solid\" style:leader-text=\"_\"");
+        }
+        x.markup("/>");
+      }
+      x.markup("</style:tab-stops></style:paragraph-properties>");
     }
-    firstItem_ = false;
-    body_ += item + "</text:list-item>\n";
   }
+  std::string t;
+  if (l.fontPt) t += " fo:font-size=\"" + office::fixed(*l.fontPt, 0) + "pt\"";
+  if (l.bold) t += " fo:font-weight=\"bold\"";
+  if (l.colour) t += std::string(" fo:color=\"#") + l.colour + "\"";
+  if (!t.empty()) x.markup("<style:text-properties" + t + "/>");
+}
 
-  void endList() override {
-    if (inList_) body_ += "</text:list>\n";
-    inList_ = false;
-  }
+// The automatic styles of one part of the package, made where a paragraph
+// needs more than its style: each look once, named in the order of first
+// use.
+class AutomaticStyles {
+ public:
+  explicit AutomaticStyles(std::string prefix) : prefix_(std::move(prefix)) {}
 
-  void endTasks(const Part&) override {}
-
-  void beginKey(const Part& part) override {
-    beginPart(part, "Loesungen",
-              "Lösungen" + (part.group.empty() ? "" : " – " + part.group));
-    // The key alone opens with the sheet's heading.
-    if (key_ == KeyMode::Only && part.firstKey) {
-      heading("Blatttitel", 1, title_);
-      paragraph("Code", "Code: " + code_);
+  // The name of the style based on `parent` with `own` and, where given,
+  // the master page whose first page it opens, numbered 1.
+  std::string of(const std::string& parent, const Look& own,
+                 const std::string& masterPage) {
+    XmlWriter body;
+    properties(body, own);
+    std::string key = parent + "\n" + masterPage + "\n" + body.str();
+    const auto found = names_.find(key);
+    if (found != names_.end()) return found->second;
+    const std::string name = prefix_ + std::to_string(names_.size() + 1);
+    names_.emplace(std::move(key), name);
+    XmlWriter x;
+    x.markup("<style:style style:name=\"" + name +
+             "\" style:family=\"paragraph\" style:parent-style-name=\"");
+    x.text(parent);
+    x.markup("\"");
+    if (!masterPage.empty()) {
+      x.markup(" style:master-page-name=\"");
+      x.text(masterPage);
+      x.markup("\"");
     }
-    heading("Loesungen", 2,
-            "Lösungen" + (part.group.empty() ? "" : " – " + part.group));
-    // Two columns, filled in task order, as in the printed key.
-    body_ += "<text:section text:style-name=\"Spalten\" text:name=\"" +
-             pages_.back().name + "\">\n";
-  }
-
-  void keyEntry(const KeyEntry& e) override {
-    paragraph("Schluessel_20_Nummer", "Aufgabe " + std::to_string(e.number));
-    // Without a graph, the working ends the entry and lets the next one go
-    // to another column.
-    body_ += "<text:p text:style-name=\"" +
-             std::string(e.graph ? "Schluessel_20_Text" : "Schluessel_Ende") +
-             "\">" + steps(e.working) + "</text:p>\n";
-    if (e.graph) body_ += graph(*e.task, office::kKeyGraphWidthMm);
-  }
-
-  void endKey(const Part&) override { body_ += "</text:section>\n"; }
-
-  std::string file() const {
-    std::vector<io::ZipEntry> entries = {
-        // First and stored, so that a reader knows the file by its bytes.
-        {"mimetype", "application/vnd.oasis.opendocument.text"},
-        {"META-INF/manifest.xml", manifest()},
-        {"content.xml", content()},
-        {"styles.xml", styles()},
-        {"meta.xml", meta()},
-    };
-    for (const Picture& p : pictures_) {
-      entries.push_back({p.name + ".svg", p.svg});
-      entries.push_back({p.name + ".png", p.png});
+    x.markup(">");
+    std::string props = body.str();
+    if (!masterPage.empty()) {
+      // The part's pages count from 1.
+      const std::string open = "<style:paragraph-properties";
+      if (props.rfind(open, 0) == 0) {
+        props.insert(open.size(), " style:page-number=\"1\"");
+      } else {
+        props = open + " style:page-number=\"1\"/>" + props;
+      }
     }
-    return io::zipArchive(entries);
-  }
-
- private:
-  struct Picture {
-    std::string name;  // "Pictures/graph1"
-    std::string svg, png;
-  };
-
-  // A new part starts a page of its own master page, numbered from 1.
-  void beginPart(const Part& part, const std::string& kind,
-                 const std::string& footer) {
-    const std::string suffix =
-        part.group.empty() ? std::string()
-                           : "_" + part.group.substr(part.group.rfind(' ') + 1);
-    PartPage page{kind + suffix,
-                  kind + (suffix.empty() ? "" : " " + suffix.substr(1)), footer,
-                  part.key};
-    if (kind == "Loesungen") page.shown = "Lösungen" + page.shown.substr(9);
-    pages_.push_back(page);
-    startStyle_ = "Start_" + std::to_string(pages_.size());
-  }
-
-  // The part's first paragraph takes its master page.
-  std::string styleOfNext(const std::string& style) {
-    if (startStyle_.empty()) return style;
-    starts_.push_back({startStyle_, style, pages_.back().name});
-    std::string name = startStyle_;
-    startStyle_.clear();
+    x.markup(props).markup("</style:style>\n");
+    xml_ += x.take();
     return name;
   }
 
-  void heading(const std::string& style, int level, const std::string& text) {
-    body_ += "<text:h text:style-name=\"" + styleOfNext(style) +
-             "\" text:outline-level=\"" + std::to_string(level) + "\">" + text +
-             "</text:h>\n";
+  const std::string& xml() const { return xml_; }
+
+ private:
+  std::string prefix_;
+  std::map<std::string, std::string> names_;
+  std::string xml_;
+};
+
+class OdtDialect : public office::Dialect {
+ public:
+  bool pngBeside() const override { return false; }
+  std::string pictureName(int n) const override {
+    return "Pictures/graph" + std::to_string(n);
   }
 
-  void paragraph(const std::string& style, const std::string& text) {
-    body_ += "<text:p text:style-name=\"" + styleOfNext(style) + "\">" +
-             escapeXml(text) + "</text:p>\n";
+  void begin(const office::DocumentInfo& info, io::ZipWriter& zip) override {
+    info_ = info;
+    styles_ = office::paragraphStyles(info.spaceMm);
+    // First and stored, so that a reader knows the file by its bytes.
+    zip.add("mimetype", kMediaType);
   }
 
-  // A sentence with its formulas in runs of the character style Formel.
-  static std::string runs(const std::string& sentence) {
-    std::string out;
-    for (const office::Run& r : office::runsOf(sentence)) {
-      out += r.formula ? "<text:span text:style-name=\"Formel\">" +
-                             escapeXml(r.text) + "</text:span>"
-                       : escapeXml(r.text);
+  void beginPart(const PartPage& part) override {
+    parts_.push_back(part);
+    startsPart_ = true;
+  }
+  void endPart() override {}
+
+  void beginList(int start) override {
+    body_.markup("<text:list text:style-name=\"Aufgabenliste\">\n");
+    start_ = start;
+  }
+  void beginItem() override {
+    if (start_ > 0) {
+      body_.open("text:list-item",
+                 {{"text:start-value", std::to_string(start_)}});
+      start_ = 0;
+    } else {
+      body_.open("text:list-item");
     }
-    return out;
   }
+  void endItem() override { body_.close().newline(); }
+  void endList() override { body_.markup("</text:list>\n"); }
 
-  // The steps of the working, a line each, in one paragraph that is not
-  // split: LibreOffice lets a long chain of paragraphs kept together
-  // break after all.
-  static std::string steps(const std::vector<std::string>& working) {
-    std::string out;
-    for (const std::string& step : working) {
-      if (!out.empty()) out += "<text:line-break/>";
-      out += runs(step);
+  void beginColumns() override {
+    body_.open("text:section", {{"text:style-name", "Spalten"},
+                                {"text:name", parts_.back().name}});
+    body_.newline();
+  }
+  void endColumns() override { body_.close().newline(); }
+
+  void paragraph(const office::Paragraph& p) override {
+    std::string style = p.style->id;
+    if (startsPart_ || !p.own.empty()) {
+      style = content_.of(style, p.own,
+                          startsPart_ ? parts_.back().name : std::string());
+      startsPart_ = false;
     }
-    return out;
-  }
-
-  std::string graph(const Task& t, double widthMm) {
-    const std::string name =
-        "Pictures/graph" + std::to_string(pictures_.size() + 1);
-    pictures_.push_back({name, office::svgFile(t), office::pngFile(t)});
-    const std::string n = std::to_string(pictures_.size());
-    return "<text:p text:style-name=\"Grafik\"><draw:frame "
-           "draw:style-name=\"Bild\" draw:name=\"Graph " +
-           n + "\" text:anchor-type=\"as-char\" svg:width=\"" + mm(widthMm) +
-           "\" svg:height=\"" + mm(office::graphHeightMm(t, widthMm)) +
-           "\" draw:z-index=\"0\"><draw:image xlink:href=\"" + name +
-           ".svg\" xlink:type=\"simple\" xlink:show=\"embed\" "
-           "xlink:actuate=\"onLoad\"/><draw:image xlink:href=\"" +
-           name +
-           ".png\" xlink:type=\"simple\" xlink:show=\"embed\" "
-           "xlink:actuate=\"onLoad\"/><svg:title>" +
-           escapeXml(t.kind->graphTitle(t)) +
-           "</svg:title></draw:frame></text:p>\n";
-  }
-
-  std::string content() const {
-    std::string automatic;
-    for (const Start& s : starts_) {
-      automatic += "<style:style style:name=\"" + s.name +
-                   "\" style:family=\"paragraph\" style:parent-style-name=\"" +
-                   s.parent + "\" style:master-page-name=\"" + s.masterPage +
-                   "\"><style:paragraph-properties style:page-number=\"1\"/>"
-                   "</style:style>\n";
+    const int level = p.style->look.outline;
+    if (level > 0) {
+      body_.open("text:h", {{"text:style-name", style},
+                            {"text:outline-level", std::to_string(level)}});
+    } else {
+      body_.open("text:p", {{"text:style-name", style}});
     }
-    automatic +=
+    for (const Inline& i : p.content) inlineContent(i);
+    body_.close().newline();
+  }
+
+  void finish(io::ZipWriter& zip, int pictures) override {
+    addContent(zip);
+    zip.add("styles.xml", styles());
+    zip.add("meta.xml", meta());
+    zip.add("META-INF/manifest.xml", manifest(pictures));
+  }
+
+ private:
+  void inlineContent(const Inline& i) {
+    switch (i.kind) {
+      case Inline::Kind::kText:
+        body_.text(i.text);
+        break;
+      case Inline::Kind::kFormula:
+        body_.element("text:span", i.text,
+                      {{"text:style-name", office::kFormula.id}});
+        break;
+      case Inline::Kind::kBold:
+        body_.element("text:span", i.text,
+                      {{"text:style-name", office::kBold.id}});
+        break;
+      case Inline::Kind::kTab:
+        body_.empty("text:tab");
+        break;
+      case Inline::Kind::kBreak:
+        body_.empty("text:line-break");
+        break;
+      case Inline::Kind::kPicture:
+        body_.open("draw:frame",
+                   {{"draw:style-name", "Bild"},
+                    {"draw:name", "Graph " + std::to_string(i.picture)},
+                    {"text:anchor-type", "as-char"},
+                    {"svg:width", mm(i.widthMm)},
+                    {"svg:height", mm(i.heightMm)},
+                    {"draw:z-index", "0"}});
+        body_.empty("draw:image",
+                    {{"xlink:href", pictureName(i.picture) + ".svg"},
+                     {"xlink:type", "simple"},
+                     {"xlink:show", "embed"},
+                     {"xlink:actuate", "onLoad"}});
+        body_.element("svg:title", i.text);
+        body_.close();
+        break;
+    }
+  }
+
+  // The content around its body, which is large: it goes into the
+  // package as it stands.
+  void addContent(io::ZipWriter& zip) {
+    XmlWriter head;
+    openRoot(head, "office:document-content");
+    head.markup("<office:automatic-styles>\n").markup(content_.xml());
+    head.markup(
         "<style:style style:name=\"Spalten\" style:family=\"section\">"
         "<style:section-properties text:dont-balance-text-columns=\"false\">"
         "<style:columns fo:column-count=\"2\" fo:column-gap=\"8mm\"/>"
         "</style:section-properties></style:style>\n"
-        "<style:style style:name=\"Schluessel_Ende\" style:family=\"paragraph\""
-        " style:parent-style-name=\"Schluessel_20_Text\">"
-        "<style:paragraph-properties fo:keep-with-next=\"auto\" "
-        "fo:margin-bottom=\"3mm\"/></style:style>\n"
-        "<style:style style:name=\"Aufgabe_Loesung\" style:family=\"paragraph\""
-        " style:parent-style-name=\"Aufgabe\"><style:paragraph-properties "
-        "fo:keep-with-next=\"always\" "
-        "fo:margin-bottom=\"0mm\"/></style:style>\n"
         "<style:style style:name=\"Bild\" style:family=\"graphic\">"
         "<style:graphic-properties style:vertical-pos=\"top\" "
         "style:vertical-rel=\"baseline\" fo:border=\"none\" "
-        "fo:padding=\"0mm\"/></style:style>\n";
-    return std::string(kXml) + "<office:document-content" + kNamespaces +
-           ">\n<office:automatic-styles>\n" + automatic +
-           "</office:automatic-styles>\n<office:body>\n<office:text>\n" +
-           body_ +
-           "</office:text>\n</office:body>\n</office:document-content>\n";
+        "fo:padding=\"0mm\"/></style:style>\n");
+    head.markup("</office:automatic-styles>\n<office:body>\n<office:text>\n");
+    zip.add("content.xml",
+            {head.str(), body_.str(),
+             "</office:text>\n</office:body>\n</office:document-content>\n"});
   }
 
-  std::string styles() const {
-    const std::string font =
-        "style:font-name=\"Liberation Serif\" fo:language=\"de\" "
-        "fo:country=\"DE\"";
-    std::string s =
-        std::string(kXml) + "<office:document-styles" + kNamespaces +
-        ">\n<office:font-face-decls>"
-        "<style:font-face style:name=\"Liberation Serif\" "
-        "svg:font-family=\"'Liberation Serif'\" "
+  std::string styles() {
+    XmlWriter x;
+    openRoot(x, "office:document-styles");
+    x.markup(
+        "<office:font-face-decls><style:font-face style:name=\"Liberation "
+        "Serif\" svg:font-family=\"'Liberation Serif'\" "
         "style:font-family-generic=\"roman\" style:font-pitch=\"variable\"/>"
         "</office:font-face-decls>\n<office:styles>\n"
         "<style:default-style style:family=\"paragraph\">"
         "<style:paragraph-properties fo:hyphenation-ladder-count=\"no-limit\"/>"
-        "<style:text-properties " +
-        font +
-        " fo:font-size=\"11pt\" fo:hyphenate=\"true\" "
-        "fo:hyphenation-remain-char-count=\"3\" "
+        "<style:text-properties style:font-name=\"Liberation Serif\" "
+        "fo:language=\"de\" fo:country=\"DE\" fo:font-size=\"11pt\" "
+        "fo:hyphenate=\"true\" fo:hyphenation-remain-char-count=\"3\" "
         "fo:hyphenation-push-char-count=\"3\"/></style:default-style>\n"
         "<style:default-style style:family=\"graphic\">"
-        "<style:graphic-properties "
-        "fo:border=\"none\"/></style:default-style>\n";
-    s += paragraphStyle("Standard", "Standard", "",
-                        "fo:margin-top=\"0mm\" fo:margin-bottom=\"0mm\" "
-                        "fo:line-height=\"115%\"",
-                        "");
-    s += paragraphStyle(
-        "Blatttitel", "Blatttitel", "Standard",
-        "fo:margin-bottom=\"2mm\" fo:keep-with-next=\"always\"",
-        "fo:font-size=\"16pt\" fo:font-weight=\"bold\"",
-        " style:default-outline-level=\"1\" style:class=\"chapter\"");
-    s += paragraphStyle("Gruppe", "Gruppe", "Standard",
-                        "fo:margin-bottom=\"1mm\"",
-                        "fo:font-size=\"12pt\" fo:font-weight=\"bold\"");
-    s += paragraphStyle("Code", "Code", "Standard", "fo:margin-bottom=\"2mm\"",
-                        "fo:font-size=\"10pt\" fo:color=\"#333333\"");
-    // The name line: each label's line runs to a tab stop filled with a
-    // rule, so that it keeps to the width of the page.
-    s += "<style:style style:name=\"Namenszeile\" style:family=\"paragraph\" "
-         "style:parent-style-name=\"Standard\"><style:paragraph-properties "
-         "fo:margin-top=\"5mm\" fo:margin-bottom=\"3mm\" "
-         "fo:line-height=\"150%\"><style:tab-stops>"
-         "<style:tab-stop style:position=\"" +
-         mm(kTextWidthMm * 0.52) +
-         "\" style:leader-style=\"solid\" style:leader-text=\"_\"/>"
-         "<style:tab-stop style:position=\"" +
-         mm(kTextWidthMm * 0.74) +
-         "\" style:leader-style=\"solid\" style:leader-text=\"_\"/>"
-         "<style:tab-stop style:position=\"" +
-         mm(kTextWidthMm) +
-         "\" style:type=\"right\" style:leader-style=\"solid\" "
-         "style:leader-text=\"_\"/></style:tab-stops>"
-         "</style:paragraph-properties></style:style>\n";
-    s += paragraphStyle("Punkte", "Punkte", "Standard",
-                        "fo:text-align=\"end\" fo:margin-bottom=\"4mm\"", "");
-    s += paragraphStyle("Anweisung", "Anweisung", "Standard",
-                        "fo:margin-bottom=\"2mm\"", "");
-    // A task with its marks at the right end of its last line.
-    s += "<style:style style:name=\"Aufgabe\" style:family=\"paragraph\" "
-         "style:parent-style-name=\"Standard\"><style:paragraph-properties "
-         "fo:margin-bottom=\"2.5mm\" fo:keep-together=\"always\">" +
-         rightTab(kTextWidthMm - kListIndentMm) +
-         "</style:paragraph-properties></style:style>\n";
-    s += paragraphStyle("Loesung", "Lösung", "Standard",
-                        "fo:margin-top=\"1mm\" fo:keep-with-next=\"always\"",
-                        "");
-    s +=
-        paragraphStyle("Rechenweg", "Rechenweg", "Standard",
-                       "fo:keep-with-next=\"always\"", "fo:font-size=\"10pt\"");
-    const std::string space = std::to_string(spaceMm_ > 0 ? spaceMm_ : 20);
-    s += paragraphStyle("Platz", "Platz für die Rechnung", "Standard",
-                        "fo:margin-top=\"" + space +
-                            "mm\" fo:margin-bottom=\"0mm\" "
-                            "fo:line-height=\"100%\"",
-                        "fo:font-size=\"2pt\"");
-    s += paragraphStyle(
-        "Loesungen", "Lösungen", "Standard",
-        "fo:margin-bottom=\"3mm\" fo:keep-with-next=\"always\"",
-        "fo:font-size=\"14pt\" fo:font-weight=\"bold\"",
-        " style:default-outline-level=\"2\" style:class=\"chapter\"");
-    s += paragraphStyle("Schluessel_20_Nummer", "Schlüssel Nummer", "Standard",
-                        "fo:margin-top=\"1mm\" fo:keep-with-next=\"always\"",
-                        "fo:font-size=\"10pt\" fo:font-weight=\"bold\"");
-    s += paragraphStyle("Schluessel_20_Text", "Schlüssel Text", "Standard",
-                        "fo:keep-with-next=\"always\" "
-                        "fo:keep-together=\"always\" fo:line-height=\"110%\"",
-                        "fo:font-size=\"8pt\"");
-    s += paragraphStyle("Grafik", "Grafik", "Standard",
-                        "fo:margin-top=\"1mm\" fo:margin-bottom=\"3mm\"", "");
-    s +=
-        "<style:style style:name=\"Fusszeile\" style:display-name=\"Fußzeile\" "
-        "style:family=\"paragraph\" style:parent-style-name=\"Standard\" "
-        "style:class=\"extra\"><style:paragraph-properties><style:tab-stops>"
-        "<style:tab-stop style:position=\"" +
-        mm(kTextWidthMm / 2) +
-        "\" style:type=\"center\"/><style:tab-stop style:position=\"" +
-        mm(kTextWidthMm) +
-        "\" style:type=\"right\"/></style:tab-stops>"
-        "</style:paragraph-properties><style:text-properties "
-        "fo:font-size=\"9pt\"/></style:style>\n";
-    // The key's footer lies within its narrower margins.
-    s += "<style:style style:name=\"Fusszeile_20_Loesungen\" "
-         "style:display-name=\"Fußzeile Lösungen\" style:family=\"paragraph\" "
-         "style:parent-style-name=\"Fusszeile\" style:class=\"extra\">"
-         "<style:paragraph-properties><style:tab-stops>"
-         "<style:tab-stop style:position=\"" +
-         mm(kKeyTextWidthMm / 2) +
-         "\" style:type=\"center\"/><style:tab-stop style:position=\"" +
-         mm(kKeyTextWidthMm) +
-         "\" style:type=\"right\"/></style:tab-stops>"
-         "</style:paragraph-properties></style:style>\n";
-    s += "<style:style style:name=\"Formel\" style:family=\"text\">"
-         "<style:text-properties fo:hyphenate=\"false\"/></style:style>\n"
-         "<style:style style:name=\"Fett\" style:family=\"text\">"
-         "<style:text-properties fo:font-weight=\"bold\"/></style:style>\n";
+        "<style:graphic-properties fo:border=\"none\"/>"
+        "</style:default-style>\n");
+    for (const office::ParagraphStyle& s : styles_) {
+      x.markup("<style:style");
+      x.markup(" style:name=\"").text(s.id).markup("\"");
+      x.markup(" style:display-name=\"").text(s.shown).markup("\"");
+      x.markup(" style:family=\"paragraph\"");
+      const bool standard = &s == &styles_.front();
+      if (!standard) x.markup(" style:parent-style-name=\"Standard\"");
+      if (s.look.outline > 0) {
+        x.markup(" style:default-outline-level=\"" +
+                 std::to_string(s.look.outline) + "\" style:class=\"chapter\"");
+      }
+      if (std::string(s.id) == paragraphStyle(office::Style::kFooter).id) {
+        x.markup(" style:class=\"extra\"");
+      }
+      x.markup(">");
+      properties(x, s.look);
+      x.markup("</style:style>\n");
+    }
+    for (const office::CharacterStyle* c :
+         {&office::kFormula, &office::kBold}) {
+      x.markup("<style:style style:name=\"").text(c->id);
+      x.markup("\" style:display-name=\"").text(c->shown);
+      x.markup("\" style:family=\"text\"><style:text-properties");
+      if (c->bold) x.markup(" fo:font-weight=\"bold\"");
+      if (c->formula) x.markup(" fo:hyphenate=\"false\"");
+      x.markup("/></style:style>\n");
+    }
     // The tasks' numbers: "1." hanging left of the text.
-    s += "<text:list-style style:name=\"Aufgabenliste\">"
-         "<text:list-level-style-number text:level=\"1\" "
-         "style:num-suffix=\".\" style:num-format=\"1\">"
-         "<style:list-level-properties "
-         "text:list-level-position-and-space-mode=\"label-alignment\">"
-         "<style:list-level-label-alignment text:label-followed-by=\"listtab\""
-         " text:list-tab-stop-position=\"" +
-         mm(kListIndentMm) + "\" fo:text-indent=\"-" + mm(kListIndentMm) +
-         "\" fo:margin-left=\"" + mm(kListIndentMm) +
-         "\"/></style:list-level-properties>"
-         "</text:list-level-style-number></text:list-style>\n";
-    s += "</office:styles>\n<office:automatic-styles>\n";
-    s += pageLayout("Blatt", office::kMarginMm);
-    s += pageLayout("Schluessel", office::kKeyMarginMm);
-    s += "</office:automatic-styles>\n<office:master-styles>\n";
-    for (const PartPage& p : pages_) {
-      s += "<style:master-page style:name=\"" + p.name +
-           "\" style:display-name=\"" + p.shown +
-           "\" style:page-layout-name=\"" + (p.key ? "Schluessel" : "Blatt") +
-           "\"><style:footer><text:p text:style-name=\"" +
-           (p.key ? "Fusszeile_20_Loesungen" : "Fusszeile") +
-           "\">Code: " + code_ + "<text:tab/>" + escapeXml(p.footer) +
-           "<text:tab/>Seite <text:page-number text:select-page=\"current\">"
-           "1</text:page-number></text:p></style:footer>"
-           "</style:master-page>\n";
+    const std::string indent = mm(office::kListIndentMm);
+    x.markup(
+        "<text:list-style style:name=\"Aufgabenliste\">"
+        "<text:list-level-style-number text:level=\"1\" "
+        "style:num-suffix=\".\" style:num-format=\"1\">"
+        "<style:list-level-properties "
+        "text:list-level-position-and-space-mode=\"label-alignment\">"
+        "<style:list-level-label-alignment text:label-followed-by=\"listtab\""
+        " text:list-tab-stop-position=\"" +
+        indent + "\" fo:text-indent=\"-" + indent + "\" fo:margin-left=\"" +
+        indent +
+        "\"/></style:list-level-properties>"
+        "</text:list-level-style-number></text:list-style>\n");
+    x.markup("</office:styles>\n<office:automatic-styles>\n");
+    x.markup(pageLayout("Blatt", office::kMarginMm));
+    x.markup(pageLayout("Schluessel", office::kKeyMarginMm));
+    // The footers: the code, the part and the page number, each at a tab
+    // stop across the text's width.
+    AutomaticStyles footers("F");
+    std::vector<std::string> footerStyles;
+    for (const PartPage& p : parts_) {
+      const double width =
+          p.key ? office::kKeyTextWidthMm : office::kTextWidthMm;
+      const Look tabs = Look()
+                            .tab(width / 2, TabStop::Align::kCenter)
+                            .tab(width, TabStop::Align::kRight);
+      footerStyles.push_back(
+          footers.of(paragraphStyle(office::Style::kFooter).id, tabs, ""));
     }
-    if (pages_.empty()) {
-      s += "<style:master-page style:name=\"Standard\" "
-           "style:page-layout-name=\"Blatt\"/>\n";
+    x.markup(footers.xml());
+    x.markup("</office:automatic-styles>\n<office:master-styles>\n");
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+      const PartPage& p = parts_[i];
+      x.open("style:master-page",
+             {{"style:name", p.name},
+              {"style:display-name", p.shown},
+              {"style:page-layout-name", p.key ? "Schluessel" : "Blatt"}});
+      x.open("style:footer")
+          .open("text:p", {{"text:style-name", footerStyles[i]}});
+      x.text("Code: " + info_.code).empty("text:tab").text(p.footer);
+      x.empty("text:tab").text("Seite ");
+      x.element("text:page-number", "1", {{"text:select-page", "current"}});
+      x.close().close().close().newline();
     }
-    s += "</office:master-styles>\n</office:document-styles>\n";
-    return s;
+    if (parts_.empty()) {
+      x.markup(
+          "<style:master-page style:name=\"Standard\" "
+          "style:page-layout-name=\"Blatt\"/>\n");
+    }
+    x.markup("</office:master-styles>\n</office:document-styles>\n");
+    return x.take();
+  }
+
+  const office::ParagraphStyle& paragraphStyle(office::Style s) const {
+    return office::paragraphStyle(styles_, s);
   }
 
   static std::string pageLayout(const std::string& name, double marginMm) {
@@ -487,56 +393,66 @@ class OdtWriter : public PageWriter {
   }
 
   std::string meta() const {
-    return std::string(kXml) + "<office:document-meta" + kNamespaces +
-           "><office:meta><meta:generator>tangent-sheet</meta:generator>"
-           "<dc:title>" +
-           title_ +
-           "</dc:title><dc:language>de-DE</dc:language>"
-           "</office:meta></office:document-meta>\n";
+    XmlWriter x;
+    openRoot(x, "office:document-meta");
+    x.open("office:meta");
+    x.element("meta:generator", "tangent-sheet");
+    x.element("dc:title", info_.title);
+    x.element("dc:language", "de-DE");
+    x.close().markup("</office:document-meta>\n");
+    return x.take();
   }
 
-  std::string manifest() const {
-    std::string m =
-        std::string(kXml) +
-        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:"
-        "opendocument:xmlns:manifest:1.0\" manifest:version=\"1.2\">\n"
-        " <manifest:file-entry manifest:full-path=\"/\" "
-        "manifest:version=\"1.2\""
-        " manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>\n";
+  std::string manifest(int pictures) const {
+    XmlWriter x;
+    x.markup(kXml);
+    x.open("manifest:manifest",
+           {{"xmlns:manifest",
+             "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0"},
+            {"manifest:version", "1.2"}});
+    x.newline();
+    auto file = [&](const std::string& path, const char* type) {
+      x.markup(" ").empty(
+          "manifest:file-entry",
+          {{"manifest:full-path", path}, {"manifest:media-type", type}});
+      x.newline();
+    };
+    x.markup(" ").empty("manifest:file-entry",
+                        {{"manifest:full-path", "/"},
+                         {"manifest:version", "1.2"},
+                         {"manifest:media-type", kMediaType}});
+    x.newline();
     for (const char* part : {"content.xml", "styles.xml", "meta.xml"}) {
-      m += " <manifest:file-entry manifest:full-path=\"" + std::string(part) +
-           "\" manifest:media-type=\"text/xml\"/>\n";
+      file(part, "text/xml");
     }
-    for (const Picture& p : pictures_) {
-      m += " <manifest:file-entry manifest:full-path=\"" + p.name +
-           ".svg\" manifest:media-type=\"image/svg+xml\"/>\n"
-           " <manifest:file-entry manifest:full-path=\"" +
-           p.name + ".png\" manifest:media-type=\"image/png\"/>\n";
+    for (int n = 1; n <= pictures; ++n) {
+      file(pictureName(n) + ".svg", "image/svg+xml");
     }
-    return m + "</manifest:manifest>\n";
+    x.close().newline();
+    return x.take();
   }
 
-  struct Start {
-    std::string name, parent, masterPage;
-  };
-
-  std::string title_, code_;
-  KeyMode key_ = KeyMode::Separate;
-  int spaceMm_ = 0;
-  std::string body_;
-  bool firstItem_ = false, inList_ = false;
-  std::vector<PartPage> pages_;
-  std::string startStyle_;
-  std::vector<Start> starts_;
-  std::vector<Picture> pictures_;
+  office::DocumentInfo info_;
+  std::vector<office::ParagraphStyle> styles_;
+  std::vector<PartPage> parts_;
+  bool startsPart_ = false;
+  int start_ = 0;  // the number of the list's first item, until it opens
+  XmlWriter body_;
+  AutomaticStyles content_{"P"};
 };
 
 }  // namespace
 
+void writeOdt(const Sheet& sheet, io::ByteSink& out) {
+  OdtDialect dialect;
+  office::writeOffice(sheet, dialect, out);
+}
+
 std::string renderOdt(const Sheet& sheet) {
-  OdtWriter writer;
-  writePages(sheet, writer);
-  return writer.file();
+  std::string out;
+  io::StringSink sink(out);
+  writeOdt(sheet, sink);
+  return out;
 }
 
 }  // namespace tangent::sheet

@@ -14,12 +14,8 @@ namespace {
 
 constexpr std::size_t kWidth = 76;
 
-// Characters, not bytes: every byte but a UTF-8 continuation byte.
-std::size_t columns(std::string_view s) {
-  std::size_t n = 0;
-  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return n;
-}
+// Characters, not bytes.
+std::size_t columns(std::string_view s) { return io::codePointCount(s); }
 
 // Fills `text` into lines of at most kWidth columns, the first starting
 // with `first`, the others indented as far. Breaks only at spaces that do

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "formats/formats.h"
-#include "formats/office.h"
+#include "formats/xml.h"
 #include "io/utf8.h"
 #include "sheet/code.h"
 #include "sheet/request.h"
@@ -26,11 +26,9 @@ using namespace tangent::sheet;
 
 void expectUtf8(const std::string& text) {
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t start = i;
-    if (tangent::io::nextCodePoint(text, i) == 0xFFFD &&
-        text.compare(start, 3, "\xEF\xBF\xBD") != 0) {
-      fail("ill-formed UTF-8", text);
-    }
+    bool wellFormed;
+    tangent::io::nextCodePoint(text, i, &wellFormed);
+    if (!wellFormed) fail("ill-formed UTF-8", text);
   }
 }
 
@@ -208,7 +206,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     plain.graphs = plain.graphs && !format.binary;
     const std::string out = render(format, plain);
     if (format.binary) {
-      expectXmlText(tangent::sheet::office::escapeXml(sheet.title));
+      expectXmlText(tangent::sheet::escapeXml(sheet.title));
       if (out.rfind("PK\x03\x04", 0) != 0) fail("not a zip package", out);
       continue;
     }

@@ -1,6 +1,9 @@
 #include "io/deflate.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 namespace tangent::io {
@@ -12,8 +15,7 @@ class BitWriter {
  public:
   explicit BitWriter(std::string& out) : out_(out) {}
 
-  // `count` (at most 16) bits of `value`, lowest first: extra bits and
-  // the header.
+  // `count` (at most 32) bits of `value`, lowest first.
   void bits(std::uint32_t value, int count) {
     buffer_ |= std::uint64_t{value} << used_;
     used_ += count;
@@ -22,14 +24,6 @@ class BitWriter {
       buffer_ >>= 8;
       used_ -= 8;
     }
-  }
-  // A Huffman code of `length` bits, which goes highest bit first.
-  void code(std::uint32_t value, int length) {
-    std::uint32_t reversed = 0;
-    for (int i = 0; i < length; ++i) {
-      reversed = (reversed << 1) | ((value >> i) & 1);
-    }
-    bits(reversed, length);
   }
   void flush() {
     if (used_ > 0) out_ += static_cast<char>(buffer_ & 0xFF);
@@ -43,17 +37,32 @@ class BitWriter {
   int used_ = 0;
 };
 
+// A Huffman code goes highest bit first; BitWriter writes lowest first.
+std::uint32_t reversed(std::uint32_t value, int length) {
+  std::uint32_t r = 0;
+  for (int i = 0; i < length; ++i) r = (r << 1) | ((value >> i) & 1);
+  return r;
+}
+
+struct Code {
+  std::uint32_t bits;  // already reversed
+  int length;
+};
+
 // The fixed literal/length code of RFC 1951, 3.2.6.
-void literalCode(BitWriter& w, int symbol) {
-  if (symbol < 144) {
-    w.code(0x30 + symbol, 8);
-  } else if (symbol < 256) {
-    w.code(0x190 + symbol - 144, 9);
-  } else if (symbol < 280) {
-    w.code(symbol - 256, 7);
-  } else {
-    w.code(0xC0 + symbol - 280, 8);
-  }
+const std::array<Code, 288>& literalCodes() {
+  static const std::array<Code, 288> table = [] {
+    std::array<Code, 288> t{};
+    for (int s = 0; s < 288; ++s) {
+      const Code c = s < 144   ? Code{0x30u + s, 8}
+                     : s < 256 ? Code{0x190u + s - 144, 9}
+                     : s < 280 ? Code{static_cast<std::uint32_t>(s - 256), 7}
+                               : Code{0xC0u + s - 280, 8};
+      t[s] = {reversed(c.bits, c.length), c.length};
+    }
+    return t;
+  }();
+  return table;
 }
 
 constexpr int kLengthBase[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
@@ -69,29 +78,86 @@ constexpr int kDistanceExtra[30] = {0, 0, 0,  0,  1,  1,  2,  2,  3,  3,
                                     4, 4, 5,  5,  6,  6,  7,  7,  8,  8,
                                     9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
+constexpr int kWindow = 32768;
+constexpr int kMinMatch = 3, kMaxMatch = 258;
+
+// The length symbol of each match length, and the distance symbol of
+// each distance, looked up rather than searched.
+struct Symbols {
+  std::array<std::uint8_t, kMaxMatch + 1> length{};
+  std::array<std::uint8_t, kWindow + 1> distance{};
+};
+
+const Symbols& symbols() {
+  static const Symbols table = [] {
+    Symbols t;
+    for (int l = 0, s = 0; l <= kMaxMatch; ++l) {
+      while (s < 28 && kLengthBase[s + 1] <= l) ++s;
+      t.length[l] = static_cast<std::uint8_t>(s);
+    }
+    for (int d = 1, s = 0; d <= kWindow; ++d) {
+      while (s < 29 && kDistanceBase[s + 1] <= d) ++s;
+      t.distance[d] = static_cast<std::uint8_t>(s);
+    }
+    return t;
+  }();
+  return table;
+}
+
+void literal(BitWriter& w, int symbol) {
+  const Code& c = literalCodes()[symbol];
+  w.bits(c.bits, c.length);
+}
+
 void match(BitWriter& w, int length, int distance) {
-  int l = 28;
-  while (kLengthBase[l] > length) --l;
-  literalCode(w, 257 + l);
+  const Symbols& s = symbols();
+  const int l = s.length[length];
+  literal(w, 257 + l);
   w.bits(static_cast<std::uint32_t>(length - kLengthBase[l]), kLengthExtra[l]);
-  int d = 29;
-  while (kDistanceBase[d] > distance) --d;
-  w.code(static_cast<std::uint32_t>(d), 5);
+  const int d = s.distance[distance];
+  w.bits(reversed(static_cast<std::uint32_t>(d), 5), 5);
   w.bits(static_cast<std::uint32_t>(distance - kDistanceBase[d]),
          kDistanceExtra[d]);
 }
 
-constexpr int kWindow = 32768;
-constexpr int kMinMatch = 3, kMaxMatch = 258;
 constexpr int kHashBits = 15;
-// How many earlier places with the same three bytes are tried: enough
-// for the rows of a picture, few enough to stay fast on text.
-constexpr int kChain = 16;
+// How many earlier places with the same three bytes are tried where
+// neither the byte before nor the row above gives a long match: enough for
+// the glyphs of the tick numbers, few enough to stay fast.
+constexpr int kChain = 4;
+// A match this long is taken without looking further.
+constexpr int kGoodEnough = 64;
+// Of a long match only the first places go into the hash chains: the
+// rest are runs and copies of the row above, which the two fixed
+// candidates find again.
+constexpr int kInsertLimit = 8;
 
 std::uint32_t hash3(const unsigned char* p) {
   const std::uint32_t v = (std::uint32_t{p[0]} << 16) |
                           (std::uint32_t{p[1]} << 8) | std::uint32_t{p[2]};
   return (v * 2654435761u) >> (32 - kHashBits);
+}
+
+// The machines the command and the page run on; on others the word
+// compare below would find the wrong byte.
+static_assert(std::endian::native == std::endian::little);
+
+// How many bytes from `a` and `b` agree, up to `limit`; `a` lies before
+// `b`, and the two may overlap.
+int agreeing(const unsigned char* a, const unsigned char* b, int limit) {
+  int n = 0;
+  while (n + 8 <= limit) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a + n, 8);
+    std::memcpy(&y, b + n, 8);
+    if (x != y) {
+      // The first differing byte holds the lowest set bit.
+      return n + std::countr_zero(x ^ y) / 8;
+    }
+    n += 8;
+  }
+  while (n < limit && a[n] == b[n]) ++n;
+  return n;
 }
 
 }  // namespace
@@ -114,15 +180,18 @@ std::uint32_t adler32(std::string_view bytes) {
   return (b << 16) | a;
 }
 
-std::string zlibCompress(std::string_view bytes) {
+std::string zlibCompress(std::string_view bytes, std::size_t rowLength) {
   // CMF 0x78: DEFLATE with a 32 KiB window; FLG 0x01 makes the pair a
   // multiple of 31, as RFC 1950 asks.
   std::string out = "\x78\x01";
+  out.reserve(bytes.size() / 16 + 64);
   BitWriter w(out);
   w.bits(1, 1);  // the final block
   w.bits(1, 2);  // fixed codes
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const int size = static_cast<int>(bytes.size());
+  const int row =
+      rowLength > 0 && rowLength < std::size_t{kWindow} ? int(rowLength) : 0;
   std::vector<int> head(std::size_t{1} << kHashBits, -1);
   std::vector<int> previous(kWindow, -1);
   auto insert = [&](int at) {
@@ -133,39 +202,45 @@ std::string zlibCompress(std::string_view bytes) {
   };
   for (int at = 0; at < size;) {
     int bestLength = 0, bestDistance = 0;
-    if (at + kMinMatch <= size) {
-      const int limit = std::min(kMaxMatch, size - at);
-      int candidate = head[hash3(data + at)];
-      for (int tries = 0;
-           candidate >= 0 && at - candidate <= kWindow && tries < kChain;
-           ++tries) {
-        int length = 0;
-        while (length < limit &&
-               data[candidate + length] == data[at + length]) {
-          ++length;
+    const int limit = std::min(kMaxMatch, size - at);
+    auto consider = [&](int distance) {
+      const int length = agreeing(data + at - distance, data + at, limit);
+      if (length > bestLength) {
+        bestLength = length;
+        bestDistance = distance;
+      }
+    };
+    if (limit >= kMinMatch) {
+      if (at >= 1) consider(1);
+      if (row > 1 && at >= row && bestLength < limit) consider(row);
+      if (bestLength < kGoodEnough && bestLength < limit) {
+        int candidate = head[hash3(data + at)];
+        for (int tries = 0;
+             candidate >= 0 && at - candidate <= kWindow && tries < kChain;
+             ++tries) {
+          consider(at - candidate);
+          if (bestLength >= kGoodEnough || bestLength == limit) break;
+          const int next = previous[candidate % kWindow];
+          // An entry of the ring overwritten by a later place ends the
+          // chain.
+          if (next >= candidate) break;
+          candidate = next;
         }
-        if (length > bestLength) {
-          bestLength = length;
-          bestDistance = at - candidate;
-          if (length == limit) break;
-        }
-        const int next = previous[candidate % kWindow];
-        // An entry of the ring overwritten by a later place ends the chain.
-        if (next >= candidate) break;
-        candidate = next;
       }
     }
     if (bestLength >= kMinMatch) {
       match(w, bestLength, bestDistance);
-      for (int i = 0; i < bestLength; ++i) insert(at + i);
+      for (int i = 0; i < std::min(bestLength, kInsertLimit); ++i) {
+        insert(at + i);
+      }
       at += bestLength;
     } else {
-      literalCode(w, data[at]);
+      literal(w, data[at]);
       insert(at);
       ++at;
     }
   }
-  literalCode(w, 256);
+  literal(w, 256);
   w.flush();
   const std::uint32_t check = adler32(bytes);
   for (int shift = 24; shift >= 0; shift -= 8) {

@@ -49,13 +49,19 @@ TEST(Deflate, ZlibReadsBackWhatWasCompressed) {
       {"rows repeated", rows},
       {"a match exactly a window back", far},
   };
-  for (const auto& c : cases) {
-    const std::string stream = zlibCompress(c.bytes);
-    EXPECT_EQ(inflated(stream, c.bytes.size()), c.bytes) << c.what;
+  // Read as rows of a picture too, of a row shorter than the data, as
+  // long as the data, and longer than the window.
+  for (const std::size_t row : {0, 1, 7, 1000, 40000}) {
+    for (const auto& c : cases) {
+      const std::string stream = zlibCompress(c.bytes, row);
+      EXPECT_EQ(inflated(stream, c.bytes.size()), c.bytes)
+          << c.what << ", rows of " << row;
+    }
   }
   // And repeats pay: the long run and the rows shrink to almost nothing.
   EXPECT_LT(zlibCompress(std::string(100000, '\xFF')).size(), 1000u);
   EXPECT_LT(zlibCompress(rows).size(), rows.size() / 50);
+  EXPECT_LT(zlibCompress(rows, row.size()).size(), rows.size() / 50);
 }
 
 TEST(Deflate, Adler32OfKnownTexts) {

@@ -346,7 +346,7 @@ bool prepareReplace(Plan* p, std::string* error) {
       return true;
     }
   }
-  if (!writeAllThrough(files, fd, p->file->bytes, error)) return false;
+  if (!p->file->writeTo(files, fd, error)) return false;
   // After the owner: a change of owner clears the set-user-ID bit.
   if (p->exists && files.changeMode(fd, p->old.st_mode & 07777) != 0) {
     return fail(errno, error);
@@ -446,7 +446,7 @@ bool prepareInPlace(Plan* p, std::string* error) {
   } else {
     p->keptOld = false;
   }
-  const off_t length = static_cast<off_t>(p->file->bytes.size());
+  const off_t length = static_cast<off_t>(p->file->size());
   if (length == 0) return true;
   // Even a reservation that fails may have taken some of the space.
   p->reserving = true;
@@ -462,14 +462,16 @@ bool prepareInPlace(Plan* p, std::string* error) {
   return reserved == 0 || fail(reserved, error);
 }
 
-// Writes `bytes` over the file from its start, cuts off a longer old end,
-// and syncs it.
-bool overwrite(Plan* p, const std::string& bytes, std::string* error) {
+// Writes the new bytes (or with `old`, the old ones back) over the file
+// from its start, cuts off a longer old end, and syncs it.
+bool overwrite(Plan* p, bool old, std::string* error) {
   FileSystem& files = *p->files;
+  const off_t size =
+      static_cast<off_t>(old ? p->oldBytes.size() : p->file->size());
   return (lseek(p->fd, 0, SEEK_SET) == 0 || fail(errno, error)) &&
-         writeAllThrough(files, p->fd, bytes, error) &&
-         (files.truncate(p->fd, static_cast<off_t>(bytes.size())) == 0 ||
-          fail(errno, error)) &&
+         (old ? writeAllThrough(files, p->fd, p->oldBytes, error)
+              : p->file->writeTo(files, p->fd, error)) &&
+         (files.truncate(p->fd, size) == 0 || fail(errno, error)) &&
          (files.sync(p->fd) == 0 || errno == EINVAL || fail(errno, error));
 }
 
@@ -479,7 +481,7 @@ bool overwrite(Plan* p, const std::string& bytes, std::string* error) {
 bool writeDirect(const Plan& p, std::string* error) {
   FileSystem& files = *p.files;
   if (p.way == Way::Descriptor) {
-    if (!writeAllThrough(files, p.descriptor, p.file->bytes, error)) {
+    if (!p.file->writeTo(files, p.descriptor, error)) {
       return false;
     }
     const int flags = fcntl(p.descriptor, F_GETFL);
@@ -499,7 +501,7 @@ bool writeDirect(const Plan& p, std::string* error) {
   struct stat st;
   bool ok = fstat(fd, &st) == 0 && !S_ISREG(st.st_mode);
   if (!ok) *error = "an ihrer Stelle steht inzwischen eine gewöhnliche Datei";
-  ok = ok && writeAllThrough(files, fd, p.file->bytes, error);
+  ok = ok && p.file->writeTo(files, fd, error);
   if (files.close(fd) != 0 && ok) ok = fail(errno, error);
   return ok;
 }
@@ -630,7 +632,7 @@ class Writing {
     for (Plan* p : inPlace_) {
       p->reserving = false;  // from here on the space is the file's
       p->touched = true;
-      if (!overwrite(p, p->file->bytes, &why_)) return failed(*p, error);
+      if (!overwrite(p, false, &why_)) return failed(*p, error);
     }
     for (Plan& p : plans_) {
       if (p.way == Way::Replace && !p.temp.takePlace(&why_)) {
@@ -665,7 +667,7 @@ class Writing {
       if (p->touched) {
         if (!p->keptOld) {
           left += "; " + shown(*p) + " ist nur zum Teil geschrieben";
-        } else if (!overwrite(&*p, p->oldBytes, &why)) {
+        } else if (!overwrite(&*p, true, &why)) {
           left += "; " + shown(*p) + " ließ sich nicht wiederherstellen (" +
                   why + ")";
         }
@@ -735,6 +737,14 @@ std::string readAll(int fd) {
 }
 
 }  // namespace
+
+bool OutputFile::writeTo(FileSystem& files, int fd, std::string* error) const {
+  const auto write = [&files](int to, const char* data, std::size_t n) {
+    return files.write(to, data, n);
+  };
+  return spool ? spool->copyTo(fd, error, write)
+               : writeAll(fd, bytes, error, write);
+}
 
 WriteStatus checkOutputFiles(const std::vector<OutputFile>& files,
                              std::string* error) {

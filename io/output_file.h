@@ -7,20 +7,29 @@
 #ifndef TANGENT_IO_OUTPUT_FILE_H_
 #define TANGENT_IO_OUTPUT_FILE_H_
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "io/file_system.h"
+#include "io/spool.h"
 
 namespace tangent::io {
 
 struct OutputFile {
   std::string path;  // "-" is standard output
   std::string bytes;
+  // Where given, the bytes are the spool's instead; it must outlive the
+  // write.
+  const Spool* spool = nullptr;
   // For bytes that a terminal would show as noise or take for commands (a
   // zip package): the reason to refuse a terminal, however it is named
   // (standard output, /dev/stdout, /dev/fd/1, /dev/pts/3, /dev/tty).
   std::string notForTerminal = {};
+
+  std::uint64_t size() const { return spool ? spool->size() : bytes.size(); }
+  // Writes the bytes to `fd` through `files`, as writeAll() does.
+  bool writeTo(FileSystem& files, int fd, std::string* error) const;
 };
 
 enum class WriteStatus {

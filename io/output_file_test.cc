@@ -128,6 +128,64 @@ TEST_F(OutputFileTest, LinksStayLinks) {
   EXPECT_TRUE(S_ISLNK(statOf(at("dangling.txt")).st_mode));
 }
 
+// A name as long as the folder allows still gets its temporary beside it,
+// its start cut short at a character's start, whatever its characters.
+TEST_F(OutputFileTest, TheLongestNamesAreWrittenToo) {
+  const long limit = pathconf(dir_.c_str(), _PC_NAME_MAX);
+  ASSERT_GT(limit, 32);
+  for (const std::string character : {"a", "ü", "€", "😀"}) {
+    std::string name;
+    while (name.size() + character.size() <= std::size_t(limit)) {
+      name += character;
+    }
+    std::string error;
+    EXPECT_TRUE(write(at(name), "inhalt", &error)) << character << error;
+    EXPECT_EQ(contents(at(name)), "inhalt") << character;
+    EXPECT_EQ(names(), std::vector<std::string>{name}) << character;
+    fs::remove(at(name));
+  }
+}
+
+// A large output comes from its spool whichever way its file is written:
+// replaced, in place beside a second link, or into a pipe, where the old
+// end of a longer file is cut off.
+TEST_F(OutputFileTest, ASpooledOutputArrivesWholeEveryWay) {
+  std::string bytes;
+  for (int i = 0; bytes.size() < (std::size_t{3} << 20); ++i) {
+    bytes += std::to_string(i) + "\n";
+  }
+  Spool spool;
+  spool.write(bytes.substr(0, 1000));
+  spool.write(bytes.substr(1000));
+  std::string error;
+  ASSERT_TRUE(spool.finish(&error)) << error;
+  put(at("new.docx"), "old", 0644);
+  put(at("linked.docx"), std::string(4 << 20, 'x'), 0644);
+  ASSERT_EQ(link(at("linked.docx").c_str(), at("second").c_str()), 0);
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  std::string piped;
+  std::thread reader([&] {
+    char buffer[65536];
+    for (ssize_t n; (n = read(pipe[0], buffer, sizeof buffer)) > 0;) {
+      piped.append(buffer, static_cast<std::size_t>(n));
+    }
+  });
+  const std::string descriptor = "/dev/fd/" + std::to_string(pipe[1]);
+  const WriteStatus status = writeOutputFiles({{at("new.docx"), "", &spool},
+                                               {at("linked.docx"), "", &spool},
+                                               {descriptor, "", &spool}},
+                                              &error);
+  close(pipe[1]);
+  reader.join();
+  close(pipe[0]);
+  ASSERT_EQ(status, WriteStatus::Written) << error;
+  // Compared as a whole: a difference of megabytes of lines is no message.
+  EXPECT_TRUE(contents(at("new.docx")) == bytes) << "replaced";
+  EXPECT_TRUE(contents(at("second")) == bytes) << "written in place";
+  EXPECT_TRUE(piped == bytes) << "piped";
+}
+
 TEST_F(OutputFileTest, PipesAndDevicesAreWrittenIntoNotReplaced) {
   std::string error;
   ASSERT_EQ(mkfifo(at("fifo").c_str(), 0644), 0);

@@ -12,11 +12,13 @@
 #include <sys/xattr.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "io/utf8.h"
 #include "io/write_all.h"
 
 namespace tangent::io {
@@ -36,11 +38,14 @@ std::string prefixFor(const std::string& name, long nameMax) {
   const std::size_t room =
       nameMax > static_cast<long>(kAdded) ? nameMax - kAdded : 1;
   if (keep > room) {
-    keep = room;
-    while (keep > 1 &&
-           (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) {
-      --keep;
+    // The whole characters that fit, at least one byte.
+    keep = 0;
+    for (std::size_t next = 0; next <= room;) {
+      keep = next;
+      if (next == name.size()) break;
+      nextCodePoint(name, next);
     }
+    keep = std::max<std::size_t>(keep, 1);
   }
   std::string prefix = ".";
   prefix.append(name, 0, keep);

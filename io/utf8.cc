@@ -2,10 +2,17 @@
 
 namespace tangent::io {
 
-char32_t nextCodePoint(const std::string& text, std::size_t& i) {
+char32_t nextCodePoint(std::string_view text, std::size_t& i,
+                       bool* wellFormed) {
   const auto byte = [&](std::size_t k) {
     return static_cast<unsigned char>(text[k]);
   };
+  const auto illFormed = [&] {
+    ++i;
+    if (wellFormed != nullptr) *wellFormed = false;
+    return char32_t{0xFFFD};
+  };
+  if (wellFormed != nullptr) *wellFormed = true;
   const unsigned char b0 = byte(i);
   int length = 0;
   char32_t c = 0;
@@ -22,28 +29,26 @@ char32_t nextCodePoint(const std::string& text, std::size_t& i) {
     length = 4;
     c = b0 & 0x07;
   } else {
-    ++i;
-    return 0xFFFD;
+    return illFormed();
   }
-  if (i + length > text.size()) {
-    ++i;
-    return 0xFFFD;
-  }
+  if (i + length > text.size()) return illFormed();
   for (int k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
+    if ((byte(i + k) & 0xC0) != 0x80) return illFormed();
     c = (c << 6) | (byte(i + k) & 0x3F);
   }
   // Overlong forms, surrogates and values past U+10FFFF are ill-formed.
   const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
   if (c < least[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
-    ++i;
-    return 0xFFFD;
+    return illFormed();
   }
   i += length;
   return c;
+}
+
+std::size_t codePointCount(std::string_view text) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < text.size(); ++n) nextCodePoint(text, i);
+  return n;
 }
 
 std::string utf8(char32_t c) {
@@ -75,12 +80,10 @@ std::string printableText(const std::string& text) {
   std::string out;
   bool blank = false;
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t start = i;
-    const char32_t c = nextCodePoint(text, i);
+    bool wellFormed;
+    const char32_t c = nextCodePoint(text, i, &wellFormed);
     // U+FFFD from a well-formed sequence is kept; from a bad byte it is not.
-    const bool illFormed =
-        c == 0xFFFD && text.compare(start, 3, "\xEF\xBF\xBD") != 0;
-    if (illFormed) continue;
+    if (!wellFormed) continue;
     const bool space = c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 ||
                        c == 0xA0 || c == 0x2028 || c == 0x2029;
     if (space) {
@@ -107,10 +110,9 @@ std::string printableName(const std::string& name) {
   std::string out;
   for (std::size_t i = 0; i < name.size();) {
     const std::size_t start = i;
-    const char32_t c = nextCodePoint(name, i);
-    const bool illFormed =
-        c == 0xFFFD && name.compare(start, 3, "\xEF\xBF\xBD") != 0;
-    if (illFormed) {
+    bool wellFormed;
+    const char32_t c = nextCodePoint(name, i, &wellFormed);
+    if (!wellFormed) {
       const auto byte = static_cast<unsigned char>(name[start]);
       out += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
     } else if (c == '\\') {

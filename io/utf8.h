@@ -5,12 +5,20 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace tangent::io {
 
-// The code point that starts at `text[i]`, advancing `i` past it; an
-// ill-formed sequence gives U+FFFD and advances by one byte.
-char32_t nextCodePoint(const std::string& text, std::size_t& i);
+// The code point that starts at `text[i]`, advancing `i` past it: the one
+// decoder of the code base. An ill-formed sequence gives U+FFFD and
+// advances by one byte, and sets `*wellFormed` false where it is given, to
+// tell it from a U+FFFD that stands in the text.
+char32_t nextCodePoint(std::string_view text, std::size_t& i,
+                       bool* wellFormed = nullptr);
+
+// The characters of well-formed UTF-8 text, as a terminal's columns count
+// them for the scripts the sheets use.
+std::size_t codePointCount(std::string_view text);
 
 // The UTF-8 bytes of `c`.
 std::string utf8(char32_t c);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace tangent::io {
@@ -27,11 +28,22 @@ TEST(Utf8, IllFormedSequencesReadAsReplacementOneByteAtATime) {
   };
   for (const auto& c : cases) {
     std::u32string read;
+    std::size_t illFormed = 0;
     for (std::size_t i = 0; i < c.bytes.size();) {
-      read += nextCodePoint(c.bytes, i);
+      bool wellFormed;
+      read += nextCodePoint(c.bytes, i, &wellFormed);
+      illFormed += !wellFormed;
     }
     EXPECT_EQ(read, c.read) << c.what;
+    // Every U+FFFD here stands for a bad byte.
+    EXPECT_EQ(illFormed, std::count(read.begin(), read.end(), U'\uFFFD'))
+        << c.what;
   }
+  // A U+FFFD that stands in the text is well-formed.
+  std::size_t i = 0;
+  bool wellFormed = false;
+  EXPECT_EQ(nextCodePoint("\uFFFD", i, &wellFormed), U'\uFFFD');
+  EXPECT_TRUE(wellFormed);
 }
 
 TEST(Utf8, PrintableTextDropsControlsAndIllFormedBytes) {

@@ -22,7 +22,7 @@ namespace tangent::sheet {
 // same settings and seed would draw other tasks, so that a code of an
 // earlier program is refused with a line that says so, never read as
 // another sheet. Format 0 was the one layout before options had numbers.
-constexpr std::uint64_t kCodeFormat = 1;
+constexpr std::uint64_t kCodeFormat = 2;
 
 // The code of these settings and seed, in upper case, in groups of three or
 // four characters joined by hyphens ("7K2Q-M9X-H3D"): the task options that

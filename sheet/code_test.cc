@@ -82,8 +82,8 @@ const OptionValues kSettings[] = {
     {{"--lower", "0"},
      {"--upper", "4"},
      {"--count", "1000"},
-     {"--versions", "100"}},
-    {{"--lower", "-1000"}, {"--upper", "1000"}, {"--count", "100000"}},
+     {"--versions", "50"}},
+    {{"--lower", "-1000"}, {"--upper", "1000"}, {"--count", "50000"}},
     {{"--lower", "996"}, {"--upper", "1000"}},
 };
 
@@ -111,13 +111,13 @@ TEST(SheetCode, KeepsTheCodesOfItsFormat) {
     std::uint64_t seed;
     const char* code;
   } pinned[] = {
-      {{}, 418213, "R10S-GTAJ"},
+      {{}, 418213, "R20S-GTAC"},
       {{{"--degree", "3"}, {"--count", "8"}, {"--versions", "2"}},
        688405,
-       "X1B7-E10-JG4-AGY"},
+       "X2B7-E10-JG4-AGQ"},
       {{{"--lower", "-10"}, {"--upper", "10"}, {"--all", ""}},
        7,
-       "W13H-41G0-0073"},
+       "W23H-41G0-007N"},
   };
   for (const auto& p : pinned) {
     EXPECT_EQ(encodeCode(typed(p.values), p.seed), p.code);
@@ -314,7 +314,8 @@ class HandMadeCode {
   }
   // The code with this format symbol and the length mark that fits, or
   // `mark` in its place.
-  std::string text(int format = 1, int mark = -1) const {
+  std::string text(int format = static_cast<int>(kCodeFormat),
+                   int mark = -1) const {
     std::string data;
     for (std::size_t i = 0; i < bits_.size(); i += 5) {
       int v = 0;
@@ -346,11 +347,11 @@ TEST(SheetCode, IsHeldToTheRulesOfTheTypedOptions) {
     const char* error;
   } cases[] = {
       {{{"--versions", "2"}, {"--in-order", ""}}, "--in-order geht nicht"},
-      {{{"--count", "100001"}}, "--count: 100001 liegt nicht zwischen"},
+      {{{"--count", "50001"}}, "--count: 50001 liegt nicht zwischen"},
       {{{"--count", "0"}}, "--count: 0 liegt nicht zwischen"},
       {{{"--versions", "101"}}, "--versions: 101 liegt nicht"},
       {{{"--count", "1000"}, {"--versions", "101"}}, "--versions: 101"},
-      {{{"--count", "1001"}, {"--versions", "100"}}, "mehr als 100000"},
+      {{{"--count", "1001"}, {"--versions", "50"}}, "mehr als 50000"},
       {{{"--lower", "-100001"}}, "--lower: -100001 liegt nicht"},
       {{{"--upper", "2000000"}}, "--upper: 2000000 liegt nicht"},
       {{{"--lower", "2"}}, "keine fünf verschiedenen Zahlen"},
@@ -358,7 +359,7 @@ TEST(SheetCode, IsHeldToTheRulesOfTheTypedOptions) {
       // What a kind of task cannot have.
       {{{"--task", "point"}, {"--points", "1"}}, "--points geht nicht mit"},
       {{{"--task", "inflection"}, {"--degree", "2"}}, "keinen Wendepunkt"},
-      {{{"--task", "through"}, {"--lower", "-200"}}, "bis ±100"},
+      {{{"--task", "through"}, {"--all", ""}}, "--all geht nicht mit"},
   };
   for (const auto& c : cases) {
     const std::string code = encodeValues(c.values, 5);
@@ -401,12 +402,15 @@ TEST(SheetCode, RefusesWhatItNeverWritesAndOtherVersions) {
       {cut.text(), "unvollständig"},
       {filled.text(), "zu lang"},
       {longer.text(), "zu lang"},
-      {seedOnly.text(2), "neueren Version"},
+      {seedOnly.text(static_cast<int>(kCodeFormat) + 1), "neueren Version"},
       {seedOnly.text(0), "älteren Version"},
+      {seedOnly.text(1), "älteren Version"},
       {seedOnly.text(1, 3), "älteren Version"},
       {seedOnly.text(1, 20), "ein Zeichen fehlt oder ist zu viel"},
-      // A code of the layout before this one, from an earlier README.
+      // A code of the layout before this one, from an earlier README, and
+      // one of format 1, whose `through` was drawn otherwise.
       {"09GY-JG4-AGF", "älteren Version"},
+      {"R10S-GTAJ", "älteren Version"},
   };
   for (const auto& c : cases) {
     const Read back = readCode(c.text);
@@ -429,7 +433,7 @@ TEST(SheetCode, ReadsOnlySettingsItWouldWrite) {
     std::string data;
     const int length = 3 + static_cast<int>(random() % 14);
     data += kDigits[16 + (length + 1) % 16];
-    data += kDigits[1];
+    data += kDigits[kCodeFormat];
     for (int i = 2; i < length; ++i) data += kDigits[random() % 32];
     for (const char check : kDigits) {
       const Read back = readCode(data + check);

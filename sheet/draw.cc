@@ -61,6 +61,7 @@ class Draw {
         engine_(engine),
         usedGroups_(static_cast<std::size_t>(versions)),
         taken_(static_cast<std::size_t>(versions)),
+        counts_(static_cast<std::size_t>(versions)),
         usedInClass_(static_cast<std::size_t>(space.classCount())) {
     std::set<int> points;
     for (int c = 0; c < space.classCount(); ++c) {
@@ -143,33 +144,44 @@ class Draw {
     // The version now has this unit's equation: its group counts whole,
     // instead of its used units one by one.
     if (usedGroups_[version][key].insert(group.index).second) {
-      taken_[version][c] += group.size - usedInGroup_[key][group.index];
+      const std::int64_t before = usedInGroup_[key][group.index];
+      taken_[version][c] += group.size - before;
+      Counts& counts = counts_[version][key];
+      counts.inGroups += group.size;
+      counts.outside -= before;
     }
     usedUnits_[key].insert(unit);
     unitGroups_[key][unit] = group.index;
     ++usedInGroup_[key][group.index];
     for (int w = 0; w < versions_; ++w) {
-      if (usedGroups_[w][key].count(group.index) == 0) ++taken_[w][c];
+      if (usedGroups_[w][key].count(group.index) == 0) {
+        ++taken_[w][c];
+        ++counts_[w][key].outside;
+      }
     }
     ++usedInClass_[c];
     return space_.task(c, leaf, unit, engine_());
   }
 
  private:
-  // The units of a leaf still to be had by this version.
+  // The units of a leaf still to be had by this version: its units less
+  // the used ones, or, while the version wants fresh equations, less the
+  // units of its groups and the used ones outside them. Kept as counts as
+  // the tasks are drawn, so that a leaf is judged at once however many of
+  // its units are used.
   std::int64_t leftIn(int c, std::int64_t leaf, int version, bool fresh) {
     const LeafKey key{c, leaf};
-    std::int64_t left = space_.unitCount(c, leaf);
-    const auto& used = usedUnits_[key];
-    const auto& groups = usedGroups_[version][key];
-    const auto& unitGroup = unitGroups_[key];
-    for (const std::int64_t u : used) {
-      if (!fresh || groups.count(unitGroup.at(u)) == 0) --left;
+    const std::int64_t units = space_.unitCount(c, leaf);
+    if (!fresh) {
+      const auto used = usedUnits_.find(key);
+      return units - (used == usedUnits_.end()
+                          ? 0
+                          : static_cast<std::int64_t>(used->second.size()));
     }
-    if (fresh) {
-      for (const std::int64_t g : groups) left -= space_.groupSize(c, leaf, g);
-    }
-    return left;
+    const auto& counts = counts_[version];
+    const auto found = counts.find(key);
+    if (found == counts.end()) return units;
+    return units - found->second.outside - found->second.inGroups;
   }
 
   // Whether class c has a unit left whose equation this version has not
@@ -192,6 +204,12 @@ class Draw {
   // outside them.
   std::vector<std::map<LeafKey, std::set<std::int64_t>>> usedGroups_;
   std::vector<std::map<int, std::int64_t>> taken_;
+  // For each version and leaf, the units of the version's groups there and
+  // the used units outside them.
+  struct Counts {
+    std::int64_t inGroups = 0, outside = 0;
+  };
+  std::vector<std::map<LeafKey, Counts>> counts_;
   std::vector<std::int64_t> usedInClass_;
   std::unique_ptr<Cycle> pointsCycle_;
   std::map<int, std::unique_ptr<Cycle>> degreeCycles_;

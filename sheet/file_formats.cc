@@ -39,7 +39,7 @@ const std::vector<FileFormat>& fileFormats() {
       {"odt",
        {".odt"},
        "OpenDocument-Text für LibreOffice und Word, bearbeitbar",
-       "OpenDocument (LibreOffice)",
+       "OpenDocument",
        "application/vnd.oasis.opendocument.text",
        true,
        true},

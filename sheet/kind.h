@@ -101,20 +101,6 @@ class TaskKind {
   virtual std::string quizInstruction(int rows, const MathStyle& s) const = 0;
 };
 
-// The tasks of `kind` over all versions of a sheet of these settings.
-std::int64_t tasksOf(const TaskSettings& s, const TaskKind& kind);
-
-// The largest magnitude of the bounds, and with `ranges` of the ranges of
-// the touching points too.
-std::int64_t magnitudeOf(const TaskSettings& s, bool ranges);
-
-// For a kind's refuse(): the line that refuses more than `most` tasks of
-// `kind`, which would take over a minute to draw (`where` says at what:
-// "bei Grenzen bis ±100000", or is empty where the bounds do not matter),
-// or empty where there are no more.
-std::string tooManyToDraw(const TaskSettings& s, const TaskKind& kind,
-                          std::int64_t most, const std::string& where);
-
 // Every kind, in the order --help and the page list them.
 const std::vector<const TaskKind*>& taskKinds();
 

@@ -51,10 +51,22 @@ struct Option {
   // code. A number is never given to another option, so that a code keeps
   // its meaning when options are added.
   int codeId = 0;
+  // The heading it stands under in --help and on the page: "Aufgaben".
+  const char* group = "";
   const char* label = "";      // the page's label for it: "Untere Grenze"
+  const char* hint = "";       // on the page under the label, if any
   const char* valueName = "";  // in --help: "N"
   const char* help = "";       // the sentence --help shows
   const char* fallback = "";   // the value when it is not given, as typed
+  // Where the fallback follows another option ("lower" for --x-lower):
+  // that option's value is this one's when it is not given.
+  const char* fallbackFrom = nullptr;
+  // What an empty field means, in the page's words ("wie die Grenze",
+  // "2. und 3. Grades"), where the fallback is no value to show.
+  const char* unset = "";
+  // On the page it stands beside the option before it, as two ends of a
+  // range do.
+  bool beside = false;
   // Whole, and Centimetres in mm; for Text, max is the most characters.
   std::int64_t min = 0, max = 0;
   // Said after a refused value beyond min and max: why the limit is there.
@@ -67,14 +79,20 @@ struct Option {
   // Sets what the option decides.
   void (*apply)(const OptionValue& value, SheetRequest* request) = nullptr;
   // For an option that decides the tasks: its value in these settings as
-  // typed, or empty where it has its fallback.
-  std::string (*current)(const TaskSettings& s) = nullptr;
+  // typed, or empty for a flag that is not set and a choice not made.
+  // Where that is its fallback, a code and a link leave it out.
+  std::string (*value)(const TaskSettings& s) = nullptr;
   // The page shows a flag named "no-…" as a box that is ticked when the
   // option is not given.
   bool negated() const { return std::string_view(name).rfind("no-", 0) == 0; }
+  // The seed and the options a code holds: a code given, none of them may
+  // be.
+  bool decidesTasks() const { return codeId > 0 || type == OptionType::Seed; }
 };
 
-// Every option, in the order --help and the page list them.
+// Every option, in the order --help and the page list them; an option
+// whose fallback follows another (fallbackFrom) comes after it, since
+// the request applies them in this order.
 const std::vector<Option>& options();
 
 // The option of this long name (without dashes), or null.

@@ -238,10 +238,6 @@ const FileFormat* chooseFormat(const Typed& given) {
   return f;
 }
 
-// The most tasks of a kind with --all times the bounds' magnitude: 2,000
-// at ±100,000, in some 46 s.
-constexpr std::int64_t kAllWork = 200'000'000;
-
 // What no single option's limits can say: how the task options go
 // together. Typed options and a code's are held to the same rules.
 void checkTasks(const TaskSettings& s) {
@@ -267,15 +263,7 @@ void checkTasks(const TaskSettings& s) {
                   std::to_string(kMaxTasks) + " Aufgaben"};
   }
   for (const TaskKind* kind : kindsOf(s)) {
-    std::string why = kind->refuse(s);
-    // The tasks without a touching point are grouped by their equation one
-    // coefficient at a time: each costs about the bounds' magnitude (23 ms
-    // at ±100,000, 3 ms at ±10,000).
-    if (why.empty() && s.all) {
-      const std::int64_t b = std::max<std::int64_t>(magnitudeOf(s, false), 1);
-      why = tooManyToDraw(s, *kind, kAllWork / b,
-                          "mit --all bei Grenzen bis ±" + std::to_string(b));
-    }
+    const std::string why = kind->refuse(s);
     if (!why.empty()) throw Mistake{why};
   }
   if (s.inOrder && kindsOf(s) != std::vector<const TaskKind*>{taskKinds()[0]}) {
@@ -290,29 +278,28 @@ void checkTasks(const TaskSettings& s) {
   }
 }
 
-// How many tasks each format writes within about a minute and 500 MB, over
-// all versions, and how many of them with a graph in the key, measured on
-// a 2-core machine (the README has the figures): the office documents take
-// some 31 ms and 290 KB a task with its graph, 0.2 ms and 27 KB without,
-// the web page 0.44 ms and 12 KB. Without a limit the office documents of
-// 33,000 tasks drew for 758 s and took 4.4 GB before their zip gave up; the
-// web page of 100,000 took 1.24 GB. The other formats write the most tasks
-// a run makes (kMaxTasks) well within both. Retuned when a writer's cost
+// How many tasks a format writes within about a minute and well under
+// 1 GB, over all versions, and how many of them with a graph in the key,
+// where that is fewer than the most tasks a run makes (kMaxTasks), as
+// measured on this machine (the README has the figures): DOCX draws its
+// graphs as PNGs, 3.1 ms and 16 KB a task, so that 50,000 took 157 s and
+// 790 MB; the web page holds 12.7 KB a task, 50,000 took 640 MB. Before
+// these limits, 33,000 office tasks with graphs drew for 758 s and took
+// 4.4 GB, and 100,000 as a web page 1.24 GB. Retuned when a writer's cost
 // changes.
 struct SizeLimit {
   const char* format;
   std::int64_t tasks, graphs;
 };
 constexpr SizeLimit kSizeLimits[] = {
-    {"html", 40'000, 40'000},
-    {"odt", 15'000, 1'500},
-    {"docx", 15'000, 1'500},
+    {"html", kMaxTasks, 35'000},
+    {"docx", kMaxTasks, 15'000},
 };
 
 // Reads the task options of a code: the same parse and checks as typed.
 void readCode(const Typed& given, SheetRequest& r) {
   for (const Option& o : options()) {
-    if ((o.codeId > 0 || o.type == OptionType::Seed) && given.has(o)) {
+    if (o.decidesTasks() && given.has(o)) {
       throw Mistake{dashed(o) +
                     " geht nicht zusammen mit --code: der Code legt die "
                     "Aufgaben schon fest"};
@@ -415,8 +402,8 @@ std::string sizeRefusal(const SheetRequest& r, const FileFormat& format) {
            (graphs ? " mit Graphen" : "") + " sind für das Format " +
            format.name + " zu viele; es schreibt höchstens " +
            std::to_string(most) +
-           " in etwa einer Minute und 500 MB Speicher. Weniger Aufgaben oder "
-           "Fassungen" +
+           " in etwa einer Minute und unter 1 GB Speicher. Weniger Aufgaben "
+           "oder Fassungen" +
            (graphs ? ", --no-graphs, --key none" : "") +
            " oder ein anderes Format ergeben ein Blatt";
   }

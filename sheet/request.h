@@ -32,8 +32,8 @@ bool readRequest(const OptionValues& values, SheetRequest* request,
                  std::string* error);
 
 // Why a sheet of this request is more than `format` writes within about a
-// minute and 500 MB, or empty: readRequest asks it for the request's own
-// format, the web page for every format it makes.
+// minute and well under 1 GB, or empty: readRequest asks it for the request's
+// own format, the web page for every format it makes.
 std::string sizeRefusal(const SheetRequest& request, const FileFormat& format);
 
 // Draws the tasks of `seed` and fills in the sheet's code and versions.

@@ -80,6 +80,35 @@ TEST(Request, ValuesAndFlagsAreRead) {
   EXPECT_EQ(r.sheet.title, "Blatt 3");
 }
 
+// What a code and a link hold: the task options whose value differs from
+// their fallback, where a range's fallback is its bound's value, given or
+// not.
+TEST(Request, TaskValuesAreWhatDiffersFromTheFallbacks) {
+  const struct {
+    OptionValues given, held;
+  } cases[] = {
+      {{{"--count", "10"}, {"--formula", "pq"}, {"--task", "slope"}}, {}},
+      {{{"--formula", "abc"}, {"--task", "slope,normal"}, {"--angle", ""}},
+       {{"--task", "slope,normal"}, {"--formula", "abc"}, {"--angle", ""}}},
+      {{{"--degree", "3"}, {"--points", "1"}},
+       {{"--degree", "3"}, {"--points", "1"}}},
+      // A range at its bound is no range of its own ...
+      {{{"--x-lower", "-5"}, {"--y-upper", "5"}}, {}},
+      {{{"--lower", "-10"}, {"--x-lower", "-10"}}, {{"--lower", "-10"}}},
+      // ... but one at the bound's fallback, where the bound is another, is.
+      {{{"--lower", "-10"}, {"--x-lower", "-5"}},
+       {{"--lower", "-10"}, {"--x-lower", "-5"}}},
+      {{{"--upper", "8"}, {"--y-lower", "2"}},
+       {{"--upper", "8"}, {"--y-lower", "2"}}},
+      // The presentation and the seed are none of them.
+      {{{"--seed", "3"}, {"--title", "T"}, {"--no-graphs", ""}}, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(taskValues(read(c.given).settings), c.held)
+        << ::testing::PrintToString(c.given);
+  }
+}
+
 TEST(Request, ACodeGivesItsSettingsAndSeed) {
   TaskSettings s;
   s.degree = 3;
@@ -110,7 +139,7 @@ TEST(Request, MistakesNameTheirOption) {
        "--x-upper muss mindestens so groß sein wie --x-lower (3 und 1)"},
       {{{"--formula", "pqr"}},
        "--formula: „pqr“ ist nicht erlaubt (pq oder abc)"},
-      {{{"--count", "0"}}, "--count: 0 liegt nicht zwischen 1 und 100000"},
+      {{{"--count", "0"}}, "--count: 0 liegt nicht zwischen 1 und 50000"},
       {{{"--degree", "4"}}, "--degree: „4“ ist nicht erlaubt (2 oder 3)"},
       {{{"--seed", ""}}, "--seed: der Wert ist leer"},
       {{{"--all", "1"}}, "--all: diese Option nimmt keinen Wert"},
@@ -131,74 +160,27 @@ TEST(Request, MistakesNameTheirOption) {
   }
 }
 
-// Every range that drives a kind's cost, and the size of what a format
-// writes, is looked at before any work, typed as in a code: the widest
-// settings past a limit are refused with it, those at the limit are read.
-TEST(Request, WhatWouldTakeTooLongOrTooMuchIsRefusedTypedAndByCode) {
+// What a format writes is bounded before any work, typed as in a code: a
+// sheet past a format's limit is refused with it, one at the limit read.
+TEST(Request, WhatAFormatCannotWriteInAMinuteIsRefusedTypedAndByCode) {
   const struct {
     OptionValues task;  // what a code holds
     OptionValues page;  // what goes beside it
     std::string message;
   } refused[] = {
-      {{{"--task", "through"},
-        {"--x-lower", "-100000"},
-        {"--x-upper", "100000"}},
-       {},
-       "--x-lower -100000: --task through geht mit Grenzen und Bereichen der "
-       "Berührpunkte bis ±100"},
-      {{{"--task", "through"},
-        {"--y-lower", "9999996"},
-        {"--y-upper", "10000000"}},
-       {},
-       "--y-lower 9999996: --task through geht"},
-      {{{"--task", "through"}, {"--lower", "-101"}}, {}, "--lower -101: "},
-      {{{"--task", "through"},
-        {"--lower", "-100"},
-        {"--upper", "100"},
-        {"--count", "501"}},
-       {},
-       "--count mal --versions: --task through bei Grenzen und Bereichen bis "
-       "±100 höchstens 500 Aufgaben, verlangt sind 501"},
-      {{{"--task", "point"},
-        {"--lower", "99996"},
-        {"--upper", "100000"},
-        {"--x-lower", "-100000"},
-        {"--x-upper", "100000"}},
-       {},
-       "--x-lower und --x-upper: bei --task point umfasst der Bereich der "
-       "Berührpunkte höchstens so viele Zahlen wie die Grenzen (5, hier "
-       "200001)"},
-      {{{"--task", "normal"}, {"--x-lower", "-6"}}, {}, "(11, hier 12)"},
-      {{{"--task", "point,normal"},
-        {"--lower", "-100000"},
-        {"--upper", "100000"},
-        {"--count", "10001"}},
-       {},
-       "--task point bei Grenzen bis ±100000 höchstens 5000 Aufgaben, "
-       "verlangt sind 5001"},
-      {{{"--all", ""},
-        {"--lower", "-100000"},
-        {"--upper", "100000"},
-        {"--count", "2001"}},
-       {},
-       "--task slope mit --all bei Grenzen bis ±100000 höchstens 2000"},
-      {{{"--task", "horizontal"}, {"--count", "1000"}, {"--versions", "51"}},
-       {},
-       "--task horizontal höchstens 50000 Aufgaben, verlangt sind 51000"},
       {{{"--count", "1000"},
         {"--versions", "33"},
         {"--lower", "-1000"},
         {"--upper", "1000"}},
        {{"--format", "docx"}},
        "--count mal --versions: 33000 Aufgaben mit Graphen sind für das "
-       "Format docx zu viele; es schreibt höchstens 1500"},
-      {{{"--count", "1000"}, {"--versions", "16"}},
-       {{"--format", "odt"}, {"--key", "none"}},
-       "16000 Aufgaben sind für das Format odt zu viele; es schreibt "
-       "höchstens 15000"},
-      {{{"--count", "1000"}, {"--versions", "41"}},
-       {{"--format", "html"}, {"--no-graphs", ""}},
-       "41000 Aufgaben sind für das Format html zu viele"},
+       "Format docx zu viele; es schreibt höchstens 15000"},
+      {{{"--count", "35001"}},
+       {{"--format", "html"}, {"--key", "inline"}},
+       "35001 Aufgaben mit Graphen sind für das Format html zu viele"},
+      {{{"--count", "1000"}, {"--versions", "51"}},
+       {{"--format", "csv"}},
+       "--count mal --versions ergibt mehr als 50000 Aufgaben"},
   };
   for (const auto& c : refused) {
     OptionValues typed = c.task;
@@ -213,32 +195,18 @@ TEST(Request, WhatWouldTakeTooLongOrTooMuchIsRefusedTypedAndByCode) {
         << c.message << "\nby code: " << byCode;
   }
   const OptionValues atTheLimit[] = {
-      {{"--task", "through"},
-       {"--lower", "-100"},
-       {"--upper", "100"},
-       {"--x-lower", "-100"},
-       {"--x-upper", "100"},
-       {"--y-lower", "-100"},
-       {"--y-upper", "100"},
-       {"--count", "500"}},
-      {{"--task", "point"},
-       {"--lower", "99990"},
-       {"--upper", "100000"},
-       {"--x-lower", "-5"},
-       {"--x-upper", "5"},
-       {"--count", "5000"}},
-      {{"--all", ""},
-       {"--lower", "-100000"},
-       {"--upper", "100000"},
-       {"--count", "2000"}},
-      {{"--task", "horizontal"}, {"--count", "1000"}, {"--versions", "50"}},
-      {{"--count", "1500"}, {"--format", "docx"}},
+      {{"--count", "15000"}, {"--format", "docx"}},
       {{"--count", "1000"},
-       {"--versions", "15"},
-       {"--format", "odt"},
+       {"--versions", "50"},
+       {"--format", "docx"},
        {"--no-graphs", ""}},
-      {{"--count", "1000"}, {"--versions", "40"}, {"--format", "html"}},
-      {{"--count", "1000"}, {"--versions", "100"}, {"--format", "latex"}},
+      {{"--count", "1000"}, {"--versions", "35"}, {"--format", "html"}},
+      {{"--count", "1000"},
+       {"--versions", "50"},
+       {"--format", "html"},
+       {"--key", "none"}},
+      {{"--count", "1000"}, {"--versions", "50"}, {"--format", "odt"}},
+      {{"--count", "1000"}, {"--versions", "50"}, {"--format", "latex"}},
   };
   for (const OptionValues& values : atTheLimit) read(values);
 }

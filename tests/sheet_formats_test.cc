@@ -1271,6 +1271,105 @@ TEST_P(OfficeTest, AKeyFileHoldsTheKeyAlone) {
   EXPECT_LE(keyPages.size(), 3u);
 }
 
+// The instructions of a sheet as the text format writes them: each
+// paragraph that a numbered task follows, by its first three words, which
+// no line breaks or hyphenates.
+std::set<std::string> instructionsOf(const std::vector<std::string>& args) {
+  const std::string text = sheet(with(args, {"-f", "text"})).out;
+  std::set<std::string> starts;
+  const std::regex task("^\\d+\\. "), firstWords("^(\\S+ \\S+ \\S+)");
+  std::string before, first;  // the first lines of the paragraphs
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty()) {
+      if (!first.empty()) before = first;
+      first.clear();
+      continue;
+    }
+    if (!first.empty()) continue;
+    first = line;
+    std::smatch m;
+    if (std::regex_search(line, task) && !std::regex_search(before, task) &&
+        std::regex_search(before, m, firstWords)) {
+      starts.insert(normalize(m[1]));
+    }
+  }
+  return starts;
+}
+
+// As printed, a formula never breaks inside a term or a name ("f‴" and
+// "(x)" stay together, and so do "−1/" and "(−2)"), and an instruction
+// stands on the page of the first task it heads, also where the room for
+// working fills the pages: nothing that belongs to a formula ends a line
+// or starts one, and on every page that holds an instruction a task
+// follows it.
+TEST_P(OfficeTest, FormulasStayWholeAndInstructionsStayWithTheirTasks) {
+  const std::string format = GetParam();
+  const std::vector<std::string> kinds = {
+      "--task",
+      "slope,point,normal,through,parallel,perpendicular,inflection,"
+      "horizontal",
+      "-n",
+      "8",
+      "--lower",
+      "-20",
+      "--upper",
+      "20"};
+  const std::vector<std::string> every = with(kinds, {"--axes", "--angle"});
+  const std::vector<std::vector<std::string>> sheets = {
+      {"--task", "point,normal,through,parallel,inflection", "--degree", "3",
+       "--lower", "-10", "--upper", "10", "-n", "8", "--versions", "2",
+       "--seed", "5"},
+      with(every, {"--key", "none", "--space", "2", "--seed", "6"}),
+      with(every, {"--key", "none", "--space", "3", "--seed", "7"}),
+      with(every, {"--key", "none", "--space", "4", "--seed", "8"}),
+      with(kinds, {"--key", "inline", "--seed", "9"}),
+  };
+  TempFolder folder;
+  std::vector<std::string> documents;
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    documents.push_back(folder / ("s" + std::to_string(i) + "." + format));
+    ASSERT_EQ(sheet(with(sheets[i], {"-o", documents.back()})).exitStatus, 0);
+  }
+  const std::vector<std::string> pdfs =
+      convertedByLibreOffice(folder, documents);
+  int instructions = 0;
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    const std::vector<std::string> printed = pages(pdfs[i]);
+    ASSERT_FALSE(printed.empty()) << format << " " << i;
+    const std::set<std::string> heads = instructionsOf(sheets[i]);
+    for (std::size_t p = 0; p < printed.size(); ++p) {
+      const std::string where = format + " sheet " + std::to_string(i) +
+                                ", page " + std::to_string(p + 1);
+      std::istringstream lines(printed[p]);
+      std::string before;
+      for (std::string line; std::getline(lines, line);) {
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (line.empty()) continue;
+        for (const char* c : {"′", "″", "‴", "(", "/", "−", "|", "±", "√"}) {
+          EXPECT_FALSE(before.ends_with(c))
+              << where << ": a formula broken after \"" << before << "\"";
+        }
+        for (const char* c : {"′", "″", "‴", ")"}) {
+          EXPECT_FALSE(line.starts_with(c))
+              << where << ": a formula broken before \"" << line << "\"";
+        }
+        before = line;
+      }
+      const std::string page = normalize(printed[p]);
+      for (const std::string& head : heads) {
+        for (std::size_t at = page.find(head); at != std::string::npos;
+             at = page.find(head, at + 1)) {
+          ++instructions;
+          EXPECT_NE(page.find("f(x)=", at), std::string::npos)
+              << where << ": an instruction without its task: " << head;
+        }
+      }
+    }
+  }
+  EXPECT_GE(instructions, 25) << format << ": instructions found";
+}
+
 TEST_P(OfficeTest, ThePackageKeepsTheRulesOfItsFormat) {
   needPrograms({"xmllint"});
   if (IsSkipped() || HasFatalFailure()) return;

@@ -49,6 +49,29 @@ std::string codeOf(const std::string& text) {
   return std::regex_search(text, m, code) ? m[1].str() : "";
 }
 
+// Each code in tests/golden/draws makes the tasks of its file again, byte
+// for byte: every kind at narrow and wide bounds, --all, --repeat-shapes
+// and versions. The files were written by the program before its search
+// was made faster (its tasks unchanged, the codes now of format 2), and
+// by the first program of format 2 for `through`, whose draw it changed.
+TEST(SheetCommand, EachPinnedCodeDrawsItsTasksAgain) {
+  const std::filesystem::path dir =
+      std::filesystem::path(TANGENT_GOLDEN_DIR) / "draws";
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string code = entry.path().stem().string();
+    SCOPED_TRACE(code);
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream expected;
+    expected << in.rdbuf();
+    const RunResult r = sheet({"--code", code, "-f", "csv"});
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.out, expected.str());
+    ++files;
+  }
+  EXPECT_GT(files, 0) << "no pinned codes in " << dir;
+}
+
 const std::vector<std::vector<std::string>> kOptionSets = {
     {"--degree", "3", "-n", "8", "--versions", "2", "--seed", "688405"},
     {"--all", "--lower", "-6", "--upper", "6", "-n", "5", "--seed", "11"},
@@ -335,33 +358,24 @@ TEST(Sheet, ARefusalNamesTheOptionAtFaultInGerman) {
 }
 
 // What ran for many minutes, or grew to gigabytes, is refused before any
-// work: exit 2 with its German line, written by a run that never grew
-// (the timeout only keeps a hang from holding up the suite).
+// work: exit 2 with its German line, from a run that never grew (the
+// timeout only keeps a hang from holding up the suite).
 TEST(Sheet, TheCostliestSettingsAreRefusedAtOnce) {
-  const std::string throughCode = sheet::encodeValues({{"--task", "through"},
-                                                       {"--x-lower", "-100000"},
-                                                       {"--x-upper", "100000"}},
-                                                      1);
+  const std::string code =
+      sheet::encodeValues({{"--count", "1000"}, {"--versions", "20"}}, 1);
   const struct {
     std::vector<std::string> args;
     std::string says;
   } cases[] = {
-      {{"--task", "through", "--x-lower", "-100000", "--x-upper", "100000"},
-       "--x-lower -100000: --task through geht"},
-      {{"--code", throughCode}, "--x-lower -100000: --task through geht"},
-      {{"--task", "point", "--lower", "99996", "--upper", "100000", "--x-lower",
-        "-100000", "--x-upper", "100000", "-n", "10"},
-       "--x-lower und --x-upper: bei --task point"},
       {{"-n", "1000", "--versions", "33", "--lower", "-1000", "--upper", "1000",
         "-f", "docx", "-o", "zip.docx"},
        "--count mal --versions: 33000 Aufgaben mit Graphen sind für das Format "
        "docx zu viele"},
-      {{"-n", "1000", "--versions", "100", "-f", "html"},
-       "--count mal --versions: 100000 Aufgaben mit Graphen sind für das "
+      {{"-n", "1000", "--versions", "40", "-f", "html"},
+       "--count mal --versions: 40000 Aufgaben mit Graphen sind für das "
        "Format html zu viele"},
-      {{"-n", "1000", "--versions", "10", "--lower", "-100000", "--upper",
-        "100000", "--all"},
-       "--task slope mit --all bei Grenzen bis ±100000 höchstens 2000"},
+      {{"--code", code, "-f", "docx"},
+       "20000 Aufgaben mit Graphen sind für das Format docx zu viele"},
   };
   for (const auto& c : cases) {
     TempFolder folder;

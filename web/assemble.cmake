@@ -1,19 +1,26 @@
-# Puts the page together: page.html with page.css, page.js and the worker's
+# Puts the page together: page.html with page.css, page.js, the option
+# table that the program TABLE_PROGRAM writes when NODE runs it, and the worker's
 # source (worker.js, then the Emscripten module with its WebAssembly inside)
 # in place of their markers, and the hashes of its inline script and style
 # into its Content-Security-Policy, which lets nothing else run. Run by
 # web/CMakeLists.txt.
+cmake_minimum_required(VERSION 3.16)
 file(READ "${SOURCE_DIR}/page.html" template)
 file(READ "${SOURCE_DIR}/page.css" style)
 file(READ "${SOURCE_DIR}/page.js" script)
 file(READ "${SOURCE_DIR}/worker.js" worker)
 file(READ "${MODULE}" module)
+execute_process(COMMAND "${NODE}" "${TABLE_PROGRAM}" OUTPUT_VARIABLE table
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the page's table could not be written: ${status}")
+endif()
 
 # The worker's source sits in a script element of its own type; only these
 # texts could end that element early or change how it is read. The same
 # holds for the page's own script and style in theirs.
 foreach(text "</script" "<!--")
-  string(FIND "${worker}${module}${script}" "${text}" at)
+  string(FIND "${worker}${module}${script}${table}" "${text}" at)
   if(NOT at EQUAL -1)
     message(FATAL_ERROR "a script of the page holds ${text}")
   endif()
@@ -25,6 +32,7 @@ endif()
 
 # `text` of page.html with the sources in place of their markers.
 function(fill text out)
+  string(REPLACE "@TABLE@" "${table}" text "${text}")
   string(REPLACE "/* @STYLE@ */" "${style}" text "${text}")
   string(REPLACE "/* @SCRIPT@ */" "${script}" text "${text}")
   string(REPLACE "/* @WORKER@ */" "${worker}\n${module}" text "${text}")

@@ -1,11 +1,11 @@
-// The page: the form's settings become the command's long options, kept in
-// the address's fragment so that a link remakes the sheet; a worker makes
-// the sheet, and the page shows its web page format, prints it and hands
-// out the bytes of the chosen format for download.
+// The page: a form built from the command's option table, whose settings
+// become the command's long options, kept in the address's fragment so
+// that a link remakes the sheet; a worker makes the sheet, and the page
+// shows its web page format, prints it and hands out the bytes of the
+// chosen format for download.
 'use strict';
 (function () {
   var form = document.getElementById('settings');
-  var tasks = document.getElementById('tasks');
   var statusLine = document.getElementById('status');
   var cancelButton = document.getElementById('cancel');
   var preview = document.getElementById('preview');
@@ -13,74 +13,241 @@
   var codeOutput = document.getElementById('code');
   var downloadButton = document.getElementById('download');
 
-  // Options with a value: the field's name is the option's, and a field
-  // that holds its default is left out of the link. The page's format is
-  // the one it shows, the web page.
-  var valued = {task: 'slope', lower: '-5', upper: '5', 'x-lower': '',
-    'x-upper': '', 'y-lower': '', 'y-upper': '', degree: '', points: '',
-    formula: 'pq', count: '10',
-    versions: '1', seed: '', code: '', title: '', key: 'separate', space: '0',
-    format: 'html'};
-  // Flags: set when the box is ticked; the "no-" ones when it is not.
-  var flags = ['all', 'repeat-shapes', 'axes', 'angle', 'in-order'];
-  var negated = {'no-graphs': 'graphs', 'no-name-line': 'name-line',
-    'no-marks': 'marks'};
-  var taskOptions = ['task', 'lower', 'upper', 'x-lower', 'x-upper',
-    'y-lower', 'y-upper', 'all', 'points', 'degree', 'repeat-shapes',
-    'formula', 'axes', 'angle', 'count', 'versions', 'seed', 'in-order'];
+  // The options and formats as the command has them (web/page_table.h),
+  // put into the page when it was built.
+  var table = JSON.parse(document.getElementById('page-table').textContent);
+  // The format the page shows and, unless another is chosen, downloads.
+  var kShownFormat = 'html';
 
-  function field(name) { return form.elements.namedItem(name); }
+  // --- the form, built from the table ---------------------------------
 
-  // The kinds of task are boxes, one per kind; their value is the ticked
-  // kinds in the form's order, as --task takes them.
-  var kindBoxes = Array.prototype.slice.call(form.querySelectorAll('input[name="task"]'));
-  function valueOf(name) {
-    if (name !== 'task') return field(name).value;
-    return kindBoxes.filter(function (b) { return b.checked; })
-      .map(function (b) { return b.value; }).join(',');
+  function element(tag, attributes, text) {
+    var e = document.createElement(tag);
+    Object.keys(attributes || {}).forEach(function (name) { e.setAttribute(name, attributes[name]); });
+    if (text !== undefined) e.textContent = text;
+    return e;
   }
-  function setValue(name, value) {
-    if (name !== 'task') {
-      field(name).value = value;
-      return;
+
+  function errorPlace(option) {
+    return element('p', {id: 'e-' + option.name, class: 'error', hidden: ''});
+  }
+
+  // Every option on the page, by name: {option, box (what stands in the
+  // form), control (what a message marks), controls, get, set}. get()
+  // gives the value for the link, null where the option is not given; a
+  // flag's value is ''. set(null) puts the field back to its fallback.
+  // Without a prototype: a link's or a message's word such as
+  // "constructor" names no field.
+  var fields = Object.create(null);
+
+  // The value a field shows when the option is not given.
+  function shownFallback(option) {
+    return option.type === 'format' ? kShownFormat : option.fallback;
+  }
+
+  // A flag is a box; one named "no-…" is ticked when it is not given.
+  function flagField(option) {
+    var id = 'f-' + (option.negated ? option.name.slice(3) : option.name);
+    var box = element('div', {class: 'check'});
+    var input = element('input', {id: id, type: 'checkbox', 'aria-describedby': 'e-' + option.name});
+    box.append(input, element('label', {for: id}, option.label), errorPlace(option));
+    return {box: box, control: input, controls: [input],
+      get: function () { return input.checked !== option.negated ? '' : null; },
+      set: function (value) { input.checked = (value !== null) !== option.negated; }};
+  }
+
+  // A list (the kinds of task) is a box for each choice; its value is the
+  // ticked ones in the form's order.
+  function listField(option) {
+    var box = element('fieldset', {id: 'f-' + option.name, class: 'choices', 'aria-describedby': 'e-' + option.name});
+    box.append(element('legend', {}, option.label));
+    var inputs = option.choices.map(function (choice) {
+      var id = 'f-' + option.name + '-' + choice.value;
+      var input = element('input', {id: id, name: option.name, type: 'checkbox', value: choice.value});
+      var row = element('div', {class: 'check'});
+      row.append(input, element('label', {for: id}, choice.label));
+      box.append(row);
+      return input;
+    });
+    box.append(errorPlace(option));
+    var ticked = function () {
+      return inputs.filter(function (b) { return b.checked; }).map(function (b) { return b.value; }).join(',');
+    };
+    return {box: box, control: null, controls: inputs,
+      get: function () { return ticked() === option.fallback ? null : ticked(); },
+      set: function (value) {
+        var chosen = (value === null ? option.fallback : value).split(',');
+        inputs.forEach(function (b) { b.checked = chosen.indexOf(b.value) >= 0; });
+      }};
+  }
+
+  // A choice, and the format, is a list to choose from; where the option
+  // has no fallback, its first entry says what none means.
+  function choiceField(option, choices) {
+    var id = 'f-' + option.name;
+    var box = element('div', {class: 'field'});
+    var select = element('select', {id: id, 'aria-describedby': 'e-' + option.name});
+    if (shownFallback(option) === '') select.append(element('option', {value: ''}, option.unset));
+    choices.forEach(function (c) { select.append(element('option', {value: c.value}, c.label)); });
+    box.append(element('label', {for: id}, option.label), select, errorPlace(option));
+    return {box: box, control: select, controls: [select],
+      get: function () { return select.value === shownFallback(option) ? null : select.value; },
+      // A value it does not offer shows the fallback; the link's value
+      // still goes to the check, which names the mistake.
+      set: function (value) {
+        select.value = value === null ? shownFallback(option) : value;
+        if (select.selectedIndex < 0) select.value = shownFallback(option);
+      }};
+  }
+
+  // Numbers and texts are typed. A number without a sign gets the phone's
+  // digits; a bound may be negative, and some phones' digits have no minus.
+  function textField(option) {
+    var id = 'f-' + option.name;
+    var box = element('div', {class: 'field'});
+    var input = element('input', {id: id, type: 'text'});
+    var described = 'e-' + option.name;
+    var mode = {seed: 'numeric', centimetres: 'decimal', whole: option.min >= 0 ? 'numeric' : null}[option.type];
+    if (mode) input.inputMode = mode;
+    if (option.unset) input.placeholder = option.unset;
+    if (option.name === 'code') {
+      input.autocomplete = 'off';
+      input.spellcheck = false;
     }
-    var chosen = value.split(',');
-    kindBoxes.forEach(function (b) { b.checked = chosen.indexOf(b.value) >= 0; });
+    box.append(element('label', {for: id}, option.label));
+    if (option.hint) {
+      box.append(element('p', {id: 'h-' + option.name, class: 'hint'}, option.hint));
+      described = 'h-' + option.name + ' ' + described;
+    }
+    input.setAttribute('aria-describedby', described);
+    var controls = [input];
+    if (option.type === 'seed') {
+      // A new number, drawn as the page draws one for a link without.
+      var button = element('button', {type: 'button', id: 'new-seed'}, 'Neue Nummer');
+      button.addEventListener('click', function () {
+        input.value = drawSeed();
+        lastEdited = option.name;
+        update();
+      });
+      var both = element('div', {class: 'with-button'});
+      both.append(input, button);
+      box.append(both);
+      controls.push(button);
+    } else {
+      box.append(input);
+    }
+    box.append(errorPlace(option));
+    return {box: box, control: input, controls: controls,
+      get: function () { return input.value === option.fallback ? null : input.value; },
+      set: function (value) { input.value = value === null ? option.fallback : value; }};
+  }
+
+  function fieldOf(option) {
+    switch (option.type) {
+      case 'flag': return flagField(option);
+      case 'list': return listField(option);
+      case 'choice': return choiceField(option, option.choices);
+      case 'format':
+        return choiceField(option, table.formats.map(function (f) {
+          return {value: f.name, label: f.label + ' (' + f.extension + ')'};
+        }));
+      default: return textField(option);
+    }
+  }
+
+  // Each option under its group's legend, in the table's order, and one
+  // that stands beside the one before in a row with it; the format beside
+  // the download. Files have no field: the page downloads.
+  function buildForm() {
+    var group = null;
+    var last = null;
+    table.options.forEach(function (option) {
+      if (option.type === 'file') return;
+      var f = fieldOf(option);
+      f.option = option;
+      fields[option.name] = f;
+      f.controls.forEach(function (c) { c.dataset.option = option.name; });
+      if (option.type === 'format') {
+        var parts = Array.prototype.slice.call(f.box.children);
+        downloadButton.before(parts[0], parts[1]);
+        downloadButton.after(parts[2]);
+        f.box = downloadButton.parentNode;
+        f.set(null);
+        return;
+      }
+      if (!group || group.dataset.group !== option.group) {
+        group = element('fieldset', {'data-group': option.group});
+        group.append(element('legend', {}, option.group));
+        form.append(group);
+        last = null;
+      }
+      if (option.beside && last) {
+        var row = last.parentNode.classList.contains('row') ? last.parentNode : element('div', {class: 'row'});
+        if (row !== last.parentNode) {
+          last.before(row);
+          row.append(last);
+        }
+        row.append(f.box);
+      } else {
+        group.append(f.box);
+      }
+      last = f.box;
+      f.set(null);
+    });
+  }
+
+  // --- the settings, the form and the link ------------------------------
+
+  function codeGiven() { return fields.code.get() !== null && fields.code.get().trim() !== ''; }
+
+  // A code decides the tasks: their fields are greyed out and show what it
+  // stands for.
+  function setCoded() {
+    var coded = codeGiven();
+    Object.keys(fields).forEach(function (name) {
+      var f = fields[name];
+      if (!f.option.decidesTasks) return;
+      f.controls.forEach(function (c) { c.disabled = coded; });
+      f.box.classList.toggle('off', coded);
+    });
   }
 
   // The settings as [name, value] pairs, in the order of the form.
   function fromForm() {
+    var coded = codeGiven();
     var pairs = [];
-    var coded = field('code').value.trim() !== '';
-    Object.keys(valued).forEach(function (name) {
-      if (coded && taskOptions.indexOf(name) >= 0) return;
-      var value = valueOf(name);
-      if (name === 'title' && value === '') return;
-      if (value !== valued[name]) pairs.push([name, value]);
-    });
-    if (!coded) {
-      flags.forEach(function (name) {
-        if (field(name).checked) pairs.push([name, '']);
-      });
-    }
-    Object.keys(negated).forEach(function (name) {
-      if (!field(negated[name]).checked) pairs.push([name, '']);
+    Object.keys(fields).forEach(function (name) {
+      if (coded && fields[name].option.decidesTasks) return;
+      var value = fields[name].get();
+      if (value !== null) pairs.push([name, value]);
     });
     return pairs;
   }
 
-  function toFragment(pairs) {
-    return pairs.map(function (p) {
-      return p[1] === '' && (flags.indexOf(p[0]) >= 0 || p[0] in negated)
+  function isFlag(name) { return fields[name] !== undefined && fields[name].option.type === 'flag'; }
+
+  // A link is "#", the page's mode where it has another than the sheet,
+  // then the settings: name=value, a flag by its name alone, joined by "&".
+  // Only the sheet's mode is built so far: a link of another mode is read
+  // as settings, and the library names the word it does not know.
+  var modes = Object.create(null);
+
+  function toFragment(mode, pairs) {
+    return (mode in modes ? [mode] : []).concat(pairs.map(function (p) {
+      return p[1] === '' && isFlag(p[0])
         // The commas between kinds stay readable in the link.
         ? p[0] : p[0] + '=' + encodeURIComponent(p[1]).replace(/%2C/g, ',');
-    }).join('&');
+    })).join('&');
   }
 
   function fromFragment(text) {
-    var pairs = [];
-    text.replace(/^#/, '').split('&').forEach(function (part) {
+    var link = {mode: 'sheet', pairs: []};
+    text.replace(/^#/, '').split('&').forEach(function (part, i) {
       if (part === '') return;
+      if (i === 0 && part in modes) {
+        link.mode = part;
+        return;
+      }
       var at = part.indexOf('=');
       var name = at < 0 ? part : part.slice(0, at);
       var value = at < 0 ? '' : part.slice(at + 1);
@@ -89,35 +256,27 @@
       } catch (e) {
         // A broken escape stays as typed; the check then names the option.
       }
-      pairs.push([name, value]);
+      link.pairs.push([name, value]);
     });
-    return pairs;
+    return link;
   }
 
   // Sets the fields of these options from the pairs, and those of them
-  // that the pairs leave out to their defaults.
+  // that the pairs leave out to their fallbacks.
   function setFields(names, pairs) {
-    names.forEach(function (name) {
-      if (name in valued) setValue(name, valued[name]);
-      else if (flags.indexOf(name) >= 0) field(name).checked = false;
-      else field(negated[name]).checked = true;
-    });
+    names.forEach(function (name) { fields[name].set(null); });
     pairs.forEach(function (p) {
-      if (names.indexOf(p[0]) < 0) return;
-      if (p[0] in valued) setValue(p[0], p[1]);
-      else if (flags.indexOf(p[0]) >= 0) field(p[0]).checked = true;
-      else field(negated[p[0]]).checked = false;
+      if (names.indexOf(p[0]) >= 0) fields[p[0]].set(p[1]);
     });
   }
 
-  var allOptions = Object.keys(valued).concat(flags, Object.keys(negated));
-
   function fillForm(pairs) {
-    setFields(allOptions, pairs);
-    // A format the page does not offer: the link's value still goes to the
-    // check, which names the mistake; the field offers the default.
-    if (field('format').value === '') field('format').value = valued.format;
-    tasks.disabled = field('code').value.trim() !== '';
+    setFields(Object.keys(fields), pairs);
+    setCoded();
+  }
+
+  function taskOptions() {
+    return Object.keys(fields).filter(function (name) { return fields[name].option.decidesTasks; });
   }
 
   function drawSeed() {
@@ -128,7 +287,10 @@
 
   // --- messages beside their setting ---------------------------------
 
-  // Page-wide: the format's field sits beside the sheet.
+  // The option whose field the teacher changed last: a message that names
+  // it stands there.
+  var lastEdited = null;
+
   function clearMessages() {
     document.querySelectorAll('.error:not([hidden])').forEach(function (p) {
       p.hidden = true;
@@ -139,47 +301,57 @@
     });
   }
 
-  // The setting a message is about: the option it begins with, else what
-  // its words name.
-  function placeOf(message) {
-    var m = /^--([a-z-]+)/.exec(message);
-    if (m && document.getElementById('e-' + m[1])) return m[1];
-    if (/^die Grenzen/.test(message)) return 'upper';
-    if (/^zu diesen Einstellungen/.test(message)) return 'count';
-    return 'general';
+  // The command's message split at what it quotes („…“): the odd parts are
+  // values as given, though they look like options.
+  function unquoted(message) {
+    return message.split(/(\u201E[^\u201C]*\u201C)/);
   }
 
-  // The words of an option's field as its label says them: the field of
-  // --NAME is f-NAME, and that of --no-NAME the box f-NAME.
-  function labelOf(name) {
-    var control = document.getElementById('f-' + name) ||
-      (/^no-/.test(name) && document.getElementById('f-' + name.slice(3)));
-    // A group of boxes is named by its legend.
-    var label = control && (control.tagName === 'FIELDSET'
-      ? control.querySelector('legend') : control.labels && control.labels[0]);
-    return label ? label.textContent.replace(/\s+/g, ' ').trim() : null;
+  // The options with a field that the message names, in its order.
+  function namedIn(message) {
+    var names = [];
+    unquoted(message).forEach(function (part, i) {
+      if (i % 2 === 1) return;
+      part.replace(/--([a-z][a-z-]*)/g, function (option, name) {
+        if (fields[name] && names.indexOf(name) < 0) names.push(name);
+      });
+    });
+    return names;
   }
 
-  // The command's message with each option it names given by its field's
-  // label. A value it quotes („…“) stays as it is, though it look like an
-  // option.
+  // The setting a message is about, for settings `sent`: the field the
+  // teacher just changed, if the message names it; the count, where too
+  // few tasks match; else the first option it names that the settings
+  // give, else the first it names: "die Grenzen 20 und 5 …; --upper muss
+  // … als --lower" stands at the bound that was given or changed. Null:
+  // the message stands above the form.
+  function placeOf(message, sent) {
+    var named = namedIn(message);
+    if (named.indexOf(lastEdited) >= 0) return lastEdited;
+    if (/zu diesen Einstellungen passen nur/.test(message)) return 'count';
+    var given = named.filter(function (name) {
+      return sent.some(function (p) { return p[0] === name; });
+    });
+    return given[0] || named[0] || null;
+  }
+
+  // The command's message with each option of the form named by its
+  // field's label.
   function inFieldWords(message) {
-    return message.split(/(\u201E[^\u201C]*\u201C)/).map(function (part, i) {
+    return unquoted(message).map(function (part, i) {
       if (i % 2 === 1) return part;
       return part.replace(/--([a-z][a-z-]*)/g, function (option, name) {
-        var label = labelOf(name);
-        return label ? '\u201E' + label + '\u201C' : option;
+        return fields[name] ? '\u201E' + fields[name].option.label + '\u201C' : option;
       });
     }).join('');
   }
 
-  function showMessage(message) {
-    var place = placeOf(message);
-    var p = document.getElementById(place === 'general' ? 'general-error' : 'e-' + place);
+  function showMessage(message, sent) {
+    var place = placeOf(message, sent || []);
+    var p = document.getElementById(place === null ? 'general-error' : 'e-' + place);
     p.textContent = inFieldWords(message);
     p.hidden = false;
-    var control = document.getElementById('f-' + (negated[place] || place));
-    if (control && control.tagName !== 'FIELDSET') control.setAttribute('aria-invalid', 'true');
+    if (place !== null && fields[place].control) fields[place].control.setAttribute('aria-invalid', 'true');
   }
 
   // --- requests and the worker ----------------------------------------
@@ -188,8 +360,8 @@
   // value, in no particular order; a format the page offers decides only
   // which file is downloaded, never the sheet.
   function keyOf(pairs) {
-    var offered = Array.prototype.map.call(field('format').options, function (o) { return o.value; });
-    var last = {};
+    var offered = table.formats.map(function (f) { return f.name; });
+    var last = Object.create(null);
     pairs.forEach(function (p) { last[p[0]] = p[1]; });
     if ('format' in last && offered.indexOf(last.format) >= 0) delete last.format;
     return JSON.stringify(Object.keys(last).sort().map(function (name) { return [name, last[name]]; }));
@@ -200,7 +372,8 @@
     {type: 'text/javascript'}));
   var worker = null;
   var latest = 0;       // the number of the last request or answer
-  // The request the worker is making: {id, key, fields}.
+  // The request the worker is making: {id, key, pairs, fields}, the pairs
+  // as the page has them and the fields with the command's dashes.
   var atWork = null;
   // The sheet on screen: {id, key, fields, code, formats, view}; its
   // formats are the web page at first and all five once the rest come.
@@ -243,7 +416,7 @@
   function updateActions() {
     var current = shown !== null && shown.key === addressKey;
     document.getElementById('print').disabled = !current;
-    downloadButton.disabled = !(current && formatNamed(field('format').value));
+    downloadButton.disabled = !(current && formatNamed(fields.format.control.value));
     document.getElementById('copy-code').disabled = shown === null;
   }
 
@@ -291,7 +464,7 @@
     }
     if (!worker) startWorker();
     latest += 1;
-    atWork = {id: latest, key: key, fields: pairs.map(function (p) {
+    atWork = {id: latest, key: key, pairs: pairs, fields: pairs.map(function (p) {
       return ['--' + p[0], p[1]];
     })};
     answered = null;
@@ -327,7 +500,7 @@
     if (restFailed) {
       // The sheet on screen stays, to be seen and printed.
       shown.restFailed = true;
-      showMessage(message);
+      showMessage(message, []);
       if (atWork) {
         startWorker();
         worker.postMessage({id: atWork.id, fields: atWork.fields});
@@ -339,7 +512,7 @@
       if (restMissing()) endWorker();
       answer(key);
       clearMessages();
-      showMessage(message);
+      showMessage(message, []);
       setState('error', shown ? 'Fehler; das letzte Blatt bleibt stehen.' : 'Fehler.');
     }
     updateActions();
@@ -368,7 +541,7 @@
       // The sheet on screen stays: its other formats, if they were cut
       // short for this request, come now.
       if (restMissing()) worker.postMessage({id: shown.id, fields: shown.fields, restOnly: true});
-      showMessage(result.message);
+      showMessage(result.message, request.pairs);
       setState('error', shown
         ? 'Fehler in den Einstellungen; das letzte Blatt bleibt stehen.'
         : 'Fehler in den Einstellungen.');
@@ -379,7 +552,7 @@
       formats: result.formats, view: result.view};
     codeOutput.textContent = result.code;
     // The task fields, given over to the code, show what it stands for.
-    if (field('code').value.trim() !== '') setFields(taskOptions, fromFragment(result.settings));
+    if (codeGiven()) setFields(taskOptions(), fromFragment(result.settings).pairs);
     show(shown);
     updateActions();
   }
@@ -540,16 +713,13 @@
     paper.replaceChildren(main);
   }
 
-  var types = {text: 'text/plain', csv: 'text/csv', latex: 'application/x-tex',
-    html: 'text/html', moodle: 'application/xml',
-    odt: 'application/vnd.oasis.opendocument.text',
-    docx: 'application/vnd.openxmlformats-officedocument.wordprocessingml.document'};
-
   function download() {
-    var name = field('format').value;
+    var name = fields.format.control.value;
     var f = formatNamed(name);
     if (!f || downloadButton.disabled) return;
-    var url = URL.createObjectURL(new Blob([f.bytes], {type: (types[name] || 'text/plain') + ';charset=utf-8'}));
+    var format = table.formats.filter(function (t) { return t.name === name; })[0];
+    var type = format.mediaType + (format.binary ? '' : ';charset=utf-8');
+    var url = URL.createObjectURL(new Blob([f.bytes], {type: type}));
     var a = document.createElement('a');
     a.href = url;
     // Named by its code, so that the files of several sheets stay apart.
@@ -582,47 +752,57 @@
 
   // --- wiring --------------------------------------------------------
 
+  buildForm();
   var shownFragment = null;
 
   // The address shows these settings, without a new entry in the history;
   // a long title makes the address long, and the browser slow to take it,
   // so an unchanged one is left alone.
-  function setLink(pairs) {
-    var fragment = '#' + toFragment(pairs);
+  function setLink(mode, pairs) {
+    var fragment = '#' + toFragment(mode, pairs);
     if (fragment === shownFragment && location.hash === fragment) return;
     shownFragment = fragment;
     history.replaceState(null, '', shownFragment);
   }
 
   function update() {
-    tasks.disabled = field('code').value.trim() !== '';
+    setCoded();
     var pairs = fromForm();
-    setLink(pairs);
+    setLink('sheet', pairs);
     request(pairs);
   }
 
+  // The link's settings go to the library as they are, so that a mistake
+  // in them is named, though the form cannot show it.
   function load() {
-    var pairs = fromFragment(location.hash);
-    var names = pairs.map(function (p) { return p[0]; });
+    var link = fromFragment(location.hash);
+    var names = link.pairs.map(function (p) { return p[0]; });
     // A link without a number gets one, so that it stays the same sheet.
     if (names.indexOf('code') < 0 && names.indexOf('seed') < 0 &&
         names.indexOf('in-order') < 0) {
-      pairs.push(['seed', drawSeed()]);
+      link.pairs.push(['seed', drawSeed()]);
     }
-    fillForm(pairs);
-    setLink(pairs);
-    request(pairs);
+    lastEdited = null;
+    fillForm(link.pairs);
+    setLink(link.mode, link.pairs);
+    request(link.pairs);
+  }
+
+  function edited(event) {
+    if (event.target.dataset && event.target.dataset.option) lastEdited = event.target.dataset.option;
   }
 
   var typing = null;
   form.addEventListener('input', function (event) {
+    edited(event);
     if (event.target.type !== 'text') return;
     clearTimeout(typing);
     typing = setTimeout(update, 350);
   });
   // Leaving a field whose text was already sent changes nothing: the same
   // settings are not asked for again.
-  form.addEventListener('change', function () {
+  form.addEventListener('change', function (event) {
+    edited(event);
     clearTimeout(typing);
     update();
   });
@@ -631,6 +811,7 @@
   form.addEventListener('keydown', function (event) {
     if (event.key !== 'Enter' || event.target.type !== 'text') return;
     event.preventDefault();
+    edited(event);
     clearTimeout(typing);
     update();
   });
@@ -638,14 +819,13 @@
   window.addEventListener('hashchange', function () {
     if (location.hash !== shownFragment) load();
   });
-  document.getElementById('new-seed').addEventListener('click', function () {
-    field('seed').value = drawSeed();
-    update();
-  });
   // The format changes only what is downloaded, and the link; after a
   // mistake, perhaps in the format itself, the settings are asked for
   // again.
-  field('format').addEventListener('change', update);
+  fields.format.control.addEventListener('change', function (event) {
+    edited(event);
+    update();
+  });
   downloadButton.addEventListener('click', download);
   cancelButton.addEventListener('click', cancel);
   document.getElementById('print').addEventListener('click', function () { window.print(); });

@@ -8,30 +8,9 @@
 namespace tangent::sheet {
 namespace {
 
-Wide absWide(Wide v) { return v < 0 ? -v : v; }
-
 constexpr Wide kFar = Wide{1} << 100;
 
-// The most tasks times the bounds' magnitude (see refuseAtPointCost).
-constexpr std::int64_t kAtPointWork = 500'000'000;
-
 }  // namespace
-
-std::string refuseAtPointCost(const TaskSettings& s, const TaskKind& kind) {
-  const std::int64_t bounds = std::int64_t{s.bounds.upper} - s.bounds.lower + 1;
-  const std::int64_t x = std::int64_t{s.xRange().upper} - s.xRange().lower + 1;
-  if (x > bounds) {
-    return std::string("--x-lower und --x-upper: bei --task ") + kind.name() +
-           " umfasst der Bereich der Berührpunkte höchstens so viele Zahlen "
-           "wie die Grenzen (" +
-           std::to_string(bounds) + ", hier " + std::to_string(x) +
-           "): weiter hinaus dauert das Abzählen der Stellen ohne Aufgabe zu "
-           "lange";
-  }
-  const std::int64_t b = std::max<std::int64_t>(magnitudeOf(s, false), 1);
-  return tooManyToDraw(s, kind, kAtPointWork / b,
-                       "bei Grenzen bis ±" + std::to_string(b));
-}
 
 AtPointSpace::AtPointSpace(const AtPointSettings& s) : s_(s) {
   for (int d : {2, 3}) {
@@ -110,30 +89,46 @@ Wide AtPointSpace::a3Units(Wide x0, Wide a3, int degree) const {
 
 std::int64_t AtPointSpace::unitCount(int c, std::int64_t leaf) {
   auto& cache = units_[c];
-  const auto found = cache.find(leaf);
-  if (found != cache.end()) return found->second;
+  if (cache.empty()) cache.assign(static_cast<std::size_t>(leafCount(c)), -1);
+  std::int64_t& known = cache[static_cast<std::size_t>(leaf)];
+  if (known >= 0) return known;
+  return known = a3Sums(c, leaf).back();
+}
+
+Interval AtPointSpace::a3Range(Wide x0, int degree) const {
+  if (degree == 2) return {0, 0};
+  // |2·a3·x0³| <= |R| + bMax·|x0| + bMax·x0²: beyond, no m and a2
+  // within the bounds bring f(x0) back within reach.
+  Interval a3s{s_.lower, s_.upper};
+  if (x0 != 0) {
+    const Wide bMax = std::max(absWide(s_.lower), absWide(s_.upper));
+    const Wide rMax =
+        std::max(absWide(s_.yUpper - s_.lower), absWide(s_.yLower - s_.upper));
+    const Wide reach = rMax + bMax * absWide(x0) + bMax * x0 * x0;
+    a3s = whereBetween(a3s, 2 * x0 * x0 * x0, 0, -reach, reach);
+    // With 2·a2·x0 = m − 3·a3·x0² − a1 put into f(x0) − a0 = x0·m −
+    // a2·x0² − 2·a3·x0³, that is (x0/2)·(m + a1) − a3·x0³/2: so
+    // |a3·x0³| <= 2·bMax·|x0| + 2·rMax, which leaves no a3 at all from
+    // |x0| of about √(2·bMax) on.
+    const Wide far = 2 * bMax * absWide(x0) + 2 * rMax;
+    a3s = whereBetween(a3s, x0 * x0 * x0, 0, -far, far);
+  }
+  return a3s;
+}
+
+const std::vector<std::int64_t>& AtPointSpace::a3Sums(int c,
+                                                      std::int64_t leaf) {
+  if (sumsOf_ == std::make_pair(c, leaf) && !sums_.empty()) return sums_;
   const int degree = degrees_[c];
   const Wide x0 = s_.xLower + leaf;
-  Wide total = 0;
-  if (degree == 2) {
-    total = a3Units(x0, 0, 2);
-  } else {
-    // |2·a3·x0³| <= |R| + bMax·|x0| + bMax·x0²: beyond, no m and a2
-    // within the bounds bring f(x0) back within reach.
-    Interval a3s{s_.lower, s_.upper};
-    if (x0 != 0) {
-      const Wide bMax = std::max(absWide(s_.lower), absWide(s_.upper));
-      const Wide rMax = std::max(absWide(s_.yUpper - s_.lower),
-                                 absWide(s_.yLower - s_.upper));
-      const Wide reach = rMax + bMax * absWide(x0) + bMax * x0 * x0;
-      a3s = whereBetween(a3s, 2 * x0 * x0 * x0, 0, -reach, reach);
-    }
-    for (Wide a3 = a3s.lo; a3 <= a3s.hi; ++a3) {
-      if (a3 != 0) total += a3Units(x0, a3, 3);
-    }
+  sumsA3s_ = a3Range(x0, degree);
+  sums_.assign(1, 0);
+  for (Wide a3 = sumsA3s_.lo; a3 <= sumsA3s_.hi; ++a3) {
+    const Wide n = degree == 3 && a3 == 0 ? 0 : a3Units(x0, a3, degree);
+    sums_.push_back(sums_.back() + static_cast<std::int64_t>(n));
   }
-  if (cache.size() > (1u << 20)) cache.clear();
-  return cache[leaf] = static_cast<std::int64_t>(total);
+  sumsOf_ = {c, leaf};
+  return sums_;
 }
 
 std::int64_t AtPointSpace::unitCountUpTo(int c, std::int64_t cap) {
@@ -163,17 +158,12 @@ Task AtPointSpace::task(int c, std::int64_t leaf, std::int64_t unit,
   const Wide x0 = s_.xLower + leaf;
   Wide k = unit;
   // The a3 of the unit, then its a2, then its m.
-  Wide a3 = 0;
+  const std::vector<std::int64_t>& sums = a3Sums(c, leaf);
+  const auto i = static_cast<std::size_t>(
+      std::upper_bound(sums.begin(), sums.end(), unit) - sums.begin() - 1);
+  const Wide a3 = sumsA3s_.lo + static_cast<Wide>(i);
+  k -= sums[i];
   Slopes slopes;
-  for (Wide candidate = degree == 2 ? 0 : s_.lower;; ++candidate) {
-    if (degree == 3 && candidate == 0) continue;
-    const Wide n = a3Units(x0, candidate, degree);
-    if (k < n) {
-      a3 = candidate;
-      break;
-    }
-    k -= n;
-  }
   slopesOf(x0, a3, degree, &slopes);
   Wide lo = slopes.a2.lo, hi = slopes.a2.hi;
   while (lo < hi) {

@@ -16,24 +16,13 @@
 #define TANGENT_SHEET_KINDS_AT_POINT_H_
 
 #include <cstdint>
-#include <map>
-#include <string>
+#include <utility>
 #include <vector>
 
-#include "sheet/kind.h"
 #include "sheet/lattice.h"
-#include "sheet/settings.h"
 #include "sheet/space.h"
 
 namespace tangent::sheet {
-
-// Why settings whose tasks of `kind` (point or normal) would take too long
-// to count or draw are refused, or empty: an x range of more numbers than
-// the bounds hold, where most x0 have no task and each still costs its
-// count (the bounds 99,996 to 100,000 with x from −100,000 to 100,000 took
-// 15 s for a sheet of 10), and more tasks than 500,000,000 divided by the
-// bounds' magnitude (each costs some 10 ms at ±100,000).
-std::string refuseAtPointCost(const TaskSettings& s, const TaskKind& kind);
 
 struct AtPointSettings {
   Wide lower = -5, upper = 5;    // a0 … a3 and the slope
@@ -75,10 +64,22 @@ class AtPointSpace : public TaskSpace {
   // The shapes of a2 values a2.lo … upTo.
   Wide shapesUpTo(const Slopes& s, Wide upTo) const;
   Wide a3Units(Wide x0, Wide a3, int degree) const;
+  // The a3 worth trying at x0.
+  Interval a3Range(Wide x0, int degree) const;
+  // The running sums of a3Units over a3Range of a leaf: entry i sums the a3
+  // below its lo + i. Kept for the leaf asked last, whose task is drawn
+  // next.
+  const std::vector<std::int64_t>& a3Sums(int c, std::int64_t leaf);
 
   AtPointSettings s_;
   std::vector<int> degrees_;
-  std::vector<std::map<std::int64_t, std::int64_t>> units_;
+  // The counted leaves of each class, −1 where not yet counted: one entry
+  // a leaf, since a draw may look at every leaf many times where few hold
+  // tasks (narrow bounds, a wide x range).
+  std::vector<std::vector<std::int64_t>> units_;
+  std::vector<std::int64_t> sums_;
+  Interval sumsA3s_;
+  std::pair<int, std::int64_t> sumsOf_{-1, 0};
   struct Scan {
     std::int64_t leaves = 0, total = 0;
   };

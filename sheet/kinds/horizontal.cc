@@ -23,9 +23,7 @@ class HorizontalKind : public TaskKind {
       return "--all geht nicht mit --task horizontal: jede dieser Aufgaben "
              "hat mindestens eine waagerechte Tangente";
     }
-    // The draw holds what it has counted for every task: 50,000 tasks
-    // took 33 s and 460 MB at ±100,000, 100,000 took 128 s and 1 GB.
-    return tooManyToDraw(s, *this, 50'000, "");
+    return "";
   }
 
   std::unique_ptr<TaskSpace> space(const TaskSettings& s) const override {

@@ -149,17 +149,20 @@ void check(const Task& t, const TaskSettings& s) {
       for (const std::int64_t c : p) y = y * x + c;
       return y;
     };
+    // Each touching point is a root; divided out (a double one twice),
+    // what is left has no real root, so no tangent through P is missing.
     std::vector<std::int64_t> roots;
-    for (std::int64_t x = -300; x <= 300; ++x) {
-      while (g.size() > 1 && at(g, x) == 0) {
+    for (const Touch& a : t.touches) {
+      EXPECT_EQ(at(g, a.x), 0) << "no tangent through P at " << a.x;
+      while (g.size() > 1 && at(g, a.x) == 0) {
         std::vector<std::int64_t> q;
         std::int64_t carry = 0;
         for (std::size_t i = 0; i + 1 < g.size(); ++i) {
-          carry = carry * x + g[i];
+          carry = carry * a.x + g[i];
           q.push_back(carry);
         }
         g = q;
-        if (roots.empty() || roots.back() != x) roots.push_back(x);
+        if (roots.empty() || roots.back() != a.x) roots.push_back(a.x);
       }
     }
     EXPECT_TRUE(g.size() == 1 ||

@@ -28,7 +28,7 @@ class NormalKind : public TaskKind {
       return "--all geht nicht mit --task normal: die Aufgaben haben stets "
              "eine Normale";
     }
-    return refuseAtPointCost(s, *this);
+    return "";
   }
 
   std::unique_ptr<TaskSpace> space(const TaskSettings& s) const override {

@@ -26,7 +26,7 @@ class PointKind : public TaskKind {
       return "--all geht nicht mit --task point: in jedem Punkt gibt es eine "
              "Tangente";
     }
-    return refuseAtPointCost(s, *this);
+    return "";
   }
 
   std::unique_ptr<TaskSpace> space(const TaskSettings& s) const override {

@@ -8,6 +8,7 @@
 
 #include "sheet/kind.h"
 #include "sheet/kinds/kinds.h"
+#include "sheet/request.h"
 
 namespace tangent::sheet {
 namespace {
@@ -125,6 +126,124 @@ TEST(Through, HoldsEveryTaskOnceAsTheCandidatesShowThem) {
       }
     }
     EXPECT_EQ(built, expected);
+  }
+}
+
+// At wide bounds and with ranges of their own, every drawn task is checked
+// with the test's own exact arithmetic in 128 bits: P within the bounds
+// and off the graph, every touching point a whole root of g within the x
+// range with its ordinate within the y range, its tangent through P, and
+// what is left of g after dividing the roots out without a real root, so
+// that no tangent through P is missing. Its class (how many points, the
+// degree) is the same in every version.
+TEST(Through, EveryTaskAtWideBoundsHasEveryTangentThroughP) {
+  using W = Wide;
+  const OptionValues table[] = {
+      {{"--lower", "-100000"}, {"--upper", "100000"}},
+      {{"--lower", "-100000"}, {"--upper", "100000"}, {"--points", "1"}},
+      {{"--lower", "-100000"},
+       {"--upper", "100000"},
+       {"--degree", "3"},
+       {"--points", "2"}},
+      {{"--lower", "-100000"}, {"--upper", "100000"}, {"--degree", "2"}},
+      {{"--lower", "-100000"},
+       {"--upper", "100000"},
+       {"--x-lower", "-3"},
+       {"--x-upper", "3"}},
+      {{"--lower", "-100000"},
+       {"--upper", "100000"},
+       {"--y-lower", "-10000000"},
+       {"--y-upper", "10000000"}},
+      {{"--lower", "-30"},
+       {"--upper", "30"},
+       {"--x-lower", "-100000"},
+       {"--x-upper", "100000"}},
+      {{"--lower", "-1000"},
+       {"--upper", "1000"},
+       {"--x-lower", "0"},
+       {"--x-upper", "1000"},
+       {"--versions", "3"}},
+      {{"--lower", "-50"},
+       {"--upper", "50"},
+       {"--x-lower", "10"},
+       {"--x-upper", "40"}},
+  };
+  for (const OptionValues& base : table) {
+    OptionValues values = base;
+    values.push_back({"--task", "through"});
+    values.push_back({"--count", "12"});
+    SheetRequest request;
+    std::string error;
+    ASSERT_TRUE(readRequest(values, &request, &error)) << error;
+    const TaskSettings& s = request.settings;
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+      SCOPED_TRACE(std::to_string(s.bounds.lower) + ".." +
+                   std::to_string(s.bounds.upper) + ", x " +
+                   std::to_string(s.xRange().lower) + ".." +
+                   std::to_string(s.xRange().upper) + ", seed " +
+                   std::to_string(seed));
+      Sheet sheet;
+      ASSERT_TRUE(makeSheet(request, seed, &sheet, &error)) << error;
+      for (const std::vector<Task>& version : sheet.versions) {
+        ASSERT_EQ(version.size(), 12u);
+        for (std::size_t i = 0; i < version.size(); ++i) {
+          const Task& t = version[i];
+          EXPECT_EQ(t.points(), sheet.versions[0][i].points());
+          EXPECT_EQ(t.degree(), sheet.versions[0][i].degree());
+          const auto in = [](W v, const Bounds& b) {
+            return b.lower <= v && v <= b.upper;
+          };
+          for (const W c :
+               {W{t.a0}, W{t.a1}, W{t.a2}, W{t.a3}, W{t.u}, W{t.v}}) {
+            EXPECT_TRUE(in(c, s.bounds));
+          }
+          EXPECT_TRUE(t.a2 != 0 || t.a3 != 0);
+          const auto f = [&](W x) {
+            return t.a0 + t.a1 * x + t.a2 * x * x + t.a3 * x * x * x;
+          };
+          const auto slope = [&](W x) {
+            return t.a1 + 2 * t.a2 * x + 3 * W{t.a3} * x * x;
+          };
+          EXPECT_NE(f(t.u), W{t.v}) << "P on the graph";
+          // g(x) = f(x) + f′(x)·(u − x) − v, from the highest power down.
+          std::vector<W> g = {-2 * W{t.a3}, 3 * W{t.a3} * t.u - t.a2,
+                              2 * W{t.a2} * t.u, t.a0 + W{t.a1} * t.u - t.v};
+          while (g.front() == 0) g.erase(g.begin());
+          const auto at = [](const std::vector<W>& p, W x) {
+            W y = 0;
+            for (const W c : p) y = y * x + c;
+            return y;
+          };
+          W last = 0;
+          for (std::size_t k = 0; k < t.touches.size(); ++k) {
+            const Touch& a = t.touches[k];
+            if (k > 0) {
+              EXPECT_GT(a.x, last) << "in order of x";
+            }
+            last = a.x;
+            EXPECT_TRUE(in(a.x, s.xRange()) && in(a.y, s.yRange()));
+            EXPECT_EQ(W{a.y}, f(a.x));
+            EXPECT_EQ(a.m.num, slope(a.x));
+            EXPECT_EQ(a.b.num, a.y - slope(a.x) * a.x);
+            EXPECT_TRUE(a.m.isWhole() && a.b.isWhole());
+            EXPECT_EQ(slope(a.x) * (t.u - a.x) + a.y, W{t.v}) << "not via P";
+            EXPECT_EQ(at(g, a.x), 0);
+            while (g.size() > 1 && at(g, a.x) == 0) {
+              std::vector<W> q;
+              W carry = 0;
+              for (std::size_t j = 0; j + 1 < g.size(); ++j) {
+                carry = carry * a.x + g[j];
+                q.push_back(carry);
+              }
+              g = q;
+            }
+          }
+          EXPECT_TRUE(g.size() == 1 ||
+                      (g.size() == 3 && g[1] * g[1] - 4 * g[0] * g[2] < 0))
+              << "a tangent through P missing";
+        }
+      }
+    }
   }
 }
 

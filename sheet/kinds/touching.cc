@@ -9,17 +9,6 @@
 namespace tangent::sheet {
 namespace {
 
-Wide absWide(Wide v) { return v < 0 ? -v : v; }
-
-// The largest r with r·r <= v, for v >= 0.
-Wide floorSqrt(Wide v) {
-  if (v <= 0) return 0;
-  Wide r = static_cast<Wide>(__builtin_sqrt(static_cast<double>(v)));
-  while (r > 0 && r * r > v) --r;
-  while ((r + 1) * (r + 1) <= v) ++r;
-  return r;
-}
-
 // The a with lo <= a·k <= hi, as an interval, for k != 0.
 Interval multiplesWithin(Wide k, Wide lo, Wide hi) {
   return whereBetween({-(Wide{1} << 100), Wide{1} << 100}, k, 0, lo, hi);
@@ -290,7 +279,7 @@ std::int64_t TouchingSpace::unitCount(int c, std::int64_t leaf) {
   if (info.family == Family::NoRoot) {
     Wide a3 = 0, a0 = 0;
     leafOf(info, leaf, &a3, &a0);
-    for (Wide a2 = s_.lower; a2 <= s_.upper; ++a2) units += a2Units(a3, a2);
+    units = a2Sums(a3).back();
   } else {
     for (const GroupUnits& g : groups(c, leaf)) units += g.units;
   }
@@ -305,20 +294,69 @@ Interval TouchingSpace::noRootDs(Wide a3, Wide a2) const {
   return a3 > 0 ? Interval{k, width_} : Interval{-width_, -k};
 }
 
-Wide TouchingSpace::a2Units(Wide a3, Wide a2) const {
-  const Interval ds = noRootDs(a3, a2);
-  if (ds.empty()) return 0;
-  // Σ over d of |[L, U] ∩ [mL + d, mU + d]|: a band over d.
-  Band band;
-  band.upper = {{0, s_.upper}, {1, s_.slopeUpper}};
-  band.lower = {{0, s_.lower}, {1, s_.slopeLower}};
-  const Interval in = band.nonEmpty(ds);
-  Wide n = band.sum(in);
-  // m = a1 − d = 0: a1 = d, where d itself lies within the bounds.
-  if (s_.slopeNotZero && s_.slopeLower <= 0 && 0 <= s_.slopeUpper) {
-    n -= intersect(in, {s_.lower, s_.upper}).size();
+Wide TouchingSpace::noRootSum(Interval ds) {
+  if (noRootSums_.empty()) {
+    // Entry i: the units of the d below i − width_. Each d's units are at
+    // most the width of the bounds, so the sums fit 64 bits.
+    noRootSums_.reserve(static_cast<std::size_t>(2 * width_ + 2));
+    noRootSums_.push_back(0);
+    for (Wide d = -width_; d <= width_; ++d) {
+      noRootSums_.push_back(noRootSums_.back() +
+                            static_cast<std::int64_t>(noRootUnits(d)));
+    }
   }
-  return n;
+  ds = intersect(ds, {-width_, width_});
+  if (ds.empty()) return 0;
+  return noRootSums_[static_cast<std::size_t>(ds.hi + width_ + 1)] -
+         noRootSums_[static_cast<std::size_t>(ds.lo + width_)];
+}
+
+// Σ over the d of noRootDs of |[L, U] ∩ [mL + d, mU + d]|, less the d with
+// m = a1 − d = 0 where that is left out: noRootUnits summed.
+Wide TouchingSpace::a2Units(Wide a3, Wide a2) {
+  return noRootSum(noRootDs(a3, a2));
+}
+
+const std::vector<std::int64_t>& TouchingSpace::a2Sums(Wide a3) {
+  if (a2SumsOf_ == a3 && !a2Sums_.empty()) return a2Sums_;
+  noRootSum({0, -1});  // the table
+  // a2Units depends on |a2| alone, through k = floor(a2²/c) + 1 with c =
+  // 3·|a3|, which grows with |a2|: kept as a2² = q·c + r, adding a² −
+  // (a − 1)² = 2a − 1 to r at each step instead of dividing, until k
+  // passes width_ and no d is left. So a walk over a2 takes as many steps
+  // as the bounds are wide, plus at most width_ for q.
+  const auto w = static_cast<std::int64_t>(width_);
+  const auto c = static_cast<std::int64_t>(3 * (a3 < 0 ? -a3 : a3));
+  const auto reach =
+      static_cast<std::int64_t>(std::max(s_.upper < 0 ? -s_.upper : s_.upper,
+                                         s_.lower < 0 ? -s_.lower : s_.lower));
+  const auto& sums = noRootSums_;  // entry i: the d below i − width_
+  std::vector<std::int64_t> byMagnitude(static_cast<std::size_t>(reach + 1), 0);
+  std::int64_t q = 0, r = 0;
+  for (std::int64_t a = 0; a <= reach; ++a) {
+    if (a > 0) {
+      r += 2 * a - 1;
+      while (r >= c && q <= w) {
+        r -= c;
+        ++q;
+      }
+    }
+    const std::int64_t k = q + 1;
+    if (k > w) break;
+    // d from k to width_ (a3 > 0) or from −width_ to −k (a3 < 0).
+    byMagnitude[static_cast<std::size_t>(a)] =
+        a3 > 0 ? sums[static_cast<std::size_t>(2 * w + 1)] -
+                     sums[static_cast<std::size_t>(k + w)]
+               : sums[static_cast<std::size_t>(w - k + 1)] - sums[0];
+  }
+  a2Sums_.assign(1, 0);
+  a2Sums_.reserve(static_cast<std::size_t>(s_.upper - s_.lower + 2));
+  for (Wide a2 = s_.lower; a2 <= s_.upper; ++a2) {
+    a2Sums_.push_back(a2Sums_.back() +
+                      byMagnitude[static_cast<std::size_t>(a2 < 0 ? -a2 : a2)]);
+  }
+  a2SumsOf_ = a3;
+  return a2Sums_;
 }
 
 std::int64_t TouchingSpace::unitCountUpTo(int c, std::int64_t cap) {
@@ -337,24 +375,24 @@ Group TouchingSpace::groupOf(int c, std::int64_t leaf, std::int64_t unit) {
   if (info.family == Family::NoRoot) {
     Wide a3 = 0, a0 = 0;
     leafOf(info, leaf, &a3, &a0);
-    Wide first = 0;
-    for (Wide a2 = s_.lower; a2 <= s_.upper; ++a2) {
-      const Wide n = a2Units(a3, a2);
-      if (unit < first + n) {
-        const Interval ds = noRootDs(a3, a2);
-        for (Wide d = ds.lo; d <= ds.hi; ++d) {
-          const Wide m = noRootUnits(d);
-          if (unit < first + m) {
-            return {static_cast<std::int64_t>(noRootGroupKey(a2, d)),
-                    static_cast<std::int64_t>(first),
-                    static_cast<std::int64_t>(m)};
-          }
-          first += m;
-        }
-      }
-      first += n;
-    }
-    return {};
+    // The a2 whose units hold the unit, then the d within them.
+    const std::vector<std::int64_t>& sums = a2Sums(a3);
+    if (unit >= sums.back()) return {};
+    const auto i = static_cast<std::size_t>(
+        std::upper_bound(sums.begin(), sums.end(), unit) - sums.begin() - 1);
+    const Wide a2 = s_.lower + static_cast<Wide>(i);
+    const Interval ds = intersect(noRootDs(a3, a2), {-width_, width_});
+    noRootSum({0, -1});  // the table
+    const std::int64_t base =
+        noRootSums_[static_cast<std::size_t>(ds.lo + width_)];
+    const std::int64_t target = base + (unit - sums[i]);
+    const auto j = static_cast<std::size_t>(
+        std::upper_bound(noRootSums_.begin(), noRootSums_.end(), target) -
+        noRootSums_.begin() - 1);
+    const Wide d = static_cast<Wide>(j) - width_;
+    return {static_cast<std::int64_t>(noRootGroupKey(a2, d)),
+            sums[i] + (noRootSums_[j] - base),
+            static_cast<std::int64_t>(noRootUnits(d))};
   }
   Wide first = 0;
   for (const GroupUnits& g : groups(c, leaf)) {
@@ -394,12 +432,11 @@ std::int64_t TouchingSpace::groupCountUpTo(int c, std::int64_t cap) {
     if (info.family == Family::NoRoot) {
       Wide a3 = 0, a0 = 0;
       leafOf(info, leaf, &a3, &a0);
+      // The d with a whole a1 at all: min(U, mU + d) >= max(L, mL + d).
+      const Interval some{s_.lower - s_.slopeUpper, s_.upper - s_.slopeLower};
       for (Wide a2 = s_.lower; a2 <= s_.upper && scan.total < cap; ++a2) {
-        Band band;
-        band.upper = {{0, s_.upper}, {1, s_.slopeUpper}};
-        band.lower = {{0, s_.lower}, {1, s_.slopeLower}};
         scan.total +=
-            static_cast<std::int64_t>(band.nonEmpty(noRootDs(a3, a2)).size());
+            static_cast<std::int64_t>(intersect(noRootDs(a3, a2), some).size());
       }
     } else {
       scan.total += static_cast<std::int64_t>(groups(c, leaf).size());

@@ -120,7 +120,14 @@ class TouchingSpace : public TaskSpace {
   // and a2, the units of one d, and of one a2.
   Interval noRootDs(Wide a3, Wide a2) const;
   Wide noRootUnits(Wide d) const;
-  Wide a2Units(Wide a3, Wide a2) const;
+  Wide a2Units(Wide a3, Wide a2);
+  // noRootUnits summed over the d of `ds`, from a table of its running
+  // sums over −width_ … width_ made at the first call.
+  Wide noRootSum(Interval ds);
+  // The running sums of a2Units over a2 = lower … upper for one a3: entry
+  // i sums the a2 below lower + i. Kept for the a3 asked last, so that a
+  // task's leaf, its units and its group are found from one walk over a2.
+  const std::vector<std::int64_t>& a2Sums(Wide a3);
   Wide noRootGroupKey(Wide a2, Wide d) const;
 
   // How far a count over the leaves of a class has gone, so that asking
@@ -133,6 +140,9 @@ class TouchingSpace : public TaskSpace {
   Wide width_;  // of a1 and m together: the largest |a1 − m|
   std::vector<ClassInfo> classes_;
   std::vector<Scan> unitScans_, groupScans_;
+  std::vector<std::int64_t> noRootSums_;  // noRootSum's table
+  std::vector<std::int64_t> a2Sums_;
+  Wide a2SumsOf_ = 0;  // the a3 of a2Sums_, 0 for none
   // The groups of the leaves drawn from lately.
   std::map<std::pair<int, std::int64_t>, std::vector<GroupUnits>> cache_;
 };

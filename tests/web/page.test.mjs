@@ -34,6 +34,7 @@ function messageOf(args) {
 const LABELS = {
   lower: 'Untere Grenze', upper: 'Obere Grenze', count: 'Anzahl der Aufgaben',
   versions: 'Fassungen (Gruppen)', seed: 'Nummer der Serie', degree: 'Grad', code: 'Code',
+  'x-lower': 'Berührpunkte: kleinstes x', 'x-upper': 'Berührpunkte: größtes x',
   space: 'Platz zum Rechnen nach jeder Aufgabe (cm)', format: 'Datei im Format',
   'repeat-shapes': 'Aufgaben erlauben, die sich nur in a0 unterscheiden',
 };
@@ -42,6 +43,11 @@ const LABELS = {
 // named by its field's label.
 function inFieldWords(message) {
   return message.replace(/--([a-z-]+)/g, (option, name) => (name in LABELS ? `„${LABELS[name]}“` : option));
+}
+
+// The messages on show, by their places' ids.
+async function messagesShown(page) {
+  return page.$$eval('.error:not([hidden])', (ps) => ps.map((p) => p.id));
 }
 
 // Whether print and download act on the sheet on screen.
@@ -181,9 +187,18 @@ test('the form has a field for every option of the command but files, help and v
     assert.ok(await page.$(id), `no field for --${name}`);
     assert.ok(await page.$('#e-' + name), `no place for a message of --${name}`);
   }
-  // Each kind of task the command knows has its box.
-  const kinds = /--task[^\n]*Reihenfolge: ([^\n]*)/.exec(help)[1].matchAll(/(?:^|; )([a-z]+) \(/g);
-  for (const [, kind] of kinds) assert.ok(await page.$('#f-task-' + kind), `no box for ${kind}`);
+  // Each kind of task the command knows has its box, in the command's
+  // order and words.
+  const kinds = [.../--task[^\n]*Reihenfolge: ([^\n]*)/.exec(help)[1].matchAll(/(?:^|; )([a-z]+) \(([^)]*)\)/g)]
+    .map(([, kind, words]) => `${kind}: ${words}`);
+  assert.ok(kinds.length >= 8, kinds.join('\n'));
+  assert.deepEqual(await page.$$eval('#f-task input', (boxes) => boxes.map((b) => `${b.value}: ${b.labels[0].textContent}`)),
+    kinds);
+  // The formats to download are the command's, with their extensions.
+  const formats = [.../^\s+-f,--format F\s+Format: (.*)$/m.exec(help)[1].matchAll(/(?:^|; )([a-z]+) \((\.[a-z]+)/g)]
+    .map(([, name, extension]) => `${name} ${extension}`);
+  assert.deepEqual(await page.$$eval('#f-format option', (os) => os.map((o) => `${o.value} ${/\((\.[a-z]+)\)$/.exec(o.textContent)[1]}`)),
+    formats);
   await close();
 });
 
@@ -252,6 +267,15 @@ test('the kinds of task are ticked in their boxes, and a sheet needs one', async
   assert.equal(await page.textContent('#e-task'), '„Art der Aufgaben“: der Wert ist leer');
   assert.equal(await previewText(page), await textOfPage(command([...args, '-f', 'html']).out.toString()));
   await close();
+
+  // A kind ticked that the other settings do not fit: the message, though
+  // it names the other option first, stands at the boxes just changed.
+  const two = await open('points=2&count=4&seed=6');
+  await changed(two.page, () => two.page.check('#f-task-point'));
+  assert.deepEqual(await messagesShown(two.page), ['e-task']);
+  assert.equal(await two.page.textContent('#e-task'),
+    '„Berührpunkte“ geht nicht mit „Art der Aufgaben“ point: in einem Punkt gibt es genau eine Tangente');
+  await two.close();
 });
 
 test('a changed setting makes a new sheet and a new link; a wrong one keeps the last sheet', async () => {
@@ -274,9 +298,13 @@ test('a changed setting makes a new sheet and a new link; a wrong one keeps the 
 
   // Each mistake shows the command's message beside its setting; print and
   // download wait until the link holds a sheet's settings again.
+  // A message that names two fields stands at the one changed.
   const mistakes = [
     ['#f-lower', 'abc', 'e-lower', ['--lower', 'abc']],
     ['#f-upper', '-3', 'e-upper', ['--upper', '-3']],
+    ['#f-lower', '20', 'e-lower', ['--lower', '20']],
+    ['#f-x-lower', '9', 'e-x-lower', ['--x-lower', '9']],
+    ['#f-x-upper', '-9', 'e-x-upper', ['--x-upper', '-9']],
     ['#f-count', '0', 'e-count', ['-n', '0']],
     ['#f-count', '900', 'e-count', ['--degree', '3', '-n', '900']],
     ['#f-seed', '-1', 'e-seed', ['--seed', '-1']],
@@ -287,6 +315,7 @@ test('a changed setting makes a new sheet and a new link; a wrong one keeps the 
     await changed(page, async () => { await page.fill(selector, value); await page.press(selector, 'Enter'); });
     assert.equal(await page.evaluate(() => document.body.dataset.state), 'error', value);
     assert.equal(await page.textContent('#' + place), inFieldWords(messageOf(args)));
+    assert.deepEqual(await messagesShown(page), [place], value);
     assert.equal(await page.getAttribute(selector, 'aria-invalid'), 'true');
     assert.equal(await previewText(page), good, 'the last good sheet stays');
     assert.deepEqual(await actions(page), { print: false, download: false }, value);
@@ -330,10 +359,15 @@ test('a link with a mistake shows its message and no sheet until it is mended', 
 });
 
 test('a message names the option by its field\'s label, in the command\'s words', async () => {
+  // A message that names two fields stands at the one the link gives.
   const cases = [
     ['upper=-3&seed=1', 'e-upper', 'die Grenzen -5 und -3 umfassen keine fünf verschiedenen Zahlen; ' +
       '„Obere Grenze“ muss mindestens um 4 größer sein als „Untere Grenze“'],
-    ['count=60000&versions=2&seed=1', 'e-count', '„Anzahl der Aufgaben“ mal „Fassungen (Gruppen)“ ergibt mehr als 100000 Aufgaben'],
+    ['lower=20&seed=1', 'e-lower', 'die Grenzen 20 und 5 umfassen keine fünf verschiedenen Zahlen; ' +
+      '„Obere Grenze“ muss mindestens um 4 größer sein als „Untere Grenze“'],
+    ['task=point&points=2&seed=1', 'e-points',
+      '„Berührpunkte“ geht nicht mit „Art der Aufgaben“ point: in einem Punkt gibt es genau eine Tangente'],
+    ['count=30000&versions=2&seed=1', 'e-count', '„Anzahl der Aufgaben“ mal „Fassungen (Gruppen)“ ergibt mehr als 50000 Aufgaben'],
     ['code=09G-YCR-D56&lower=3', 'e-lower', '„Untere Grenze“ geht nicht zusammen mit „Code“: der Code legt die Aufgaben schon fest'],
     ['no-graphs=1&seed=1', 'e-no-graphs', '„Graphen in den Lösungen“: diese Option nimmt keinen Wert'],
     // A value is quoted as given, though it look like an option.
@@ -342,6 +376,7 @@ test('a message names the option by its field\'s label, in the command\'s words'
   for (const [fragment, place, message] of cases) {
     const { page, close } = await open(fragment);
     assert.equal(await page.textContent('#' + place), message, fragment);
+    assert.deepEqual(await messagesShown(page), [place], fragment);
     await close();
   }
   // An option the form has no field for keeps its name.
@@ -363,6 +398,13 @@ test('links that try to break the page: a NUL in a value, a huge title, a code f
   await changed(nul.page, () => nul.page.evaluate(() => { location.hash = 'lower=-6%00&seed=1'; }));
   assert.equal(await nul.page.textContent('#e-lower'), '„Untere Grenze“: „-6\\x00“ ist keine ganze Zahl');
   await nul.close();
+
+  // Words that every script object knows are no options: the page names
+  // the first as the command would, and breaks on none.
+  const known = await open('constructor=1&__proto__=2&toString&hasOwnProperty=3&seed=1');
+  assert.equal(await known.page.textContent('#general-error'), 'unbekannte Option: --constructor');
+  assert.deepEqual(await messagesShown(known.page), ['general-error']);
+  await known.close();
 
   // A title of 600 KB is refused as the command refuses it, with its
   // limit; one of 200 characters the sheet shows as it is, and so do the
@@ -387,18 +429,11 @@ test('links that try to break the page: a NUL in a value, a huge title, a code f
 
   // What would work for many minutes or fill the worker's memory is
   // refused at once with the command's message: a code for 100,000 tasks
-  // at ±1000 with answers (the page makes the office documents too, and
-  // holds to their limit), and the through tasks of an x range of
-  // ±100,000. It prints and downloads nothing, and the next sheet comes.
-  const through = await open('task=through&x-lower=-100000&x-upper=100000&seed=1');
-  assert.equal(await through.page.evaluate(() => document.body.dataset.state), 'error');
-  assert.match(await through.page.textContent('#e-x-lower'),
-    /^„Berührpunkte: kleinstes x“ -100000: .* through geht mit Grenzen und Bereichen der Berührpunkte bis ±100: /);
-  await through.close();
-  const { page, close } = await open('code=P13Z-XWA8-7ZZZ-M6JR-000-040');
+  // at ±1000 with answers, more than a run makes. It prints and downloads
+  // nothing, and the next sheet comes.
+  const { page, close } = await open('code=P23Z-XWA8-7ZZZ-M6JR-000-04M');
   assert.equal(await page.evaluate(() => document.body.dataset.state), 'error');
-  assert.match(await page.textContent('#e-count'),
-    /^„Anzahl der Aufgaben“ mal „Fassungen \(Gruppen\)“: 100000 Aufgaben mit Graphen sind für das Format /);
+  assert.match(await page.textContent('#e-code'), /ergibt mehr als 50000 Aufgaben\)$/);
   assert.deepEqual(await actions(page), { print: false, download: false });
   await changed(page, async () => { await page.fill('#f-code', ''); await page.press('#f-code', 'Enter'); });
   await changed(page, async () => { await page.fill('#f-seed', '3'); await page.press('#f-seed', 'Enter'); });
@@ -479,23 +514,11 @@ test('counting at wide bounds shows that it works and gives way to Abbrechen and
   const { page, close } = await open('count=3&seed=9');
   const good = await previewText(page);
   const goodText = command(['-n', '3', '--seed', '9', '-f', 'text']).out;
-  // The most tasks with graphs that the page makes (the office documents'
-  // limit), at the widest bounds, touching far up: a sheet that takes
-  // seconds.
+  // Thousands of tasks at wide bounds: a sheet that takes seconds.
   const wide = async () => {
-    await page.fill('#f-count', '1500');
-    await page.fill('#f-lower', '-100000');
-    await page.fill('#f-upper', '100000');
-    await page.fill('#f-y-lower', '9999000');
-    await page.fill('#f-y-upper', '10000000');
-    await page.press('#f-upper', 'Enter');
-  };
-  const narrow = async (bound) => {
-    await page.fill('#f-count', '3');
-    await page.fill('#f-lower', String(-bound));
-    await page.fill('#f-upper', String(bound));
-    await page.fill('#f-y-lower', '');
-    await page.fill('#f-y-upper', '');
+    await page.fill('#f-count', '5000');
+    await page.fill('#f-lower', '-1000');
+    await page.fill('#f-upper', '1000');
     await page.press('#f-upper', 'Enter');
   };
   await wide();
@@ -509,7 +532,12 @@ test('counting at wide bounds shows that it works and gives way to Abbrechen and
   assert.deepEqual(await actions(page), { print: false, download: false }, 'cancelled');
 
   // The bounds of the sheet on screen again: it is the link's sheet, at once.
-  await changed(page, () => narrow(5));
+  await changed(page, async () => {
+    await page.fill('#f-count', '3');
+    await page.fill('#f-lower', '-5');
+    await page.fill('#f-upper', '5');
+    await page.press('#f-upper', 'Enter');
+  });
   assert.equal(await page.evaluate(() => document.body.dataset.state), 'ready');
   assert.deepEqual(await actions(page), { print: true, download: true }, 'back to the sheet on screen');
   assert.ok((await download(page, 'text')).equals(goodText));
@@ -520,7 +548,12 @@ test('counting at wide bounds shows that it works and gives way to Abbrechen and
   await page.click('#cancel');
   await page.press('#f-upper', 'Enter');
   assert.equal(await page.evaluate(() => document.body.dataset.state), 'working');
-  await changed(page, () => narrow(6));
+  await changed(page, async () => {
+    await page.fill('#f-count', '3');
+    await page.fill('#f-lower', '-6');
+    await page.fill('#f-upper', '6');
+    await page.press('#f-upper', 'Enter');
+  });
   const args = ['--lower', '-6', '--upper', '6', '-n', '3', '--seed', '9'];
   const shown = await previewText(page);
   for (const task of tasksOfText(command(args).out.toString())) assert.ok(shown.includes(task), task);
@@ -541,13 +574,11 @@ async function watchStates(page) {
 
 test('leaving a field asks no second time for the sheet at work or on screen', async () => {
   const { page, workers, close } = await open('count=3&seed=9');
-  // The most tasks the page makes, touching far up, take seconds; leaving
-  // a field (its change event) must not end the work and start it again.
-  await page.fill('#f-count', '1500');
-  await page.fill('#f-lower', '-100000');
-  await page.fill('#f-upper', '100000');
-  await page.fill('#f-y-lower', '9999000');
-  await page.fill('#f-y-upper', '10000000');
+  // Thousands of tasks at wide bounds take seconds; leaving a field (its
+  // change event) must not end the work and start it again.
+  await page.fill('#f-count', '5000');
+  await page.fill('#f-lower', '-1000');
+  await page.fill('#f-upper', '1000');
   await page.press('#f-upper', 'Enter');
   assert.equal(await page.evaluate(() => document.body.dataset.state), 'working');
   const started = await workers();
@@ -561,7 +592,6 @@ test('leaving a field asks no second time for the sheet at work or on screen', a
   // changes nothing.
   await changed(page, async () => {
     await page.fill('#f-count', '3'); await page.fill('#f-lower', '-5'); await page.fill('#f-upper', '5');
-    await page.fill('#f-y-lower', ''); await page.fill('#f-y-upper', '');
     await page.press('#f-upper', 'Enter');
   });
   const states = await watchStates(page);
