@@ -13,7 +13,7 @@
 namespace tangent::sheet {
 namespace {
 
-constexpr double kW = kPlotWidth, kH = kPlotHeight;
+constexpr double kW = kPlotWidth;
 
 // "12.34": two decimals are a hundredth of a plot unit.
 std::string px(double v) {
@@ -66,15 +66,13 @@ std::string svgLine(const GraphLine& l, const char* cls,
          px(l.to.y) + "\" " + style + "/>\n";
 }
 
-}  // namespace
-
-std::string svgGraph(const Task& s, int id) {
-  const GraphLayout g = graphLayout(s);
+// The picture of a layout, a graph or an empty grid, with its title for
+// those who cannot see it.
+std::string svgOf(const GraphLayout& g, const std::string& title, int id) {
   const GraphWindow& w = g.window;
   const GraphFrame frame = graphFrame(w);
   const double left = frame.left, top = frame.top;
 
-  const std::string title = s.kind->graphTitle(s);
   std::string out = "<svg class=\"graph\" id=\"g" + std::to_string(id) +
                     "\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
                     px(frame.width()) + " " + px(frame.height()) +
@@ -90,10 +88,10 @@ std::string svgGraph(const Task& s, int id) {
     const double x = k * w.xStep;
     const std::string at = px(left + g.plotX(x));
     out += "<line class=\"grid\" x1=\"" + at + "\" y1=\"" + px(top) +
-           "\" x2=\"" + at + "\" y2=\"" + px(top + kPlotHeight) +
+           "\" x2=\"" + at + "\" y2=\"" + px(top + w.height) +
            "\" stroke=\"#ddd\"/>";
     out += "<text class=\"tick\" x=\"" + at + "\" y=\"" +
-           px(top + kPlotHeight + 4 + frame.tickFont) +
+           px(top + w.height + 4 + frame.tickFont) +
            "\" text-anchor=\"middle\"" + tickFont + ">" +
            tickNumber(x, w.xDecimals) + "</text>\n";
   }
@@ -110,13 +108,13 @@ std::string svgGraph(const Task& s, int id) {
            tickNumber(y, w.yDecimals) + "</text>\n";
   }
   out += "<rect class=\"frame\" x=\"" + px(left) + "\" y=\"" + px(top) +
-         "\" width=\"" + px(kPlotWidth) + "\" height=\"" + px(kPlotHeight) +
+         "\" width=\"" + px(kPlotWidth) + "\" height=\"" + px(w.height) +
          "\" fill=\"none\" stroke=\"#888\"/>\n";
 
   // The inner <svg> clips whatever leaves the plot.
   out += "<svg class=\"plot\" x=\"" + px(left) + "\" y=\"" + px(top) +
-         "\" width=\"" + px(kPlotWidth) + "\" height=\"" + px(kPlotHeight) +
-         "\" viewBox=\"0 0 " + px(kPlotWidth) + " " + px(kPlotHeight) +
+         "\" width=\"" + px(kPlotWidth) + "\" height=\"" + px(w.height) +
+         "\" viewBox=\"0 0 " + px(kPlotWidth) + " " + px(w.height) +
          "\" overflow=\"hidden\">\n";
   if (w.yMin <= 0 && 0 <= w.yMax) {
     out += "<line class=\"axis\" x1=\"0\" y1=\"" + px(g.plotY(0)) + "\" x2=\"" +
@@ -125,23 +123,33 @@ std::string svgGraph(const Task& s, int id) {
   }
   if (w.xMin <= 0 && 0 <= w.xMax) {
     out += "<line class=\"axis\" x1=\"" + px(g.plotX(0)) + "\" y1=\"0\" x2=\"" +
-           px(g.plotX(0)) + "\" y2=\"" + px(kPlotHeight) +
+           px(g.plotX(0)) + "\" y2=\"" + px(w.height) +
            "\" stroke=\"#555\"/>\n";
+  }
+  // The triangles under everything else, so that the lines stay clear.
+  for (const GraphLayout::Triangle& t : g.triangles) {
+    out += "<polygon class=\"triangle\" points=\"";
+    for (const PlotPoint& p : t.corners) {
+      out += px(p.x) + "," + px(p.y) + (&p == &t.corners[2] ? "" : " ");
+    }
+    out += "\" fill=\"#c0392b\" fill-opacity=\"0.15\" stroke=\"none\"/>\n";
   }
   for (const GraphLine& l : g.givenLines) {
     out += svgLine(l, "g", "stroke=\"#777\" stroke-width=\"1.5\"");
   }
-  out +=
-      "<path class=\"f\" fill=\"none\" stroke=\"#1f4fbf\" stroke-width=\"2\" "
-      "d=\"";
-  for (std::size_t i = 0; i < g.curve.size(); ++i) {
-    const CurvePiece& c = g.curve[i];
-    if (i == 0) out += "M" + px(c.from.x) + " " + px(c.from.y);
-    out += " C" + px(c.control1.x) + " " + px(c.control1.y) + " " +
-           px(c.control2.x) + " " + px(c.control2.y) + " " + px(c.to.x) + " " +
-           px(c.to.y);
+  if (!g.curve.empty()) {
+    out +=
+        "<path class=\"f\" fill=\"none\" stroke=\"#1f4fbf\" "
+        "stroke-width=\"2\" d=\"";
+    for (std::size_t i = 0; i < g.curve.size(); ++i) {
+      const CurvePiece& c = g.curve[i];
+      if (i == 0) out += "M" + px(c.from.x) + " " + px(c.from.y);
+      out += " C" + px(c.control1.x) + " " + px(c.control1.y) + " " +
+             px(c.control2.x) + " " + px(c.control2.y) + " " + px(c.to.x) +
+             " " + px(c.to.y);
+    }
+    out += "\"/>\n";
   }
-  out += "\"/>\n";
   // Dashed, so that curve and tangents stay apart in black and white.
   for (std::size_t i = 0; i < g.tangents.size(); ++i) {
     out += svgLine(g.tangents[i], "t",
@@ -159,19 +167,25 @@ std::string svgGraph(const Task& s, int id) {
            "\" r=\"3.5\" fill=\"#fff\" stroke=\"#111\" "
            "stroke-width=\"1.2\"/>\n";
   }
+  // Where a line meets an axis, in the line's colour.
+  for (const PlotPoint& m : g.axisMarks) {
+    out += "<circle class=\"axis-point\" cx=\"" + px(m.x) + "\" cy=\"" +
+           px(m.y) + "\" r=\"2.5\" fill=\"#c0392b\"/>\n";
+  }
   for (const GraphLabel& l : g.labels) out += svgLabel(l, "label");
   for (const GraphLabel& l : g.givenMarkLabels) out += svgLabel(l, "label");
+  for (const GraphLabel& l : g.axisMarkLabels) out += svgLabel(l, "label");
   for (const GraphLabel& l : g.lineNames) out += svgLabel(l, "name");
   for (const GraphLabel& l : g.givenLineLabels) out += svgLabel(l, "name");
   out += "</svg>\n</svg>\n";
   return out;
 }
 
-std::string pgfplotsGraph(const Task& s) {
-  const GraphLayout g = graphLayout(s);
+// The pgfplots picture of a layout of task `s`, a graph or an empty grid.
+std::string pgfplotsOf(const GraphLayout& g, const Task& s) {
   const GraphWindow& w = g.window;
   const double perX = kW / (w.xMax - w.xMin);
-  const double perY = kH / (w.yMax - w.yMin);
+  const double perY = w.height / (w.yMax - w.yMin);
   auto n = [](std::int64_t v) { return std::to_string(v); };
   // The window's bounds as they are, in as many decimals as they have.
   auto fixed = [](double v, int decimals) {
@@ -188,7 +202,7 @@ std::string pgfplotsGraph(const Task& s) {
   };
   char size[64];
   std::snprintf(size, sizeof size, "width=%.2fcm, height=%.2fcm",
-                kLatexPlotWidthCm, kLatexPlotWidthCm * kH / kW);
+                kLatexPlotWidthCm, kLatexPlotWidthCm * w.height / kW);
   // Beyond the band nothing is drawn; the restriction is wider than the
   // band, so that no end of a piece is lost to rounding.
   const double ySpan = w.yMax - w.yMin;
@@ -220,6 +234,10 @@ std::string pgfplotsGraph(const Task& s) {
     return "\\addplot[" + style + ", domain=" + X(l.x1) + ":" + X(l.x2) +
            ", samples=2] {(" + q(l.m) + ")*x + (" + q(l.b) + ")};\n";
   };
+  for (const GraphLayout::Triangle& t : g.triangles) {
+    out += "\\fill[red, fill opacity=0.15] " + at(t.corners[0]) + " -- " +
+           at(t.corners[1]) + " -- " + at(t.corners[2]) + " -- cycle;\n";
+  }
   for (const GraphLine& l : g.givenLines) out += line(l, "gray, thick");
   const std::string function = "(" + n(s.a0) + ") + (" + n(s.a1) + ")*x + (" +
                                n(s.a2) + ")*x^2 + (" + n(s.a3) + ")*x^3";
@@ -237,12 +255,17 @@ std::string pgfplotsGraph(const Task& s) {
                   g.dashes[i].off * kLatexUnitPt);
     out += line(g.tangents[i], dash);
   }
-  for (const Touch& a : s.touches) {
+  // The answers' points exactly, as the task has them.
+  for (std::size_t i = 0; i < g.marks.size(); ++i) {
+    const Touch& a = s.touches[i];
     out +=
         "\\fill (axis cs:" + n(a.x) + "," + n(a.y) + ") circle[radius=2pt];\n";
   }
   for (const PlotPoint& m : g.givenMarks) {
     out += "\\draw[fill=white] " + at(m) + " circle[radius=2pt];\n";
+  }
+  for (const PlotPoint& m : g.axisMarks) {
+    out += "\\fill[red] " + at(m) + " circle[radius=1.5pt];\n";
   }
   auto label = [&](const GraphLabel& l) {
     std::string text;
@@ -253,17 +276,42 @@ std::string pgfplotsGraph(const Task& s) {
     // Centred where the placement put it: the box is larger than the text.
     const PlotPoint centre{(l.box.left + l.box.right) / 2,
                            (l.box.top + l.box.bottom) / 2};
-    return text +
-           "\\node[anchor=center, inner sep=0pt, "
-           "font=\\fontsize{7}{8}\\selectfont] at " +
+    return text + "\\node[anchor=center, inner sep=0pt, font=\\fontsize{" +
+           n(std::int64_t(kLatexLabelPt)) + "}{" +
+           n(std::int64_t(kLatexLabelPt) + 1) + "}\\selectfont] at " +
            at(centre) + " {$" + l.latex + "$};\n";
   };
   for (const GraphLabel& l : g.labels) out += label(l);
   for (const GraphLabel& l : g.givenMarkLabels) out += label(l);
+  for (const GraphLabel& l : g.axisMarkLabels) out += label(l);
   for (const GraphLabel& l : g.lineNames) out += label(l);
   for (const GraphLabel& l : g.givenLineLabels) out += label(l);
   out += "\\end{axis}\n\\end{tikzpicture}\n";
   return out;
 }
+
+}  // namespace
+
+std::string svgGraph(const Task& t, int id) {
+  return svgOf(graphLayout(t), t.kind->graphTitle(t), id);
+}
+
+std::string pgfplotsGraph(const Task& t) {
+  return pgfplotsOf(graphLayout(t), t);
+}
+
+std::string svgGrid(const Task& t, int id) {
+  const GraphLayout g = gridLayout(t);
+  const GraphWindow& w = g.window;
+  return svgOf(g,
+               "Koordinatensystem zum Einzeichnen, x von " +
+                   tickNumber(w.xMin, w.xDecimals) + " bis " +
+                   tickNumber(w.xMax, w.xDecimals) + ", y von " +
+                   tickNumber(w.yMin, w.yDecimals) + " bis " +
+                   tickNumber(w.yMax, w.yDecimals),
+               id);
+}
+
+std::string pgfplotsGrid(const Task& t) { return pgfplotsOf(gridLayout(t), t); }
 
 }  // namespace tangent::sheet

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "formats/graph_fonts.h"
 #include "sheet/task.h"
 
 namespace tangent::sheet {
@@ -14,6 +15,12 @@ std::string svgGraph(const Task& t, int id);
 
 // The graph as a pgfplots picture for a LaTeX document.
 std::string pgfplotsGraph(const Task& t);
+
+// The graph's coordinate grid alone, for a student to draw the graph in:
+// the same window, frame and ticks, the axes where they are in view, and
+// nothing else (sheet/graph.h's gridLayout()).
+std::string svgGrid(const Task& t, int id);
+std::string pgfplotsGrid(const Task& t);
 
 }  // namespace tangent::sheet
 

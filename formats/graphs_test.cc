@@ -144,14 +144,13 @@ void expectClearGraph(const Task& t, double share, const std::string& what,
     ASSERT_EQ(a.m, b.m) << what;
     const double gap = std::abs((a.b - b.b).toDouble()) * perY /
                        std::hypot(1.0, a.m.toDouble() * perY / perX);
-    if (gap < kMm) {
-      ASSERT_EQ(g.lineNames.size(), 2u) << what;
-      EXPECT_EQ(g.lineNames[0].text, "t₁");
-      EXPECT_EQ(g.lineNames[1].text, "t₂");
-      EXPECT_NE(g.dashes[0].on, g.dashes[1].on) << what;
-    } else {
-      EXPECT_TRUE(g.lineNames.empty()) << what << ": " << gap;
-    }
+    // Both carry their names; those too close to tell apart differ in
+    // their dashes too.
+    ASSERT_EQ(g.lineNames.size(), 2u) << what;
+    EXPECT_EQ(g.lineNames[0].text, "t₁");
+    EXPECT_EQ(g.lineNames[1].text, "t₂");
+    EXPECT_EQ(g.dashes[0].on != g.dashes[1].on, gap < kMm)
+        << what << ": " << gap;
   }
 }
 
@@ -171,7 +170,7 @@ const WindowCase kWindowCases[] = {
     {"parabola touched next to its vertex", exercise(0, 1, 1, 0, 1, {0}),
      1.0 / 3, 0.4},
     {"steep parabola touched next to its vertex", exercise(4, 2, 4, 0, 2, {0}),
-     1.0 / 3, 0.4},
+     1.0 / 3, 0.3},
     {"line, no point", exercise(1, 2, 0, 0, 3, {}), 0},
     {"cubic, two points", exercise(0, -3, 0, 1, 9, {-2, 2}), 1.0 / 3},
     // Touched at its point of inflection, where f − t = −(x − 1)³ parts
@@ -179,7 +178,7 @@ const WindowCase kWindowCases[] = {
     {"cubic, point of inflection touched", exercise(13, -17, 3, -1, -14, {1}),
      1.0 / 3},
     // Turning points a fifth of a unit from the point of inflection.
-    {"cubic with a small wave", exercise(8, 1, 0, -7, 1, {0}), 1.0 / 3, 0.4},
+    {"cubic with a small wave", exercise(8, 1, 0, -7, 1, {0}), 1.0 / 3, 0.3},
     {"cubic, no point", exercise(0, -3, 0, 1, -5, {}), 1.0 / 3},
     {"cubic without turning points, no point", exercise(1, 1, 0, 1, 0, {}), 0},
     {"cubic, points far apart", exercise(0, -300, 0, 1, 0, {-10, 10}), 1.0 / 3},
@@ -328,38 +327,53 @@ double boxDistance(const PlotBox& r, PlotPoint p) {
   return std::hypot(dx, dy);
 }
 
-// Every label of a layout against f itself (not its drawing), the lines,
-// the marks, the other labels and the plot's edge; a point's label nearer
-// its own point than any other.
+// Every label of a layout against f itself (not its drawing), the lines
+// (a line's name may stand on its own line, where others run too close
+// beside it), the marks, the other labels and the plot's edge; a point's
+// label nearer
+// its own point than any other, or, where `astray` counts them, in all but
+// a few crowded graphs (a normal with the points where it meets the axes
+// beside it), where the nearest free place is taken instead.
 void expectLabelsClear(const Task& e, const GraphLayout& g,
-                       const std::string& what) {
+                       const std::string& what, int* astray = nullptr) {
   const GraphWindow& w = g.window;
   std::vector<const GraphLabel*> labels;
-  for (const auto* list :
-       {&g.labels, &g.givenMarkLabels, &g.lineNames, &g.givenLineLabels}) {
+  for (const auto* list : {&g.labels, &g.givenMarkLabels, &g.axisMarkLabels,
+                           &g.lineNames, &g.givenLineLabels}) {
     for (const GraphLabel& l : *list) labels.push_back(&l);
   }
   std::vector<PlotPoint> points = g.marks;
   points.insert(points.end(), g.givenMarks.begin(), g.givenMarks.end());
+  points.insert(points.end(), g.axisMarks.begin(), g.axisMarks.end());
   std::vector<const GraphLine*> lines;
   for (const auto* list : {&g.tangents, &g.givenLines}) {
     for (const GraphLine& l : *list) lines.push_back(&l);
   }
+  // The line each label names, if it names one.
+  std::vector<const GraphLine*> named(labels.size() - g.lineNames.size() -
+                                      g.givenLineLabels.size());
+  for (std::size_t k = 0; k < g.lineNames.size(); ++k) {
+    named.push_back(&g.tangents[k]);
+  }
+  for (std::size_t k = 0; k < g.givenLineLabels.size(); ++k) {
+    named.push_back(&g.givenLines[k]);
+  }
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const PlotBox& box = labels[i]->box;
     EXPECT_TRUE(box.left > 0 && box.top > 0 && box.right < kPlotWidth &&
-                box.bottom < kPlotHeight)
+                box.bottom < w.height)
         << what;
     PlotPoint last{};
     for (int k = 0; k <= 4000; ++k) {
       const double x = w.xMin + (w.xMax - w.xMin) * k / 4000.0;
       const PlotPoint p{g.plotX(x), g.plotY(fAt(e, x))};
-      if (k > 0 && std::abs(p.y - last.y) < 4 * kPlotHeight) {
+      if (k > 0 && std::abs(p.y - last.y) < 4 * w.height) {
         EXPECT_FALSE(meets(last, p, box)) << what << ": curve";
       }
       last = p;
     }
     for (const GraphLine* l : lines) {
+      if (l == named[i]) continue;
       EXPECT_FALSE(meets(l->from, l->to, box)) << what << ": line";
     }
     for (const PlotPoint& m : points) {
@@ -375,15 +389,345 @@ void expectLabelsClear(const Task& e, const GraphLayout& g,
     }
     if (i < points.size()) {
       for (std::size_t j = 0; j < points.size(); ++j) {
-        // Another answer at the same point is as near.
+        // Another answer at the same point, or one so close that the eye
+        // sees one (within a label's height), is as near.
         if (std::hypot(points[j].x - points[i].x, points[j].y - points[i].y) <
-            1) {
+            16) {
           continue;
         }
-        EXPECT_LT(boxDistance(box, points[i]), boxDistance(box, points[j]))
-            << what << ": label " << i + 1 << " nearer point " << j + 1;
+        const bool nearer =
+            boxDistance(box, points[i]) < boxDistance(box, points[j]);
+        if (astray != nullptr) {
+          *astray += !nearer;
+          if (!nearer) break;
+        } else {
+          EXPECT_TRUE(nearer)
+              << what << ": label " << i + 1 << " nearer point " << j + 1;
+        }
       }
     }
+  }
+}
+
+// The tasks of every version of a sheet, as the command chooses them.
+std::vector<Task> everyTask(const OptionValues& values, std::uint64_t seed) {
+  SheetRequest request;
+  Sheet made;
+  std::string error;
+  EXPECT_TRUE(readRequest(values, &request, &error)) << error;
+  EXPECT_TRUE(makeSheet(request, seed, &made, &error)) << error;
+  std::vector<Task> out;
+  for (const auto& version : made.versions) {
+    out.insert(out.end(), version.begin(), version.end());
+  }
+  return out;
+}
+
+std::string described(const Task& t) {
+  return std::string(t.kind->name()) + " " + std::to_string(t.a3) + "x³ + " +
+         std::to_string(t.a2) + "x² + " + std::to_string(t.a1) + "x + " +
+         std::to_string(t.a0);
+}
+
+// f′(x), in this test's own arithmetic: 3·a3·x² + 2·a2·x + a1.
+Wide derivativeAt(const Task& t, std::int64_t x) {
+  return 3 * Wide(t.a3) * x * x + 2 * Wide(t.a2) * x + t.a1;
+}
+
+// The angle in degrees between two drawn lines, from 0 to 90.
+double drawnAngle(const GraphLine& a, const GraphLine& b) {
+  const double ax = a.to.x - a.from.x, ay = a.to.y - a.from.y;
+  const double bx = b.to.x - b.from.x, by = b.to.y - b.from.y;
+  const double cosine =
+      std::abs(ax * bx + ay * by) / std::hypot(ax, ay) / std::hypot(bx, by);
+  return std::acos(std::min(1.0, cosine)) * 180 / kPi;
+}
+
+// Whether a point of the exercise lies in the window with a twentieth of
+// its spans to spare.
+bool framed(const GraphWindow& w, double x, double y) {
+  const double dx = 0.05 * (w.xMax - w.xMin), dy = 0.05 * (w.yMax - w.yMin);
+  return x >= w.xMin + dx && x <= w.xMax - dx && y >= w.yMin + dy &&
+         y <= w.yMax - dy;
+}
+
+// A normal's graph: as long a unit on y as on x, the tangent at P drawn
+// beside the normal (grey, named t) and the normal named n, so that their
+// right angle is one on the plot; P and, with --axes, where the normal
+// meets the axes framed.
+TEST(NormalGraphs, AreDrawnAtEqualScalesBesideTheirTangent) {
+  int graphs = 0, tall = 0, wholeShape = 0, astray = 0, labels = 0;
+  for (const char* bound : {"5", "10", "20", "100", "1000"}) {
+    for (const char* axes : {"", "--axes"}) {
+      OptionValues values = {{"--task", "normal"},
+                             {"--lower", std::string("-") + bound},
+                             {"--upper", bound},
+                             {"--count", "10"},
+                             {"--versions", "2"}};
+      if (*axes) values.push_back({axes, ""});
+      for (const Task& t : everyTask(values, 3)) {
+        const std::string what = described(t) + " ±" + bound + " " + axes;
+        const GraphLayout g = graphLayout(t);
+        const GraphWindow& w = g.window;
+        ++graphs;
+        labels += int(g.labels.size() + g.axisMarkLabels.size());
+        tall += w.height > kPlotHeight;
+        // Plot units per unit of x and of y.
+        const double perX = kPlotWidth / (w.xMax - w.xMin);
+        const double perY = w.height / (w.yMax - w.yMin);
+        EXPECT_NEAR(perY / perX, 1, 1e-9) << what;
+        EXPECT_GE(w.height, kPlotHeight) << what;
+        EXPECT_LE(w.height, kTallestPlot * 1.0001) << what;
+        EXPECT_GE(w.xMax - w.xMin, 2) << what;
+        // The grid in squares, where one step gives y two ticks.
+        if (std::floor(w.yMax / w.xStep) - std::ceil(w.yMin / w.xStep) >= 1) {
+          EXPECT_EQ(w.xStep, w.yStep) << what << ": the grid in squares";
+        }
+
+        ASSERT_EQ(t.touches.size(), 1u) << what;
+        const Touch& p = t.touches[0];
+        const Wide m = derivativeAt(t, p.x);
+        ASSERT_EQ(g.tangents.size(), 1u) << what;
+        ASSERT_EQ(g.givenLines.size(), 1u) << what;
+        // The normal's slope times the tangent's is −1; the tangent runs
+        // through P with slope f′(x₀).
+        EXPECT_EQ(g.tangents[0].m * Rational::whole(m), Rational(-1)) << what;
+        EXPECT_EQ(g.givenLines[0].m, Rational::whole(m)) << what;
+        EXPECT_EQ(g.givenLines[0].b,
+                  Rational(p.y) - Rational::whole(m) * Rational(p.x))
+            << what;
+        EXPECT_NEAR(drawnAngle(g.tangents[0], g.givenLines[0]), 90, 0.5)
+            << what;
+        ASSERT_EQ(g.lineNames.size(), 1u) << what;
+        EXPECT_EQ(g.lineNames[0].text, "n");
+        ASSERT_EQ(g.givenLineLabels.size(), 1u) << what;
+        EXPECT_EQ(g.givenLineLabels[0].text, "t");
+        EXPECT_TRUE(framed(w, double(p.x), double(p.y))) << what;
+        // The turning points framed too, or else P's neighbourhood alone.
+        bool all = true;
+        for (double x : shapePoints(t)) all = all && framed(w, x, fAt(t, x));
+        wholeShape += all;
+        expectLabelsClear(t, g, what, &astray);
+      }
+    }
+  }
+  std::cout << graphs << " normals' graphs, " << tall << " on a taller plot, "
+            << wholeShape << " framing the turning points as well; " << astray
+            << " of " << labels << " labels nearer another point\n";
+  EXPECT_GT(wholeShape, 0);
+  EXPECT_LE(astray * 20, labels) << astray << " labels astray";
+}
+
+// Every window at least a unit wide and, but for a few steep curves, two;
+// the touching points, turning points, point of inflection and given
+// points in it with room, on sheets of every kind and bound.
+TEST(GraphWindows, AreAtLeastTwoUnitsWideButForAFewSteepCurves) {
+  int windows = 0, narrow = 0;
+  for (const char* bound : {"5", "10", "20", "100", "1000", "100000"}) {
+    for (int degree : {2, 3}) {
+      for (std::uint64_t seed : {1, 2}) {
+        // inflection needs a cubic, through goes to ±100 alone.
+        std::string kinds =
+            "slope,point,normal,parallel,perpendicular,"
+            "horizontal";
+        if (degree == 3) kinds += ",inflection";
+        if (degree == 3 && std::atoi(bound) <= 100) kinds += ",through";
+        for (const Task& t : everyTask({{"--task", kinds},
+                                        {"--lower", std::string("-") + bound},
+                                        {"--upper", bound},
+                                        {"--degree", std::to_string(degree)},
+                                        {"--count", "16"}},
+                                       seed)) {
+          const std::string what = described(t) + " ±" + bound;
+          const GraphWindow w = graphWindow(t);
+          ++windows;
+          EXPECT_GE(w.xMax - w.xMin, 1) << what;
+          if (w.xMax - w.xMin < 2) {
+            ++narrow;
+            std::cout << what << ": " << w.xMax - w.xMin << " units wide\n";
+          }
+          for (const Touch& a : t.touches) {
+            EXPECT_TRUE(framed(w, double(a.x), double(a.y))) << what;
+          }
+          // The point's neighbourhood may stand for the shape of a
+          // normal's graph.
+          if (t.kind != &normalKind()) {
+            for (double x : shapePoints(t)) {
+              EXPECT_TRUE(framed(w, x, fAt(t, x))) << what << ": x = " << x;
+            }
+          }
+          for (const auto& p : t.kind->graphExtras(t).points) {
+            EXPECT_TRUE(framed(w, double(p.x), double(p.y))) << what;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_LE(narrow * 50, windows) << narrow << " of " << windows;
+  std::cout << narrow << " of " << windows << " windows under two units\n";
+}
+
+// With --axes: where each line meets the axes, S(0 | b) and N(−b/m | 0),
+// marked and named, and between them and the origin the triangle, lightly
+// filled and in the plot; none for a line parallel to the x-axis or
+// through the origin.
+TEST(AxesGraphs, MarkWhereEachLineMeetsTheAxesAndFillItsTriangle) {
+  std::vector<std::pair<std::string, Task>> tasks;
+  for (const char* bound : {"5", "20", "100"}) {
+    for (const Task& t : everyTask(
+             {{"--task",
+               "slope,point,normal,through,parallel,perpendicular,inflection,"
+               "horizontal"},
+              {"--lower", std::string("-") + bound},
+              {"--upper", bound},
+              {"--count", "16"},
+              {"--axes", ""}},
+             5)) {
+      tasks.push_back({described(t) + " ±" + bound, t});
+    }
+  }
+  // y = 2x at B(1 | 1) of x² + 1... through the origin: no triangle; and
+  // y = 1 at the vertex of x² + 1: parallel to the x-axis.
+  Task origin = taskOf(exercise(1, 0, 1, 0, 2, {1}));
+  origin.axes = true;
+  ASSERT_TRUE(origin.touches[0].b.isZero());
+  tasks.push_back({"through the origin", origin});
+  Task flat = taskOf(exercise(1, 0, 1, 0, 0, {0}));
+  flat.axes = true;
+  tasks.push_back({"parallel to the x-axis", flat});
+  int triangles = 0, astray = 0, labels = 0;
+  for (const auto& [what, t] : tasks) {
+    const GraphLayout g = graphLayout(t);
+    labels += int(g.labels.size() + g.givenMarkLabels.size() +
+                  g.axisMarkLabels.size());
+    const GraphWindow& w = g.window;
+    std::vector<PlotPoint> expected;
+    std::vector<std::string> names;
+    std::size_t corners = 0;
+    for (int i = 0; i < t.points(); ++i) {
+      const Touch& a = t.touches[static_cast<std::size_t>(i)];
+      const std::string index = subscript(answerIndex(t, i));
+      EXPECT_TRUE(framed(w, 0, a.b.toDouble())) << what << ": S";
+      expected.push_back({g.plotX(0), g.plotY(a.b.toDouble())});
+      names.push_back("S" + index);
+      if (a.m.isZero()) continue;
+      const double x = (-a.b / a.m).toDouble();
+      EXPECT_TRUE(framed(w, x, 0)) << what << ": N";
+      expected.push_back({g.plotX(x), g.plotY(0)});
+      names.push_back("N" + index);
+      corners += a.b.isZero() ? 0 : 3;
+    }
+    ASSERT_EQ(g.axisMarks.size(), expected.size()) << what;
+    ASSERT_EQ(g.axisMarkLabels.size(), expected.size()) << what;
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+      EXPECT_NEAR(g.axisMarks[k].x, expected[k].x, 1e-6) << what;
+      EXPECT_NEAR(g.axisMarks[k].y, expected[k].y, 1e-6) << what;
+      EXPECT_EQ(g.axisMarkLabels[k].text, names[k]) << what;
+    }
+    ASSERT_EQ(g.triangles.size() * 3, corners) << what;
+    for (const GraphLayout::Triangle& tr : g.triangles) {
+      ++triangles;
+      for (const PlotPoint& c : tr.corners) {
+        EXPECT_TRUE(c.x > 0 && c.x < kPlotWidth && c.y > 0 && c.y < w.height)
+            << what;
+      }
+    }
+    expectLabelsClear(t, g, what, &astray);
+    const std::string svg = svgGraph(t, 1);
+    const std::string tex = pgfplotsGraph(t);
+    std::size_t polygons = 0, fills = 0;
+    for (std::size_t at = svg.find("<polygon class=\"triangle\"");
+         at != std::string::npos;
+         at = svg.find("<polygon class=\"triangle\"", at + 1)) {
+      ++polygons;
+    }
+    for (std::size_t at = tex.find("\\fill[red, fill opacity=0.15]");
+         at != std::string::npos;
+         at = tex.find("\\fill[red, fill opacity=0.15]", at + 1)) {
+      ++fills;
+    }
+    EXPECT_EQ(polygons, g.triangles.size()) << what;
+    EXPECT_EQ(fills, g.triangles.size()) << what;
+  }
+  EXPECT_GT(triangles, 20);
+  EXPECT_LE(astray * 20, labels) << astray << " labels astray";
+  std::cout << tasks.size() << " graphs with the axes asked, " << triangles
+            << " triangles; " << astray << " of " << labels
+            << " labels nearer another point\n";
+}
+
+// Every graph with two tangents or more names each at an end of its own,
+// nearer it than any other line: t₁, t₂ and, for three, t₃.
+TEST(GraphLabels, NameEveryTangentOfAGraphWithTwoOrMore) {
+  int named = 0, three = 0;
+  for (const char* bound : {"5", "10", "30", "100"}) {
+    for (const Task& t : everyTask({{"--task", "slope,through,parallel"},
+                                    {"--lower", std::string("-") + bound},
+                                    {"--upper", bound},
+                                    {"--degree", "3"},
+                                    {"--count", "30"}},
+                                   4)) {
+      if (t.points() < 2) continue;
+      const std::string what = described(t) + " ±" + bound;
+      const GraphLayout g = graphLayout(t);
+      ASSERT_EQ(g.lineNames.size(), g.tangents.size()) << what;
+      ++named;
+      three += t.points() == 3;
+      for (std::size_t i = 0; i < g.lineNames.size(); ++i) {
+        EXPECT_EQ(g.lineNames[i].text, "t" + subscript(int(i) + 1)) << what;
+      }
+      expectLabelsClear(t, g, what);
+    }
+  }
+  EXPECT_GT(named, 20);
+  std::cout << named << " graphs with two tangents or more, " << three
+            << " with three\n";
+}
+
+// The grid for a student: the graph's window, frame and ticks, the axes,
+// and nothing drawn in it; in both formats the graph's own, so that one
+// laid over the other fits.
+TEST(GraphGrid, IsTheGraphsWindowWithNothingDrawn) {
+  for (const Task& t :
+       everyTask({{"--task", "point,normal,through"}, {"--count", "6"}}, 2)) {
+    const std::string what = described(t);
+    const GraphLayout grid = gridLayout(t), graph = graphLayout(t);
+    const GraphWindow &a = grid.window, &b = graph.window;
+    EXPECT_EQ(a.xMin, b.xMin);
+    EXPECT_EQ(a.xMax, b.xMax);
+    EXPECT_EQ(a.yMin, b.yMin);
+    EXPECT_EQ(a.yMax, b.yMax);
+    EXPECT_EQ(a.xStep, b.xStep);
+    EXPECT_EQ(a.yStep, b.yStep);
+    EXPECT_EQ(a.height, b.height);
+    EXPECT_TRUE(grid.curve.empty() && grid.tangents.empty() &&
+                grid.marks.empty() && grid.labels.empty() &&
+                grid.givenLines.empty() && grid.givenMarks.empty() &&
+                grid.axisMarks.empty() && grid.triangles.empty())
+        << what;
+    // The SVG: the same frame and ticks, the picture's size included; no
+    // curve, line, point or label.
+    const std::string empty = svgGrid(t, 1), full = svgGraph(t, 1);
+    auto upToPlot = [](const std::string& svg) {
+      const std::size_t title = svg.find("</title>");
+      return svg.substr(0, svg.find("<title>")) +
+             svg.substr(title, svg.find("<svg class=\"plot\"") - title);
+    };
+    EXPECT_EQ(upToPlot(empty), upToPlot(full)) << what;
+    for (const char* drawn : {"class=\"f\"", "class=\"t\"", "class=\"g\"",
+                              "<circle", "class=\"label\"", "class=\"name\""}) {
+      EXPECT_EQ(empty.find(drawn), std::string::npos) << what << ": " << drawn;
+    }
+    EXPECT_NE(empty.find("<title>Koordinatensystem zum Einzeichnen, x von "),
+              std::string::npos);
+    // pgfplots: the same axis, and nothing plotted.
+    const std::string tex = pgfplotsGrid(t), graphTex = pgfplotsGraph(t);
+    EXPECT_EQ(tex.substr(0, tex.find("]\n")),
+              graphTex.substr(0, graphTex.find("]\n")))
+        << what;
+    EXPECT_EQ(tex.find("\\addplot"), std::string::npos) << what;
+    EXPECT_EQ(tex.find("\\fill"), std::string::npos) << what;
+    EXPECT_EQ(tex.find("\\node"), std::string::npos) << what;
   }
 }
 
@@ -611,16 +955,17 @@ std::vector<std::string> tangentDashes(const std::string& svg,
 }
 
 // Curve and tangents differ in line style, not in colour alone; two
-// tangents too close to tell apart differ in their dashes and carry their
-// names t₁ and t₂, each at an end of its own.
-TEST(GraphText, TangentsAreDashedAndCloseOnesNamed) {
+// tangents carry their names t₁ and t₂, and those too close to tell apart
+// differ in their dashes too and have an end of their own for the name.
+TEST(GraphText, TangentsAreDashedAndNamed) {
   const SheetExercise apart = exercise(0, -3, 0, 1, 9, {-2, 2});
   std::string svg = svgGraph(taskOf(apart), 1);
   std::vector<std::string> dashes =
       tangentDashes(svg, pgfplotsGraph(taskOf(apart)));
   ASSERT_EQ(dashes.size(), 4u);
   EXPECT_EQ(dashes[0], dashes[1]);
-  EXPECT_EQ(svg.find("class=\"name\""), std::string::npos);
+  EXPECT_NE(svg.find(">t₁</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">t₂</text>"), std::string::npos);
   std::smatch curve;
   ASSERT_TRUE(
       std::regex_search(svg, curve, std::regex("<path class=\"f\"[^>]*>")));

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "formats/graph_fonts.h"
 #include "formats/stroke_font.h"
 #include "formats/xml.h"
 #include "sheet/kind.h"
@@ -117,18 +118,18 @@ void crossings(const CurvePiece& c, double edge, std::vector<double>& at) {
 // The curve within the plot's height: the layout's x stays within the
 // plot, and its y leaves it where the curve runs off the top or bottom.
 std::vector<std::vector<CurvePiece>> clippedCurve(
-    const std::vector<CurvePiece>& curve, PlotPoint offset) {
+    const std::vector<CurvePiece>& curve, PlotPoint offset, double height) {
   std::vector<std::vector<CurvePiece>> runs;
   bool joined = false;
   for (const CurvePiece& c : curve) {
     std::vector<double> cuts = {0, 1};
     crossings(c, 0, cuts);
-    crossings(c, kPlotHeight, cuts);
+    crossings(c, height, cuts);
     std::sort(cuts.begin(), cuts.end());
     for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
       const double t0 = cuts[i], t1 = cuts[i + 1];
       const double y = bezier(c, (t0 + t1) / 2).y;
-      if (t1 <= t0 || y < 0 || y > kPlotHeight) {
+      if (t1 <= t0 || y < 0 || y > height) {
         joined = false;
         continue;
       }
@@ -192,7 +193,7 @@ Picture pictureOf(const Task& t) {
   p.title = t.kind->graphTitle(t);
   const double left = frame.left, top = frame.top;
   const PlotPoint offset{left, top};
-  const PlotBox plot{left, top, left + kPlotWidth, top + kPlotHeight};
+  const PlotBox plot{left, top, left + kPlotWidth, top + w.height};
   p.plot = plot;
   // The ticks count in steps, as the web page's do, so that no sum of
   // fractions drifts; their numbers stand outside the plot.
@@ -226,6 +227,15 @@ Picture pictureOf(const Task& t) {
                             {plot.left, plot.bottom},
                             {plot.left, plot.top}},
                            1, Ink::kFrame));
+  // The triangles with the axes under everything else of the plot.
+  for (const GraphLayout::Triangle& tr : g.triangles) {
+    Fill f;
+    for (int i = 0; i < 3; ++i) {
+      f.corners[i] = {left + tr.corners[i].x, top + tr.corners[i].y};
+    }
+    f.opacity = 0.15;
+    p.shapes.push_back(f);
+  }
   if (w.yMin <= 0 && 0 <= w.yMax) {
     const double y = top + g.plotY(0);
     p.shapes.push_back(
@@ -239,7 +249,8 @@ Picture pictureOf(const Task& t) {
   for (const GraphLine& l : g.givenLines) {
     addLine(p, l, offset, plot, 1.5, Ink::kGiven, {});
   }
-  p.shapes.push_back(Path{clippedCurve(g.curve, offset), 2, Ink::kCurve});
+  p.shapes.push_back(
+      Path{clippedCurve(g.curve, offset, w.height), 2, Ink::kCurve});
   // Dashed, so that curve and tangents stay apart in black and white.
   for (std::size_t i = 0; i < g.tangents.size(); ++i) {
     addLine(p, g.tangents[i], offset, plot, 1.5, Ink::kTangent, g.dashes[i]);
@@ -253,8 +264,14 @@ Picture pictureOf(const Task& t) {
     p.shapes.push_back(
         Dot{{left + m.x, top + m.y}, 3.5, Ink::kWhite, 1.2, Ink::kMark});
   }
+  // Where a line meets an axis, in the line's colour.
+  for (const PlotPoint& m : g.axisMarks) {
+    p.shapes.push_back(
+        Dot{{left + m.x, top + m.y}, 2.5, Ink::kTangent, 0, Ink::kTangent});
+  }
   for (const GraphLabel& l : g.labels) addLabel(p, l, offset);
   for (const GraphLabel& l : g.givenMarkLabels) addLabel(p, l, offset);
+  for (const GraphLabel& l : g.axisMarkLabels) addLabel(p, l, offset);
   for (const GraphLabel& l : g.lineNames) addLabel(p, l, offset);
   for (const GraphLabel& l : g.givenLineLabels) addLabel(p, l, offset);
   return p;
@@ -333,6 +350,19 @@ void svgShape(XmlWriter& x, const Dot& d) {
   } else {
     x.empty("circle", {{"cx", cx}, {"cy", cy}, {"r", r}, {"fill", fill}});
   }
+  x.newline();
+}
+
+void svgShape(XmlWriter& x, const Fill& f) {
+  std::string points;
+  for (const PlotPoint& q : f.corners) {
+    if (!points.empty()) points += ' ';
+    points += number(q.x) + "," + number(q.y);
+  }
+  x.empty("polygon", {{"points", points},
+                      {"fill", hex(f.ink)},
+                      {"fill-opacity", number(f.opacity)},
+                      {"stroke", "none"}});
   x.newline();
 }
 
@@ -453,6 +483,34 @@ class Raster {
           double t = length > 0 ? ((px - a.x) * ux + (py - a.y) * uy) : 0;
           t = std::clamp(t, 0.0, length);
           return reach - distance(px - (a.x + t * ux), py - (a.y + t * uy));
+        },
+        ink);
+  }
+
+  // A triangle at `opacity`: a pixel's coverage by its centre's least
+  // distance inside from the three sides, times the opacity.
+  void triangle(const PlotPoint (&corners)[3], double opacity, Ink ink) {
+    const PlotPoint a = corners[0], b = corners[1], c = corners[2];
+    const double turn = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (turn == 0) return;
+    const double sign = turn > 0 ? 1 : -1;
+    const double left = std::min({a.x, b.x, c.x}) - 0.5;
+    const double right = std::max({a.x, b.x, c.x}) + 0.5;
+    rows(
+        std::min({a.y, b.y, c.y}) - 0.5, std::max({a.y, b.y, c.y}) + 0.5,
+        [&](double) {
+          return std::pair{left, right};
+        },
+        [&](double px, double py) {
+          double least = std::numeric_limits<double>::infinity();
+          for (int i = 0; i < 3; ++i) {
+            const PlotPoint p = corners[i], q = corners[(i + 1) % 3];
+            const double d =
+                sign * ((q.x - p.x) * (py - p.y) - (q.y - p.y) * (px - p.x)) /
+                distance(q.x - p.x, q.y - p.y);
+            least = std::min(least, d);
+          }
+          return std::clamp(least + 0.5, 0.0, 1.0) * opacity;
         },
         ink);
   }
@@ -608,6 +666,16 @@ void paint(Raster& r, const PlotBox&, const Dot& d) {
   if (d.ringWidth > 0) {
     r.ring(c, d.radius * kPngScale, d.ringWidth * kPngScale / 2, d.ring);
   }
+}
+
+void paint(Raster& r, const PlotBox& plot, const Fill& f) {
+  PlotPoint corners[3];
+  for (int i = 0; i < 3; ++i) {
+    corners[i] = {f.corners[i].x * kPngScale, f.corners[i].y * kPngScale};
+  }
+  r.clip(scaled(plot));
+  r.triangle(corners, f.opacity, f.ink);
+  r.unclip();
 }
 
 void paint(Raster& r, const PlotBox&, const Words& w) {

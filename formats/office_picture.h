@@ -75,7 +75,15 @@ struct Words {
   Ink ink = Ink::kText;
 };
 
-using Shape = std::variant<Stroke, Path, Dot, Words>;
+// A triangle filled lightly: the ink at `opacity`, over which what lies
+// beneath shows.
+struct Fill {
+  PlotPoint corners[3];
+  Ink ink = Ink::kTangent;
+  double opacity = 1;
+};
+
+using Shape = std::variant<Stroke, Path, Dot, Words, Fill>;
 
 // What a picture shows, in the units of the web page's SVG, in the order
 // it is painted.

@@ -21,27 +21,28 @@
 namespace tangent::sheet {
 
 // The plot area in plot units: x to the right, y downward, the origin at
-// its top left corner. Both formats draw it at this aspect ratio; SVG
-// takes the units as they are.
+// its top left corner. Every format draws it at this aspect ratio, or
+// taller where a graph's window says so (GraphWindow::height); SVG takes
+// the units as they are.
 constexpr double kPlotWidth = 306;
 constexpr double kPlotHeight = 180;
+// The tallest a plot is drawn: square.
+constexpr double kTallestPlot = kPlotWidth;
 
-// The label font: 13 units in SVG (about 7 pt in the printed key), 7 pt
-// in LaTeX, where a unit is kLatexUnitPt; the larger of the two sets the
-// conservative size.
-constexpr double kLabelEm = 13;
-// An em of both fonts as high as the SVG's text box (ascent plus descent
-// of DejaVu Sans: 1.164 em), with a little to spare.
+// The room the layout leaves for text, which the writers' fonts fit
+// (formats/graph_fonts.h says how): a label's characters as wide as
+// textEm() gives them and kLabelHeightEm high, at this many plot units to
+// the em.
+constexpr double kLabelRoom = 13;
+// An em as high as the SVG's text box (ascent plus descent of DejaVu Sans:
+// 1.164 em), with a little to spare.
 constexpr double kLabelHeightEm = 1.22;
-// SVG puts a text's baseline this far below the middle of its box: half
-// of DejaVu Sans's ascent (0.928 em) less its descent (0.236 em).
-constexpr double kBaselineBelowMiddleEm = 0.346;
 
-// LaTeX draws the plot area 6.4 cm wide: a plot unit is this many pt.
-constexpr double kLatexPlotWidthCm = 6.4;
-constexpr double kLatexUnitPt = kLatexPlotWidthCm / 2.54 * 72.27 / kPlotWidth;
-// A millimetre of LaTeX's plot, the smaller of the two on paper, in units.
-constexpr double kPlotUnitsPerMm = kPlotWidth / (10 * kLatexPlotWidthCm);
+// The narrowest that a writer prints the plot on paper (LaTeX's, 6.4 cm),
+// and a millimetre of it in plot units: what two lines need between them
+// to be seen as two.
+constexpr double kPrintedPlotWidthMm = 64;
+constexpr double kPlotUnitsPerMm = kPlotWidth / kPrintedPlotWidthMm;
 
 // The tick labels' font in the SVG, in units of a picture 360 units wide:
 // the web page prints the key's graphs about 68 mm wide (formats/html.cc),
@@ -59,6 +60,9 @@ struct GraphWindow {
   double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
   double xStep = 1, yStep = 1;  // tick distances
   int xDecimals = 0, yDecimals = 0;
+  // The plot's height in plot units: kPlotHeight, or up to kTallestPlot
+  // where a unit must be as long on y as on x (a normal's graph).
+  double height = kPlotHeight;
 };
 
 GraphWindow graphWindow(const Task& t);
@@ -72,8 +76,9 @@ std::string tickNumber(double v, int decimals);
 struct GraphFrame {
   double tickFont = kTickEm;
   double left = 0, right = 0, top = 10, bottom = 0;
+  double plotHeight = kPlotHeight;  // the window's
   double width() const { return left + kPlotWidth + right; }
-  double height() const { return top + kPlotHeight + bottom; }
+  double height() const { return top + plotHeight + bottom; }
 };
 
 GraphFrame graphFrame(const GraphWindow& w);
@@ -134,16 +139,29 @@ struct GraphLayout {
   std::vector<PlotPoint> marks;  // the touching points
   // One label per touching point, in order.
   std::vector<GraphLabel> labels;
-  // The tangents' names (t₁, t₂) at their ends: only where two tangents
-  // come so close that the eye could take them for one; they then differ
-  // in their dashes too.
+  // The tangents' names (t₁, t₂, t₃; n for a normal) at their ends,
+  // where a graph draws two lines or more: the answers' own, or a normal
+  // and its tangent. Two that come so close that the eye could take them
+  // for one differ in their dashes too.
   std::vector<GraphLabel> lineNames;
   // What the task gives: points drawn hollow and lines drawn solid grey,
-  // each with its label.
+  // each with its label; and drawn as a given line, the tangent at a
+  // normal's point (t), which the normal is perpendicular to.
   std::vector<PlotPoint> givenMarks;
   std::vector<GraphLabel> givenMarkLabels;
   std::vector<GraphLine> givenLines;
   std::vector<GraphLabel> givenLineLabels;
+  // Where the axes are asked: where each answer's line meets them (S₁ on
+  // the y-axis, N₁ on the x-axis), marked in the lines' colour with their
+  // names, and the triangle that each line forms with the axes, lightly
+  // filled; none where the line runs parallel to an axis or through the
+  // origin.
+  std::vector<PlotPoint> axisMarks;
+  std::vector<GraphLabel> axisMarkLabels;
+  struct Triangle {
+    PlotPoint corners[3];
+  };
+  std::vector<Triangle> triangles;
 
   double plotX(double x) const;  // plot units of a value of the exercise
   double plotY(double y) const;
@@ -161,6 +179,11 @@ double textEm(const std::string& text);
 std::string labelText(const Task& t, int i, Notation n);
 
 GraphLayout graphLayout(const Task& t);
+
+// The same window as graphLayout(t), and so the same frame and ticks, with
+// nothing drawn in it: an empty coordinate grid to draw the graph in, on
+// which the graph laid over it falls into place.
+GraphLayout gridLayout(const Task& t);
 
 }  // namespace tangent::sheet
 

@@ -184,8 +184,8 @@ struct Figures {
               << " at least, under a third in " << thin << " of " << spread
               << "; " << labels << " labels; two tangents "
               << (a.empty() ? 0 : a[a.size() / 2]) << " mm apart (median), "
-              << named << " of " << pairs << " named; " << flat << " of "
-              << steep << " tangents of |m| >= 1 under 5°\n";
+              << named << " of " << pairs << " closer than 1 mm, dashed apart; "
+              << flat << " of " << steep << " tangents of |m| >= 1 under 5°\n";
   }
 };
 
@@ -257,7 +257,10 @@ INSTANTIATE_TEST_SUITE_P(
         "--degree 2 --lower -100 --upper 100 -n 20 --seed 1",
         "--degree 3 --lower -100000 --upper 100000 -n 10 --seed 1",
         "--all --degree 3 --lower -20 --upper 20",
-        "--all --degree 2 --lower -20 --upper 20"));
+        "--all --degree 2 --lower -20 --upper 20",
+        "--task slope,point,normal,through,parallel,perpendicular,inflection,"
+        "horizontal --axes -n 16 --lower -100 --upper 100 --seed 2",
+        "--task normal --axes -n 10 --lower -1000 --upper 1000 --seed 3"));
 
 // Measures each graph as Chromium draws it, in the plot's own units, and
 // writes into the page one line per thing measured: the plot's size, the
@@ -337,10 +340,7 @@ constexpr const char* kMeasure = R"(<script>
       });
     });
   });
-  const pre = document.createElement('pre');
-  pre.id = 'measured';
-  pre.textContent = out.join('\n');
-  document.body.appendChild(pre);
+  window.measured = out;
 })();
 </script>
 )";
@@ -379,13 +379,19 @@ double boxDistance(const Drawn::Box& b, double x, double y) {
   return std::hypot(dx, dy);
 }
 
+// The cells of a measured line, between its tabs.
+std::vector<std::string> tabCells(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream cells(line);
+  for (std::string v; std::getline(cells, v, '\t');) out.push_back(v);
+  return out;
+}
+
 std::vector<Drawn> readMeasures(const std::string& text) {
   std::vector<Drawn> out;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
-    std::vector<std::string> c;
-    std::istringstream cells(line);
-    for (std::string v; std::getline(cells, v, '\t');) c.push_back(v);
+    const std::vector<std::string> c = tabCells(line);
     if (c.empty()) continue;
     if (c[0] == "graph") {
       out.emplace_back();
@@ -483,37 +489,46 @@ void expectDrawnWell(const Drawn& d, const Row& r, Figures& fig,
   }
 }
 
-// Every graph of the table's sheets on one page, so that Chromium starts
-// once, measured as it draws them.
-TEST(DrawnGraphs, FrameWhatMattersAndTellTheirLinesApartInChromium) {
-  needPrograms({"chromium"});
-  if (IsSkipped() || HasFatalFailure()) return;
+// The graphs of these sheets' web pages on one page, so that Chromium
+// starts once, with `script` run over them; the lines it left in
+// window.measured, or empty after a failure.
+std::string measuredInChromium(const std::vector<std::string>& sheets,
+                               const char* script) {
   const std::string chromium = findProgram("chromium");
   TempFolder folder;
   std::string html;
-  std::vector<std::pair<std::string, Row>> rows;
-  for (const char* settings : kSheets) {
+  for (const std::string& settings : sheets) {
     std::vector<std::string> args = words(settings);
-    for (const Row& r : csvRows(args)) rows.push_back({settings, r});
     const std::string page = folder / "blatt.html";
     args.insert(args.end(), {"-f", "html", "-o", page});
     const RunResult made = runCommand(kSheet, args);
-    ASSERT_EQ(made.exitStatus, 0) << settings << ": " << made.err;
+    EXPECT_EQ(made.exitStatus, 0) << settings << ": " << made.err;
     const std::string text = readFile(page);
     if (html.empty()) {
       html = text;
       continue;
     }
-    const std::regex graph("<svg class=\"graph\"[\\s\\S]*?</svg>\\s*</svg>");
+    // Each graph is an <svg> with its plot's <svg> last inside; found
+    // without a regular expression, whose matching recurses over every
+    // character of so long a text.
     std::string more;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), graph);
-         it != std::sregex_iterator(); ++it) {
-      more += it->str() + "\n";
+    const std::string open = "<svg class=\"graph\"", close = "</svg>\n</svg>";
+    for (std::size_t at = text.find(open); at != std::string::npos;
+         at = text.find(open, at + 1)) {
+      const std::size_t end = text.find(close, at);
+      if (end == std::string::npos) break;
+      more += text.substr(at, end + close.size() - at) + "\n";
     }
-    ASSERT_FALSE(more.empty()) << settings;
+    EXPECT_FALSE(more.empty()) << settings;
     html.insert(html.rfind("</body>"), more);
   }
-  html.insert(html.rfind("</body>"), kMeasure);
+  // The measures into the page, where --dump-dom finds them.
+  html.insert(html.rfind("</body>"),
+              std::string(script) +
+                  "<script>{const pre = document.createElement('pre');\n"
+                  "pre.id = 'measured';\n"
+                  "pre.textContent = window.measured.join('\\n');\n"
+                  "document.body.appendChild(pre);}</script>\n");
   const std::string measured = folder / "measured.html";
   writeFile(measured, html);
   // Chromium needs half a minute for this page, more on a busy machine.
@@ -529,16 +544,29 @@ TEST(DrawnGraphs, FrameWhatMattersAndTellTheirLinesApartInChromium) {
                        "file://" + measured};
   options.timeoutSeconds = 300;
   const RunResult dom = runProgram(chromium, "", options);
-  ASSERT_EQ(dom.exitStatus, 0) << dom.err;
+  EXPECT_EQ(dom.exitStatus, 0) << dom.err;
   // Found without a regular expression, whose matching recurses over
   // every character of so long a text.
   const std::string open = "<pre id=\"measured\">";
   const std::size_t from = dom.out.find(open);
-  ASSERT_NE(from, std::string::npos) << "the measuring script did not run";
+  EXPECT_NE(from, std::string::npos) << "the measuring script did not run";
   const std::size_t to = dom.out.find("</pre>", from);
-  ASSERT_NE(to, std::string::npos);
+  if (from == std::string::npos || to == std::string::npos) return "";
+  return dom.out.substr(from + open.size(), to - from - open.size());
+}
+
+// Every graph of the table's sheets, measured as Chromium draws them.
+TEST(DrawnGraphs, FrameWhatMattersAndTellTheirLinesApartInChromium) {
+  needPrograms({"chromium"});
+  if (IsSkipped() || HasFatalFailure()) return;
+  std::vector<std::pair<std::string, Row>> rows;
+  std::vector<std::string> sheets;
+  for (const char* settings : kSheets) {
+    for (const Row& r : csvRows(words(settings))) rows.push_back({settings, r});
+    sheets.push_back(settings);
+  }
   const std::vector<Drawn> graphs =
-      readMeasures(dom.out.substr(from + open.size(), to - from - open.size()));
+      readMeasures(measuredInChromium(sheets, kMeasure));
   ASSERT_EQ(graphs.size(), rows.size()) << "a graph for every task";
   Figures fig;
   for (std::size_t i = 0; i < graphs.size(); ++i) {
@@ -646,6 +674,421 @@ TEST(PgfplotsGraphs, FrameWhatMattersAndTellTheirLinesApart) {
   }
   expectFew(fig);
   fig.print("pgfplots");
+}
+
+// A sheet's CSV, each row by the names of the columns.
+std::vector<std::map<std::string, std::string>> csvByName(
+    std::vector<std::string> args) {
+  args.insert(args.end(), {"-f", "csv"});
+  const RunResult made = runCommand(kSheet, args);
+  EXPECT_EQ(made.exitStatus, 0) << made.err;
+  std::istringstream in(made.out);
+  auto cells = [](const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream fields(line);
+    for (std::string v; std::getline(fields, v, ';');) out.push_back(v);
+    return out;
+  };
+  std::string line;
+  std::getline(in, line);
+  const std::vector<std::string> names = cells(line);
+  std::vector<std::map<std::string, std::string>> rows;
+  while (std::getline(in, line)) {
+    const std::vector<std::string> values = cells(line);
+    std::map<std::string, std::string> row;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      row[names[i]] = i < values.size() ? values[i] : "";
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+using CsvRow = std::map<std::string, std::string>;
+
+std::string whatOf(const std::string& settings, const CsvRow& r) {
+  return settings + ": " + r.at("task") + " " + r.at("a3") + "x³ + " +
+         r.at("a2") + "x² + " + r.at("a1") + "x + " + r.at("a0");
+}
+
+// f′(x0) of a normal's task, in this test's own arithmetic.
+double tangentSlope(const CsvRow& r) {
+  const Wide x = std::stoll(r.at("x0"));
+  return double(3 * Wide(std::stoll(r.at("a3"))) * x * x +
+                2 * Wide(std::stoll(r.at("a2"))) * x + std::stoll(r.at("a1")));
+}
+
+// The angle in degrees, 0 to 90, between two directions on paper.
+double angleBetween(double ax, double ay, double bx, double by) {
+  const double cosine =
+      std::abs(ax * bx + ay * by) / std::hypot(ax, ay) / std::hypot(bx, by);
+  return std::acos(std::min(1.0, cosine)) * 180 / kPi;
+}
+
+// The sheets whose normals, triangles and names are measured: normals at
+// narrow and wide bounds, with and without the axes, every kind with the
+// axes, and the sheets whose windows were narrower than a unit before.
+const char* const kLineSheets[] = {
+    "--task normal -n 10 --seed 2",
+    "--task normal -n 10 --seed 3 --lower -20 --upper 20 --axes",
+    "--task normal -n 6 --seed 4 --lower -1000 --upper 1000",
+    "--task slope,point,normal,through,parallel,perpendicular,inflection,"
+    "horizontal --axes -n 16 --seed 7 --lower -20 --upper 20",
+    "--task point,normal,through,parallel,inflection --degree 3 --lower -10 "
+    "--upper 10 -n 8 --versions 2 --seed 5",
+    "--task point,normal,through,inflection -n 6 --versions 2 --seed 11 "
+    "--degree 3",
+    "--task through --degree 3 -n 12 --seed 4 --lower -30 --upper 30",
+};
+
+// Writes into the page, for each graph, its title and the plot's box on
+// the screen, its ticks, the tangents (t) and grey lines (g) with their
+// ends, the triangles' corners, all in the screen's pixels as Chromium
+// draws them (after every scaling of the page), and the lines' names.
+constexpr const char* kMeasureLines = R"(<script>
+(() => {
+  const out = [];
+  const row = (...cells) => out.push(cells.join('\t'));
+  const screen = (el, x, y) => {
+    const p = new DOMPoint(x, y).matrixTransform(el.getScreenCTM());
+    return [p.x, p.y];
+  };
+  document.querySelectorAll('svg.graph').forEach((svg, g) => {
+    const plot = svg.querySelector('svg.plot');
+    const box = plot.getBoundingClientRect();
+    row('graph', svg.querySelector('title').textContent, box.left, box.top,
+        box.right, box.bottom);
+    svg.querySelectorAll('text.tick').forEach(t => {
+      const [x, y] = screen(t, t.x.baseVal.getItem(0).value,
+                            t.y.baseVal.getItem(0).value);
+      if (t.getAttribute('text-anchor') === 'middle') row('xtick', t.textContent, x);
+      else row('ytick', t.textContent, y);
+    });
+    plot.querySelectorAll('line.t, line.g').forEach(l => {
+      row('line', l.classList.contains('t') ? 't' : 'g',
+          ...screen(l, l.x1.baseVal.value, l.y1.baseVal.value),
+          ...screen(l, l.x2.baseVal.value, l.y2.baseVal.value));
+    });
+    plot.querySelectorAll('polygon.triangle').forEach(p => {
+      const corners = [];
+      for (let i = 0; i < p.points.numberOfItems; ++i) {
+        const q = p.points.getItem(i);
+        corners.push(...screen(p, q.x, q.y));
+      }
+      row('triangle', ...corners);
+    });
+    plot.querySelectorAll('text.name').forEach(t => row('name', t.textContent));
+  });
+  window.measured = out;
+})();
+</script>
+)";
+
+// One graph's lines as Chromium drew them.
+struct DrawnLines {
+  std::string title;
+  double left = 0, top = 0, right = 0, bottom = 0;        // the plot on screen
+  std::vector<std::pair<double, double>> xTicks, yTicks;  // value, place
+  struct Line {
+    std::string cls;
+    double x1, y1, x2, y2;
+  };
+  std::vector<Line> lines;
+  std::vector<std::vector<double>> triangles;
+  std::vector<std::string> names;
+
+  // The slope of a line in units of the exercise, by the ticks.
+  double slope(const Line& l) const {
+    const double perX = (xTicks.back().second - xTicks.front().second) /
+                        (xTicks.back().first - xTicks.front().first);
+    const double perY = (yTicks.front().second - yTicks.back().second) /
+                        (yTicks.back().first - yTicks.front().first);
+    return -(l.y2 - l.y1) / (l.x2 - l.x1) * perX / perY;
+  }
+};
+
+std::vector<DrawnLines> readLines(const std::string& text) {
+  std::vector<DrawnLines> out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const std::vector<std::string> c = tabCells(line);
+    if (c.empty()) continue;
+    if (c[0] == "graph") {
+      DrawnLines d;
+      d.title = c[1];
+      d.left = std::stod(c[2]);
+      d.top = std::stod(c[3]);
+      d.right = std::stod(c[4]);
+      d.bottom = std::stod(c[5]);
+      out.push_back(d);
+      continue;
+    }
+    if (out.empty()) continue;
+    DrawnLines& d = out.back();
+    if (c[0] == "xtick") d.xTicks.push_back({numberOf(c[1]), std::stod(c[2])});
+    if (c[0] == "ytick") d.yTicks.push_back({numberOf(c[1]), std::stod(c[2])});
+    if (c[0] == "line") {
+      d.lines.push_back({c[1], std::stod(c[2]), std::stod(c[3]),
+                         std::stod(c[4]), std::stod(c[5])});
+    }
+    if (c[0] == "triangle") {
+      std::vector<double> corners;
+      for (std::size_t i = 1; i < c.size(); ++i) {
+        corners.push_back(std::stod(c[i]));
+      }
+      d.triangles.push_back(corners);
+    }
+    if (c[0] == "name") d.names.push_back(c[1]);
+  }
+  return out;
+}
+
+// "t₁", … "t₃": the name of tangent i of several.
+std::string tangentName(int i) {
+  return "t" + std::string("\u2080", 2) +
+         std::string(1, char(0x80 + i + 1));  // U+2081 …
+}
+
+// A normal stands at a right angle to the tangent drawn beside it, as
+// Chromium draws the page: the angle between them on the screen, 90° ±
+// 3°; the grey line is the tangent at P and the other the normal, by the
+// slopes they are drawn with. Each triangle with the axes lies in the
+// plot, and a graph with two lines or more names each.
+TEST(DrawnGraphs, NormalsStandAtRightAnglesAndTrianglesInThePlotInChromium) {
+  needPrograms({"chromium"});
+  if (IsSkipped() || HasFatalFailure()) return;
+  std::vector<std::pair<std::string, CsvRow>> rows;
+  std::vector<std::string> sheets;
+  for (const char* settings : kLineSheets) {
+    for (const CsvRow& r : csvByName(words(settings))) {
+      rows.push_back({settings, r});
+    }
+    sheets.push_back(settings);
+  }
+  const std::vector<DrawnLines> graphs =
+      readLines(measuredInChromium(sheets, kMeasureLines));
+  ASSERT_EQ(graphs.size(), rows.size()) << "a graph for every task";
+  int normals = 0, triangles = 0, named = 0;
+  double worst = 0;
+  for (std::size_t i = 0; i < graphs.size(); ++i) {
+    const DrawnLines& d = graphs[i];
+    const CsvRow& r = rows[i].second;
+    const std::string what = whatOf(rows[i].first, r);
+    ASSERT_GE(d.xTicks.size(), 2u) << what;
+    ASSERT_GE(d.yTicks.size(), 2u) << what;
+    std::vector<const DrawnLines::Line*> tangents, grey;
+    for (const DrawnLines::Line& l : d.lines) {
+      (l.cls == "t" ? tangents : grey).push_back(&l);
+    }
+    if (r.at("task") == "normal") {
+      ++normals;
+      ASSERT_EQ(tangents.size(), 1u) << what;
+      ASSERT_EQ(grey.size(), 1u) << what;
+      const DrawnLines::Line &n = *tangents[0], &t = *grey[0];
+      const double angle =
+          angleBetween(n.x2 - n.x1, n.y2 - n.y1, t.x2 - t.x1, t.y2 - t.y1);
+      EXPECT_NEAR(angle, 90, 3) << what;
+      worst = std::max(worst, std::abs(angle - 90));
+      const double m = tangentSlope(r);
+      EXPECT_NEAR(d.slope(t), m, 0.01 * std::abs(m) + 1e-3) << what;
+      EXPECT_NEAR(d.slope(n), -1 / m, 0.01 / std::abs(m) + 1e-3) << what;
+      EXPECT_NE(std::find(d.names.begin(), d.names.end(), "n"), d.names.end())
+          << what;
+      EXPECT_NE(std::find(d.names.begin(), d.names.end(), "t"), d.names.end())
+          << what;
+    } else if (tangents.size() >= 2) {
+      ++named;
+      for (std::size_t k = 0; k < tangents.size(); ++k) {
+        EXPECT_NE(
+            std::find(d.names.begin(), d.names.end(), tangentName(int(k))),
+            d.names.end())
+            << what << ": " << tangentName(int(k));
+      }
+    }
+    for (const std::vector<double>& corners : d.triangles) {
+      ++triangles;
+      ASSERT_EQ(corners.size(), 6u) << what;
+      for (std::size_t k = 0; k < 6; k += 2) {
+        EXPECT_TRUE(corners[k] >= d.left - 0.5 && corners[k] <= d.right + 0.5 &&
+                    corners[k + 1] >= d.top - 0.5 &&
+                    corners[k + 1] <= d.bottom + 0.5)
+            << what << ": a triangle's corner outside the plot";
+      }
+    }
+  }
+  EXPECT_GT(normals, 20);
+  EXPECT_GT(triangles, 10);
+  EXPECT_GT(named, 5);
+  std::cout << "SVG in Chromium: " << normals << " normals, at most " << worst
+            << "° off a right angle; " << triangles << " triangles; " << named
+            << " graphs with two tangents or more, all named\n";
+}
+
+// A pgfplots picture of the LaTeX file: its size on paper, its window and
+// what it draws, read from its text.
+struct Picture {
+  double widthCm = 0, heightCm = 0;
+  double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+  struct Line {
+    bool grey;
+    double m;
+  };
+  std::vector<Line> lines;
+  std::vector<std::vector<double>> triangles;  // x, y, x, y, x, y
+  std::vector<std::string> names;
+};
+
+// "-3/2", "4": a number as the picture writes it.
+double quotientOf(const std::string& text) {
+  const std::size_t slash = text.find('/');
+  if (slash == std::string::npos) return std::stod(text);
+  return std::stod(text.substr(0, slash)) / std::stod(text.substr(slash + 1));
+}
+
+std::vector<Picture> picturesOf(const std::string& tex) {
+  std::vector<Picture> out;
+  const std::regex picture(
+      "\\\\begin\\{axis\\}\\[([\\s\\S]*?)\\\\end\\{axis\\}");
+  for (auto it = std::sregex_iterator(tex.begin(), tex.end(), picture);
+       it != std::sregex_iterator(); ++it) {
+    const std::string axis = (*it)[1];
+    Picture p;
+    std::smatch v;
+    if (std::regex_search(
+            axis, v, std::regex("width=([0-9.]+)cm, height=([0-9.]+)cm"))) {
+      p.widthCm = std::stod(v[1]);
+      p.heightCm = std::stod(v[2]);
+    }
+    double* bounds[] = {&p.xMin, &p.xMax, &p.yMin, &p.yMax};
+    const char* keys[] = {"xmin", "xmax", "ymin", "ymax"};
+    for (int k = 0; k < 4; ++k) {
+      if (std::regex_search(
+              axis, v, std::regex(std::string(keys[k]) + "=(-?[0-9.]+)"))) {
+        *bounds[k] = std::stod(v[1]);
+      }
+    }
+    const std::regex line(
+        "\\\\addplot\\[(red|gray)[^\\]]*samples=2\\] \\{\\(([^)]*)\\)\\*x");
+    for (auto l = std::sregex_iterator(axis.begin(), axis.end(), line);
+         l != std::sregex_iterator(); ++l) {
+      p.lines.push_back({(*l)[1] == "gray", quotientOf((*l)[2])});
+    }
+    const std::string number = "(-?[0-9.]+)";
+    const std::string corner = "\\(axis cs:" + number + "," + number + "\\)";
+    const std::regex fill("\\\\fill\\[red, fill opacity=0\\.15\\] " + corner +
+                          " -- " + corner + " -- " + corner + " -- cycle;");
+    for (auto f = std::sregex_iterator(axis.begin(), axis.end(), fill);
+         f != std::sregex_iterator(); ++f) {
+      std::vector<double> corners;
+      for (int k = 1; k <= 6; ++k) corners.push_back(std::stod((*f)[k]));
+      p.triangles.push_back(corners);
+    }
+    const std::regex name("\\{\\$(t|n|t_[0-9])\\$\\}");
+    for (auto n = std::sregex_iterator(axis.begin(), axis.end(), name);
+         n != std::sregex_iterator(); ++n) {
+      p.names.push_back((*n)[1]);
+    }
+    out.push_back(p);
+  }
+  return out;
+}
+
+// The same in the pgfplots pictures, on paper by the size and window the
+// LaTeX file gives each: a normal at 90° ± 3° to its tangent, the
+// triangles inside the window, the names.
+TEST(PgfplotsGraphs, NormalsStandAtRightAnglesAndTrianglesInThePlot) {
+  int normals = 0, triangles = 0;
+  double worst = 0;
+  for (const char* settings : kLineSheets) {
+    const auto rows = csvByName(words(settings));
+    std::vector<std::string> args = words(settings);
+    args.insert(args.end(), {"-f", "latex"});
+    const RunResult made = runCommand(kSheet, args);
+    ASSERT_EQ(made.exitStatus, 0) << made.err;
+    const std::vector<Picture> pictures = picturesOf(made.out);
+    ASSERT_EQ(pictures.size(), rows.size()) << settings;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const Picture& p = pictures[i];
+      const std::string what = whatOf(settings, rows[i]);
+      ASSERT_GT(p.widthCm, 0) << what;
+      // A unit of the exercise in cm, across and up.
+      const double perX = p.widthCm / (p.xMax - p.xMin);
+      const double perY = p.heightCm / (p.yMax - p.yMin);
+      std::vector<double> red, grey;
+      for (const Picture::Line& l : p.lines) {
+        (l.grey ? grey : red).push_back(l.m);
+      }
+      if (rows[i].at("task") == "normal") {
+        ++normals;
+        ASSERT_EQ(red.size(), 1u) << what;
+        ASSERT_EQ(grey.size(), 1u) << what;
+        const double m = tangentSlope(rows[i]);
+        EXPECT_NEAR(grey[0], m, 1e-9 * std::abs(m)) << what;
+        const double angle =
+            angleBetween(perX, red[0] * perY, perX, grey[0] * perY);
+        EXPECT_NEAR(angle, 90, 3) << what;
+        worst = std::max(worst, std::abs(angle - 90));
+        EXPECT_NE(std::find(p.names.begin(), p.names.end(), "n"), p.names.end())
+            << what;
+      } else if (red.size() >= 2) {
+        for (std::size_t k = 0; k < red.size(); ++k) {
+          EXPECT_NE(std::find(p.names.begin(), p.names.end(),
+                              "t_" + std::to_string(k + 1)),
+                    p.names.end())
+              << what;
+        }
+      }
+      const double dx = 1e-6 * (p.xMax - p.xMin), dy = 1e-6 * (p.yMax - p.yMin);
+      for (const std::vector<double>& c : p.triangles) {
+        ++triangles;
+        for (std::size_t k = 0; k < 6; k += 2) {
+          EXPECT_TRUE(c[k] >= p.xMin - dx && c[k] <= p.xMax + dx &&
+                      c[k + 1] >= p.yMin - dy && c[k + 1] <= p.yMax + dy)
+              << what << ": a triangle's corner outside the window";
+        }
+      }
+    }
+  }
+  EXPECT_GT(normals, 20);
+  EXPECT_GT(triangles, 10);
+  std::cout << "pgfplots: " << normals << " normals, at most " << worst
+            << "° off a right angle; " << triangles << " triangles\n";
+}
+
+// Every window at least a unit wide and, but for a rare steep curve, two,
+// on sheets of every kind and bound, by the LaTeX file's windows.
+TEST(PgfplotsGraphs, WindowsAreAtLeastTwoUnitsWide) {
+  int windows = 0, narrow = 0;
+  for (const char* bound : {"5", "10", "20", "100", "1000", "100000"}) {
+    for (const char* degree : {"2", "3"}) {
+      std::string kinds =
+          "slope,point,normal,parallel,perpendicular,horizontal";
+      if (std::string(degree) == "3") kinds += ",inflection";
+      if (std::string(degree) == "3" && std::atoi(bound) <= 100) {
+        kinds += ",through";
+      }
+      for (const char* axes : {"", "--axes"}) {
+        std::vector<std::string> args = {
+            "--task",     kinds,     "--degree",
+            degree,       "--lower", std::string("-") + bound,
+            "--upper",    bound,     "-n",
+            "16",         "--seed",  "9",
+            "--versions", "2",       "-f",
+            "latex"};
+        if (*axes) args.push_back(axes);
+        const RunResult made = runCommand(kSheet, args);
+        ASSERT_EQ(made.exitStatus, 0) << made.err;
+        for (const Picture& p : picturesOf(made.out)) {
+          ++windows;
+          EXPECT_GE(p.xMax - p.xMin, 1) << "±" << bound << " " << axes;
+          narrow += p.xMax - p.xMin < 2;
+        }
+      }
+    }
+  }
+  EXPECT_LE(narrow * 50, windows);
+  std::cout << "pgfplots: " << narrow << " of " << windows
+            << " windows under two units\n";
 }
 
 // The font sizes, in pt, of the texts of a PDF that consist of a number

@@ -1,4 +1,5 @@
-# Puts the page together: page.html with page.css, page.js, the option
+# Puts the page together: page.html with page.css, practice.js and page.js
+# (one script, practice mode first, which the page's script starts), the option
 # table that the program TABLE_PROGRAM writes when NODE runs it, and the worker's
 # source (worker.js, then the Emscripten module with its WebAssembly inside)
 # in place of their markers, and the hashes of its inline script and style
@@ -7,7 +8,9 @@
 cmake_minimum_required(VERSION 3.16)
 file(READ "${SOURCE_DIR}/page.html" template)
 file(READ "${SOURCE_DIR}/page.css" style)
+file(READ "${SOURCE_DIR}/practice.js" practice)
 file(READ "${SOURCE_DIR}/page.js" script)
+string(PREPEND script "${practice}")
 file(READ "${SOURCE_DIR}/worker.js" worker)
 file(READ "${MODULE}" module)
 execute_process(COMMAND "${NODE}" "${TABLE_PROGRAM}" OUTPUT_VARIABLE table

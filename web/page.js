@@ -226,11 +226,11 @@
 
   function isFlag(name) { return fields[name] !== undefined && fields[name].option.type === 'flag'; }
 
-  // A link is "#", the page's mode where it has another than the sheet,
-  // then the settings: name=value, a flag by its name alone, joined by "&".
-  // Only the sheet's mode is built so far: a link of another mode is read
-  // as settings, and the library names the word it does not know.
+  // A link is "#", the page's mode where it has another than the sheet
+  // (practice), then the settings: name=value, a flag by its name alone,
+  // joined by "&".
   var modes = Object.create(null);
+  modes.practice = true;
 
   function toFragment(mode, pairs) {
     return (mode in modes ? [mode] : []).concat(pairs.map(function (p) {
@@ -418,6 +418,7 @@
     document.getElementById('print').disabled = !current;
     downloadButton.disabled = !(current && formatNamed(fields.format.control.value));
     document.getElementById('copy-code').disabled = shown === null;
+    document.getElementById('to-practice').disabled = !current;
   }
 
   // A worker is ended, since a count at wide bounds cannot be interrupted
@@ -549,7 +550,7 @@
       return;
     }
     shown = {id: result.id, key: request.key, fields: request.fields, code: result.code,
-      formats: result.formats, view: result.view};
+      settings: result.settings, formats: result.formats, view: result.view};
     codeOutput.textContent = result.code;
     // The task fields, given over to the code, show what it stands for.
     if (codeGiven()) setFields(taskOptions(), fromFragment(result.settings).pairs);
@@ -772,10 +773,43 @@
     request(pairs);
   }
 
+  // Practice with the settings of the sheet on screen, as the code stands
+  // for them: without what only a sheet has (its count, versions, seed and
+  // order) and what no field of practice asks (the axes, the angle), so
+  // that each student who opens the link draws tasks of their own.
+  function practiceLink() {
+    var left = ['count', 'versions', 'seed', 'in-order', 'axes', 'angle'];
+    return '#' + toFragment('practice', fromFragment(shown.settings).pairs.filter(function (p) {
+      return left.indexOf(p[0]) < 0;
+    }));
+  }
+
+  var practice = practiceMode({
+    workerUrl: workerUrl,
+    drawSeed: drawSeed,
+    inFieldWords: inFieldWords,
+    sheetLink: function (pairs) { return '#' + toFragment('sheet', pairs); },
+  });
+  var app = document.getElementById('app');
+  var sheetTitle = document.title;
+
   // The link's settings go to the library as they are, so that a mistake
   // in them is named, though the form cannot show it.
   function load() {
     var link = fromFragment(location.hash);
+    if (link.mode === 'practice') {
+      app.hidden = true;
+      shownFragment = location.hash;
+      practice.start(link.pairs);
+      return;
+    }
+    if (app.hidden) {
+      practice.stop();
+      app.hidden = false;
+      document.title = sheetTitle;
+      // The sheet's state shows again, though its answer is on screen.
+      answered = null;
+    }
     var names = link.pairs.map(function (p) { return p[0]; });
     // A link without a number gets one, so that it stays the same sheet.
     if (names.indexOf('code') < 0 && names.indexOf('seed') < 0 &&
@@ -830,6 +864,10 @@
   cancelButton.addEventListener('click', cancel);
   document.getElementById('print').addEventListener('click', function () { window.print(); });
   document.getElementById('copy-code').addEventListener('click', copyCode);
+  // A link of its own, so that the browser's back button returns here.
+  document.getElementById('to-practice').addEventListener('click', function () {
+    location.hash = practiceLink();
+  });
   window.addEventListener('beforeprint', fillPaper);
   load();
 })();

@@ -174,8 +174,14 @@ EMSCRIPTEN_KEEPALIVE const char* tangent_practice_verdict() {
   return verdictText.c_str();
 }
 
+// The message and its length in bytes: a refused setting is quoted as
+// given, which may hold a NUL.
 EMSCRIPTEN_KEEPALIVE const char* tangent_practice_message() {
-  return message.c_str();
+  return message.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int tangent_practice_message_size() {
+  return static_cast<int>(message.size());
 }
 
 }  // extern "C"

@@ -11,6 +11,9 @@
 // ended before it. When the library runs out of memory or anything fails
 // inside, it answers {id, ok: false, broken: true, message} and is of no
 // further use: the page ends it.
+//
+// Practice mode asks with {id, practice: …} instead (see practise): the
+// settings, a task, the check of typed answers.
 'use strict';
 var pending = [];
 var ready = false;
@@ -109,19 +112,12 @@ function post(message) {
   postMessage(message, buffers);
 }
 
-// The fields go in as one block of bytes and the length of each name and
-// value, so that whatever a value holds stays in it.
-function make(request) {
+// Calls `call` with texts as the library takes them: one block of bytes
+// and the length of each text, so that whatever a text holds stays in it.
+function withTexts(list, call) {
   var encoder = new TextEncoder();
-  var texts = [];
-  var length = 0;
-  request.fields.forEach(function (field) {
-    field.forEach(function (text) {
-      var bytes = encoder.encode(text);
-      texts.push(bytes);
-      length += bytes.length;
-    });
-  });
+  var texts = list.map(function (text) { return encoder.encode(text); });
+  var length = texts.reduce(function (n, bytes) { return n + bytes.length; }, 0);
   var address = Module._malloc(length || 1);
   var lengths = Module._malloc(4 * texts.length || 4);
   var at = address;
@@ -130,9 +126,19 @@ function make(request) {
     at += bytes.length;
     Module.HEAP32[(lengths >> 2) + i] = bytes.length;
   });
-  var ok = checked(Module._tangent_sheet_make(address, lengths, texts.length));
-  Module._free(address);
-  Module._free(lengths);
+  try {
+    return call(address, lengths, texts.length);
+  } finally {
+    Module._free(address);
+    Module._free(lengths);
+  }
+}
+
+// The fields are names and values taking turns.
+function make(request) {
+  var ok = checked(withTexts([].concat.apply([], request.fields), function (address, lengths, count) {
+    return Module._tangent_sheet_make(address, lengths, count);
+  }));
   if (!ok) {
     postMessage({
       id: request.id,
@@ -164,6 +170,48 @@ function make(request) {
   post({id: request.id, ok: true, rest: true, formats: rest});
 }
 
+// Practice mode, a task at a time:
+//   {id, practice: 'open', fields: [[name, value], …]}, the settings as
+//     for a sheet, answers {id, ok: true, givenSeed} (the seed the settings
+//     hold, in decimal, or '') or {id, ok: false, message};
+//   {id, practice: 'draw', seed, number}, task `number` (from 0) of the
+//     student's seed (decimal), answers {id, ok: true, task} or {id, ok:
+//     false, message};
+//   {id, practice: 'check', texts}, for each row of the task's form "1"
+//     where it says "keine (weitere)", else "", then its fields' texts as
+//     typed, answers {id, ok: true, verdict}.
+// Task and verdict are the library's JSON (sheet/practice/practice.h).
+function practiceMessage() {
+  return textAt(Module._tangent_practice_message(), Module._tangent_practice_message_size());
+}
+
+function practiceChecked(status) {
+  if (status === 2) throw new Failure(practiceMessage());
+  return status;
+}
+
+function practise(request) {
+  var answer = {id: request.id, ok: true};
+  if (request.practice === 'open') {
+    answer.ok = practiceChecked(withTexts([].concat.apply([], request.fields), function (address, lengths, count) {
+      return Module._tangent_practice_open(address, lengths, count);
+    })) === 1;
+    if (answer.ok) answer.givenSeed = Module.UTF8ToString(Module._tangent_practice_given_seed());
+  } else if (request.practice === 'draw') {
+    answer.ok = practiceChecked(withTexts([request.seed + '\0'], function (address) {
+      return Module._tangent_practice_draw(address, request.number);
+    })) === 1;
+    if (answer.ok) answer.task = JSON.parse(Module.UTF8ToString(Module._tangent_practice_task()));
+  } else {
+    answer.ok = practiceChecked(withTexts(request.texts, function (address, lengths, count) {
+      return Module._tangent_practice_check(address, lengths, count);
+    })) === 1;
+    if (answer.ok) answer.verdict = JSON.parse(Module.UTF8ToString(Module._tangent_practice_verdict()));
+  }
+  if (!answer.ok) answer.message = practiceMessage();
+  postMessage(answer);
+}
+
 // What failed, in a line for the page: a buffer or string too large for
 // this browser says so as the library does.
 function describe(e) {
@@ -179,7 +227,7 @@ function describe(e) {
 function answer(request) {
   current = request.id;
   try {
-    make(request);
+    if (request.practice) practise(request); else make(request);
   } catch (e) {
     broken(describe(e));
   }

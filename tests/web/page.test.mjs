@@ -9,19 +9,9 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { createRequire } from 'node:module';
-import { chromium } from 'playwright-core';
+import { PAGE, PAGE_URL, command, launch, openPage, violations } from './browser.mjs';
 
-const PAGE = path.resolve(process.env.TANGENT_SHEET_PAGE);
-const PROGRAM = process.env.TANGENT_SHEET_PROGRAM;
-const PAGE_URL = 'file://' + PAGE;
-const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const FORMATS = { text: '.txt', csv: '.csv', latex: '.tex', html: '.html', moodle: '.xml', odt: '.odt', docx: '.docx' };
-
-function command(args) {
-  const r = spawnSync(PROGRAM, args);
-  return { status: r.status, out: r.stdout, err: r.stderr.toString() };
-}
 
 // The command's message without its name and the line that points to help.
 function messageOf(args) {
@@ -59,11 +49,7 @@ let browser;
 const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'tangent-web-'));
 
 before(async () => {
-  browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  browser = await launch();
 });
 
 after(async () => {
@@ -85,47 +71,10 @@ async function changed(page, action) {
     ['ready', 'error', 'cancelled'].includes(document.body.dataset.state), before, { timeout: 30000 });
 }
 
-// Opens the page with this fragment; every request any frame or worker
-// makes is noted, and `close` checks that none went beyond the file, and
-// that the page's policy refused nothing (`refused`, which a test that
-// provokes a refusal empties). `workers` tells how many workers it started.
-async function open(fragment, viewport = { width: 1280, height: 900 }) {
-  const context = await browser.newContext({ acceptDownloads: true, viewport });
-  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
-  // Counts the workers the page starts, as it starts them.
-  await context.addInitScript(() => {
-    const Started = window.Worker;
-    window.workersStarted = 0;
-    window.Worker = class extends Started {
-      constructor(...args) {
-        super(...args);
-        window.workersStarted += 1;
-      }
-    };
-  });
-  const page = await context.newPage();
-  const requests = [];
-  const errors = [];
-  const refused = [];
-  context.on('request', (r) => requests.push(r.url()));
-  page.on('pageerror', (e) => errors.push(e.message));
-  page.on('console', (m) => {
-    if (/Content Security Policy|sandboxed/.test(m.text())) refused.push(m.text());
-  });
-  await page.goto(PAGE_URL + '#' + fragment);
-  await settled(page);
-  return {
-    page,
-    refused,
-    workers: () => page.evaluate(() => window.workersStarted),
-    async close() {
-      await context.close();
-      assert.deepEqual(errors, []);
-      assert.deepEqual(refused, [], 'refused by the policy');
-      const outside = requests.filter((u) => u.split('#')[0] !== PAGE_URL && !u.startsWith('blob:'));
-      assert.deepEqual(outside, [], 'requests beyond the file');
-    },
-  };
+// Opens the page with this fragment and waits for its sheet (see
+// openPage).
+function open(fragment, viewport = { width: 1280, height: 900 }) {
+  return openPage(browser, fragment, { viewport, settled });
 }
 
 // The sheet's text in the preview, also of the parts not yet scrolled to
@@ -665,12 +614,6 @@ test('a sheet chosen in the form prints as the command\'s web page, and its link
   await close();
 });
 
-async function violations(frame) {
-  await frame.evaluate(axeSource);
-  const result = await frame.evaluate(() => window.axe.run(document, { iframes: false }));
-  return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-}
-
 test('axe-core finds no violation in the form, its messages or the sheet', async () => {
   for (const viewport of [{ width: 1280, height: 900 }, { width: 390, height: 844 }]) {
     const { page, close } = await open('degree=3&count=4&versions=2&seed=3&key=inline', viewport);
@@ -707,7 +650,7 @@ test('every control is reached by the keyboard, and Enter on a button works', as
   }
   for (const id of ['f-lower', 'f-upper', 'f-degree', 'f-points', 'f-all', 'f-repeat-shapes', 'f-count',
     'f-versions', 'f-seed', 'new-seed', 'f-in-order', 'f-code', 'f-title', 'f-key', 'f-graphs',
-    'f-name-line', 'f-marks', 'f-space', 'print', 'copy-code', 'f-format', 'download']) {
+    'f-name-line', 'f-marks', 'f-space', 'print', 'copy-code', 'to-practice', 'f-format', 'download']) {
     assert.ok(reached.has(id), id);
   }
   await page.focus('#new-seed');
