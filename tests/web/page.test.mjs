@@ -382,7 +382,7 @@ test('links that try to break the page: a NUL in a value, a huge title, a code f
   // nothing, and the next sheet comes.
   const { page, close } = await open('code=P23Z-XWA8-7ZZZ-M6JR-000-04M');
   assert.equal(await page.evaluate(() => document.body.dataset.state), 'error');
-  assert.match(await page.textContent('#e-code'), /ergibt mehr als 50000 Aufgaben\)$/);
+  assert.match(await page.textContent('#e-code'), /„Anzahl der Aufgaben“: 100000 liegt nicht zwischen 1 und 50000\)$/);
   assert.deepEqual(await actions(page), { print: false, download: false });
   await changed(page, async () => { await page.fill('#f-code', ''); await page.press('#f-code', 'Enter'); });
   await changed(page, async () => { await page.fill('#f-seed', '3'); await page.press('#f-seed', 'Enter'); });
