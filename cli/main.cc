@@ -247,6 +247,68 @@ int written(tangent::io::WriteStatus status, const std::string& error) {
   return fail(error, kOutputError);
 }
 
+// The files that the sheet, and its key where it has a file of its own,
+// go to, their bytes still to come. An office document is bytes for a
+// program, which a terminal would show as noise and might even take for
+// its own commands: it is refused there however the terminal is named.
+std::vector<tangent::io::OutputFile> outputsOf(
+    const tangent::sheet::SheetRequest& job) {
+  const std::string notForTerminal =
+      job.format->binary
+          ? std::string("das Format ") + job.format->name +
+                " ist eine Datei für ein Programm, nicht für das Terminal; "
+                "bitte in eine Datei schreiben, z. B. mit -o blatt" +
+                std::string(job.format->extensions.front())
+          : std::string();
+  std::vector<tangent::io::OutputFile> files;
+  if (!job.keyFile.empty()) {
+    files.push_back({job.keyFile, "", nullptr, notForTerminal});
+  }
+  // Standard output is one of the files, so that a failure to write it
+  // leaves the key file as it was, and a key file that is standard output
+  // under another name is refused.
+  files.push_back(
+      {job.output.empty() ? "-" : job.output, "", nullptr, notForTerminal});
+  return files;
+}
+
+// Writes the sheet, and its key where it has a file of its own, into
+// `files`, all or nothing; the exit status says how it went.
+int write(const tangent::sheet::SheetRequest& job, tangent::sheet::Sheet sheet,
+          std::vector<tangent::io::OutputFile> files) {
+  // The code of a table goes to standard error too, before the table, so
+  // that on a terminal it stands above it; the table holds it as well.
+  if (std::string(job.format->name) == "csv") {
+    std::fprintf(stderr, "tangent-sheet: Code %s\n", sheet.code.c_str());
+  }
+  // An office document goes into a spool as it is made, so that a sheet
+  // of thousands of graphs never stands in memory whole; every other
+  // format is text made in one piece.
+  std::vector<std::unique_ptr<tangent::io::Spool>> spools;
+  auto fill = [&](tangent::io::OutputFile& file,
+                  const tangent::sheet::Sheet& part) {
+    if (!job.format->binary) {
+      file.bytes = tangent::sheet::render(*job.format, part);
+      return;
+    }
+    spools.push_back(std::make_unique<tangent::io::Spool>());
+    tangent::sheet::render(*job.format, part, *spools.back());
+    file.spool = spools.back().get();
+  };
+  if (!job.keyFile.empty()) {
+    tangent::sheet::Sheet key = sheet;
+    key.key = KeyMode::Only;
+    sheet.key = KeyMode::None;
+    fill(files.front(), key);
+  }
+  fill(files.back(), sheet);
+  std::string error;
+  for (const auto& spool : spools) {
+    if (!spool->finish(&error)) return fail(error, kOutputError);
+  }
+  return written(tangent::io::writeOutputFiles(files, &error), error);
+}
+
 }  // namespace
 
 int run(int argc, char** argv) {
@@ -284,30 +346,13 @@ int run(int argc, char** argv) {
     return printOut(std::string("tangent-sheet ") + TANGENT_VERSION + "\n");
   }
 
-  tangent::sheet::SheetRequest job;
-  std::string error;
-  if (!tangent::sheet::readRequest(givenValues(app, flags), &job, &error)) {
-    return fail(error, kUsageError);
-  }
-  // An office document is bytes for a program, which a terminal would show
-  // as noise and might even take for its own commands.
-  const std::string notForTerminal =
-      job.format->binary
-          ? std::string("das Format ") + job.format->name +
-                " ist eine Datei für ein Programm, nicht für das Terminal; "
-                "bitte in eine Datei schreiben, z. B. mit -o blatt" +
-                std::string(job.format->extensions.front())
-          : std::string();
-  std::vector<tangent::io::OutputFile> files;
-  if (!job.keyFile.empty()) {
-    files.push_back({job.keyFile, "", nullptr, notForTerminal});
-  }
-  // Standard output is one of the files, so that a failure to write it
-  // leaves the key file as it was, and a key file that is standard output
-  // under another name is refused.
-  files.push_back(
-      {job.output.empty() ? "-" : job.output, "", nullptr, notForTerminal});
+  const tangent::sheet::Result<tangent::sheet::SheetRequest> read =
+      tangent::sheet::readRequest(givenValues(app, flags));
+  if (!read.ok()) return fail(read.error(), kUsageError);
+  const tangent::sheet::SheetRequest& job = read.value();
   // What the files would refuse is said before the sheet is made.
+  const std::vector<tangent::io::OutputFile> files = outputsOf(job);
+  std::string error;
   if (const int status =
           written(tangent::io::checkOutputFiles(files, &error), error);
       status != 0) {
@@ -318,41 +363,10 @@ int run(int argc, char** argv) {
   const std::uint64_t seed = job.seedGiven          ? job.seed
                              : job.settings.inOrder ? 0
                                                     : drawSeed();
-  tangent::sheet::Sheet sheet;
-  if (!tangent::sheet::makeSheet(job, seed, &sheet, &error)) {
-    return fail(error, kUsageError);
-  }
-
-  // The code of a table goes to standard error too, before the table, so
-  // that on a terminal it stands above it; the table holds it as well.
-  if (std::string(job.format->name) == "csv") {
-    std::fprintf(stderr, "tangent-sheet: Code %s\n", sheet.code.c_str());
-  }
-  // An office document goes into a spool as it is made, so that a sheet
-  // of thousands of graphs never stands in memory whole; every other
-  // format is text made in one piece.
-  std::vector<std::unique_ptr<tangent::io::Spool>> spools;
-  auto fill = [&](tangent::io::OutputFile& file,
-                  const tangent::sheet::Sheet& part) {
-    if (!job.format->binary) {
-      file.bytes = tangent::sheet::render(*job.format, part);
-      return;
-    }
-    spools.push_back(std::make_unique<tangent::io::Spool>());
-    tangent::sheet::render(*job.format, part, *spools.back());
-    file.spool = spools.back().get();
-  };
-  if (!job.keyFile.empty()) {
-    tangent::sheet::Sheet key = sheet;
-    key.key = KeyMode::Only;
-    sheet.key = KeyMode::None;
-    fill(files.front(), key);
-  }
-  fill(files.back(), sheet);
-  for (const auto& spool : spools) {
-    if (!spool->finish(&error)) return fail(error, kOutputError);
-  }
-  return written(tangent::io::writeOutputFiles(files, &error), error);
+  tangent::sheet::Result<tangent::sheet::Sheet> made =
+      tangent::sheet::makeSheet(job, seed);
+  if (!made.ok()) return fail(made.error(), kUsageError);
+  return write(job, std::move(made).value(), files);
 }
 
 // A sheet beyond what a format can hold or beyond the memory left is said

@@ -3,9 +3,65 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "sheet/kind.h"
+#include "sheet/request.h"
 
 namespace tangent::sheet {
 namespace {
+
+// Columns of text as a reader counts them: every code point one, since
+// the sheet writes no character wider or narrower than a letter.
+std::size_t columns(const std::string& line) {
+  std::size_t n = 0;
+  for (const char c : line) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// The text format keeps every line within 76 columns, whatever the kind,
+// where the answers stand, what each line is asked besides and how long
+// the numbers and the title are.
+TEST(Text, EveryLineKeepsToSeventySixColumns) {
+  const OptionValues settings[] = {
+      {},
+      {{"--axes", ""}, {"--angle", ""}, {"--key", "inline"}},
+      {{"--lower", "-1000"},
+       {"--upper", "1000"},
+       {"--axes", ""},
+       {"--angle", ""},
+       {"--versions", "2"}},
+      {{"--lower", "-100"}, {"--upper", "100"}, {"--formula", "abc"}},
+      {{"--title",
+        "Klassenarbeit Nr. 2 im Fach Mathematik: Tangenten, Normalen und "
+        "Wendetangenten an Graphen ganzrationaler Funktionen"},
+       {"--key", "inline"}},
+  };
+  int lines = 0;
+  for (const TaskKind* kind : taskKinds()) {
+    for (OptionValues values : settings) {
+      values.push_back({"--task", kind->name()});
+      values.push_back({"--count", "6"});
+      const Result<SheetRequest> request = readRequest(values);
+      if (!request.ok()) continue;  // a setting the kind refuses
+      for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+        const Result<Sheet> sheet = makeSheet(request.value(), seed);
+        ASSERT_TRUE(sheet.ok()) << sheet.error();
+        const std::string text = renderText(sheet.value());
+        for (std::size_t from = 0; from < text.size();) {
+          const std::size_t end = text.find('\n', from);
+          const std::string line = text.substr(from, end - from);
+          EXPECT_LE(columns(line), 76u)
+              << kind->name() << ", seed " << seed << ":\n"
+              << line;
+          ++lines;
+          from = end + 1;
+        }
+      }
+    }
+  }
+  EXPECT_GT(lines, 1000);
+}
 
 // What a user types into a title can neither change the document nor
 // break its encoding: ill-formed bytes and control characters vanish, and

@@ -80,9 +80,9 @@ std::string heading(const std::string& title, const std::string& group) {
 }
 
 // The steps of the working, one paragraph each.
-std::string working(const std::vector<std::string>& steps) {
+std::string working(const std::vector<Step>& steps) {
   std::string out;
-  for (const std::string& step : steps) out += step + "\\par\n";
+  for (const Step& step : steps) out += step.text + "\\par\n";
   return out;
 }
 

@@ -48,12 +48,12 @@ TEST(SheetCorpus, EveryKindHasACommandLineAndACodeThatReadsAsIt) {
     EXPECT_NE(tailOf(typed).find("--task=" + name), std::string::npos);
 
     const std::string code = tailOf(seed("code_" + name));
-    SheetRequest request;
-    std::string error;
-    ASSERT_TRUE(readRequest({{"--code", code}}, &request, &error))
-        << "the seed code_" << name << " is no code of this program (" << error
-        << ")" << kRemake;
-    EXPECT_EQ(kindsOf(request.settings), (std::vector<const TaskKind*>{kind}))
+    const Result<SheetRequest> request = readRequest({{"--code", code}});
+    ASSERT_TRUE(request.ok())
+        << "the seed code_" << name << " is no code of this program ("
+        << request.error() << ")" << kRemake;
+    EXPECT_EQ(kindsOf(request.value().settings),
+              (std::vector<const TaskKind*>{kind}))
         << "code_" << name;
   }
 }

@@ -130,10 +130,9 @@ OptionValues optionLines(const std::string& text) {
 // Whether a request is read back from its own code as itself.
 void expectCodeReadsBack(const SheetRequest& request, const std::string& what) {
   const std::string code = encodeCode(request.settings, request.seed);
-  SheetRequest again;
-  std::string error;
-  if (!readRequest({{"--code", code}}, &again, &error) ||
-      encodeCode(again.settings, again.seed) != code) {
+  const Result<SheetRequest> again = readRequest({{"--code", code}});
+  if (!again.ok() ||
+      encodeCode(again.value().settings, again.value().seed) != code) {
     fail("a code does not read back as itself", what + "\n" + code);
   }
 }
@@ -159,13 +158,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // a reason, or read into settings that the same checks pass and whose
   // code reads back as itself.
   SheetRequest request;
-  std::string error;
   std::uint64_t seed = static_cast<std::uint64_t>(data[2]) * 256 + data[3];
   OptionValues given =
       typedLines ? optionLines(tail) : OptionValues{{"--code", tail}};
-  if (typedLines && !title.empty())
+  if (typedLines && !title.empty()) {
     given.insert(given.begin(), {"--title", title});
-  if (readRequest(given, &request, &error)) {
+  }
+  const Result<SheetRequest> read = readRequest(given);
+  if (read.ok()) {
+    request = read.value();
     if (request.seedGiven) seed = request.seed;
     request.seed = seed;
     expectCodeReadsBack(request, tail);
@@ -176,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       return 0;
     }
   } else {
-    if (error.empty()) fail("a refused request without a reason", tail);
+    if (read.error().empty()) fail("a refused request without a reason", tail);
     if (typedLines) return 0;
     OptionValues typed = {{"--count", std::to_string(1 + more % 4)},
                           {"--versions", std::to_string(1 + (more >> 2) % 3)}};
@@ -185,10 +186,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if ((flags >> 1) % 3 != 0) {
       typed.push_back({"--degree", std::to_string(1 + (flags >> 1) % 3)});
     }
-    if (!readRequest(typed, &request, &error)) fail("typed refused", error);
+    const Result<SheetRequest> read = readRequest(typed);
+    if (!read.ok()) fail("typed refused", read.error());
+    request = read.value();
   }
-  Sheet sheet;
-  if (!makeSheet(request, seed, &sheet, &error)) return 0;
+  Result<Sheet> made = makeSheet(request, seed);
+  if (!made.ok()) return 0;
+  Sheet sheet = std::move(made).value();
   if (!typedLines) {
     sheet.title = title;
     sheet.key = static_cast<KeyMode>((flags >> 4) % 4);

@@ -33,6 +33,10 @@ enum class OptionType {
 struct OptionChoice {
   const char* value;        // as typed: "2", "inline"
   const char* description;  // for help and the page: "nur Parabeln"
+  // For a choice of an option that decides the tasks: what a code stores
+  // for it, so that the choices' order is for display alone. An id is
+  // never given to another choice of the option.
+  int codeId = -1;
 };
 
 // A value as read: the whole number, the text, or the chosen indices.

@@ -17,7 +17,7 @@ std::string numbers(const Sheet& sheet) {
   for (const auto& version : sheet.versions) {
     for (const Task& t : version) {
       out << " " << t.a0 << " " << t.a1 << " " << t.a2 << " " << t.a3 << " "
-          << t.slope;
+          << t.gives<GivenSlope>().m;
       for (const Touch& a : t.touches) out << " (" << a.x << "|" << a.y << ")";
       out << ";";
     }
@@ -26,17 +26,15 @@ std::string numbers(const Sheet& sheet) {
 }
 
 SheetRequest read(const OptionValues& values) {
-  SheetRequest request;
-  std::string error;
-  EXPECT_TRUE(readRequest(values, &request, &error)) << error;
-  return request;
+  const Result<SheetRequest> request = readRequest(values);
+  EXPECT_TRUE(request.ok()) << request.error();
+  return request.ok() ? request.value() : SheetRequest();
 }
 
 std::string refusal(const OptionValues& values) {
-  SheetRequest request;
-  std::string error;
-  EXPECT_FALSE(readRequest(values, &request, &error));
-  return error;
+  const Result<SheetRequest> request = readRequest(values);
+  EXPECT_FALSE(request.ok());
+  return request.ok() ? std::string() : request.error();
 }
 
 TEST(Request, NoOptionsGiveTheCommandsDefaults) {
@@ -213,14 +211,15 @@ TEST(Request, WhatAFormatCannotWriteInAMinuteIsRefusedTypedAndByCode) {
 
 TEST(Request, TooFewMatchingIsSaidWhenTheSheetIsMade) {
   const SheetRequest r = read({{"--count", "1000"}});
-  Sheet sheet;
-  std::string error;
-  EXPECT_FALSE(makeSheet(r, 1, &sheet, &error));
-  EXPECT_NE(error.find("nur 538 Aufgaben verschiedener Form"),
+  const Result<Sheet> few = makeSheet(r, 1);
+  ASSERT_FALSE(few.ok());
+  EXPECT_NE(few.error().find("nur 538 Aufgaben verschiedener Form"),
             std::string::npos)
-      << error;
+      << few.error();
   const SheetRequest ok = read({{"--count", "3"}, {"--versions", "2"}});
-  ASSERT_TRUE(makeSheet(ok, 1, &sheet, &error)) << error;
+  const Result<Sheet> made = makeSheet(ok, 1);
+  ASSERT_TRUE(made.ok()) << made.error();
+  const Sheet& sheet = made.value();
   EXPECT_EQ(sheet.versions.size(), 2u);
   EXPECT_EQ(sheet.versions[1].size(), 3u);
   EXPECT_EQ(sheet.code, encodeCode(ok.settings, 1));
@@ -247,13 +246,14 @@ TEST(Request, AMakerThatKeepsItsCountMakesTheSheetsOfAFreshOne) {
   SheetMaker maker;
   for (const OptionValues& step : steps) {
     const SheetRequest r = read(step);
-    Sheet kept, fresh;
-    std::string keptError, freshError;
-    const bool made = maker.make(r, r.seed, &kept, &keptError);
-    ASSERT_EQ(made, makeSheet(r, r.seed, &fresh, &freshError));
-    EXPECT_EQ(keptError, freshError);
-    if (made) {
-      EXPECT_EQ(numbers(kept), numbers(fresh)) << step.back().first;
+    const Result<Sheet> kept = maker.make(r, r.seed);
+    const Result<Sheet> fresh = makeSheet(r, r.seed);
+    ASSERT_EQ(kept.ok(), fresh.ok());
+    if (kept.ok()) {
+      EXPECT_EQ(numbers(kept.value()), numbers(fresh.value()))
+          << step.back().first;
+    } else {
+      EXPECT_EQ(kept.error(), fresh.error());
     }
   }
 }

@@ -199,10 +199,11 @@ TEST(Sheet, WithoutASeedACodeIsDrawnAndMakesTheSheetAgain) {
   EXPECT_EQ(csv.err, "tangent-sheet: Code " + code + "\n");
   const auto rows = lines(readFile(folder / "blatt.CSV"));
   ASSERT_EQ(rows.size(), 11u);
-  // Today's columns first, with their names and meaning; the kind, the
-  // further answers and the code after them.
+  // Today's columns first, with their names and meaning; the version, the
+  // kind, the further answers and the code after them: the same columns
+  // with one version as with several.
   EXPECT_EQ(rows[0],
-            "nr;a0;a1;a2;a3;slope;points;x1;y1;x2;y2;b1;b2;"
+            "nr;a0;a1;a2;a3;slope;points;x1;y1;x2;y2;b1;b2;version;"
             "task;x0;k;c;u;v;m1;m2;x3;y3;m3;b3;code");
   for (std::size_t i = 1; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].substr(rows[i].rfind(';') + 1), code) << rows[i];
@@ -255,7 +256,7 @@ TEST(Sheet, InOrderGivesTheSearchOrder) {
       sheet({"--in-order", "--repeat-shapes", "-n", "2", "-f", "csv"}).out);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1].substr(0, rows[1].find(";slope;")),
-            "1;-5;-4;-3;0;2;1;-1;-4;;;-2;");
+            "1;-5;-4;-3;0;2;1;-1;-4;;;-2;;A");
 }
 
 TEST(Sheet, BadCommandLines) {
