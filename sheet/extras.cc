@@ -80,11 +80,8 @@ std::string drawingAsked(const Task& t, const MathStyle& s, bool each) {
          listed(items) + " in das Koordinatensystem.";
 }
 
-std::string lineName(const Task& t, int i, Notation n) {
-  // The writer keeps a reference to its style, which must outlive it.
-  const MathStyle style{n, nullptr};
-  const StepWriter w(style);
-  return w.indexed(t.kind->lineName(), answerIndex(t, i));
+std::string lineName(const Task& t, int i, const MathStyle& s) {
+  return StepWriter(s).indexed(t.kind->lineName(), answerIndex(t, i));
 }
 
 bool angleIsExact(const Rational& m) {
@@ -230,7 +227,7 @@ std::string answerOf(const Task& t, const MathStyle& s) {
                      relation(a.m, n) + angleText(a.m, n));
     }
     if (!more.empty()) {
-      out += "; " + s.math(lineName(t, i, n)) + ": " + more;
+      out += "; " + s.math(lineName(t, i, s)) + ": " + more;
     }
   }
   return out;

@@ -379,7 +379,12 @@ void addPresentation(std::vector<Option>& t) {
                .group = kPresentation,
                .label = "Überschrift",
                .valueName = "TEXT",
-               .help = "Überschrift des Blattes",
+               .help = "Überschrift des Blattes (höchstens 200 Zeichen)",
+               // Six lines of LaTeX's heading, and within the 255 of a
+               // Moodle category's name; a longer title leaves no room for
+               // the tasks on the first page.
+               .max = 200,
+               .limitReason = "mehr passen nicht in die Überschrift",
                .apply = [](const OptionValue& v, SheetRequest* r) {
                  r->sheet.title = v.text;
                }});
