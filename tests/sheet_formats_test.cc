@@ -756,6 +756,94 @@ TEST_F(PagesTest, TenAnswersTakeTwoPagesAndAnInlineAnswerStaysWithItsTask) {
   }
 }
 
+// A word of a printed page where pdftotext's boxes place it, in points
+// from the page's top.
+struct PlacedWord {
+  int page = 0;
+  double x = 0, top = 0, bottom = 0;
+  std::string text;
+};
+
+std::vector<PlacedWord> placedWords(const std::string& pdf,
+                                    double* pageHeight) {
+  const std::string boxes =
+      runCommand(program("pdftotext"), {"-bbox", pdf, "-"}).out;
+  const std::regex page("<page width=\"[0-9.]+\" height=\"([0-9.]+)\""),
+      word(
+          "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" "
+          "yMax=\"([0-9.]+)\">([^<]*)</word>");
+  std::vector<PlacedWord> out;
+  int at = 0;
+  std::istringstream lines(boxes);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_search(line, m, page)) {
+      ++at;
+      *pageHeight = number(m[1]);
+    } else if (std::regex_search(line, m, word)) {
+      out.push_back({at, number(m[1]), number(m[2]), number(m[3]), m[4].str()});
+    }
+  }
+  return out;
+}
+
+// `--key inline --space 3` once gave a page to each task. Now the room
+// follows its task on the same page, then the answer comes, and the next
+// task follows on that page where it fits: fewer pages than tasks, 3 cm
+// (less a millimetre's rounding) between a task's line and its answer's,
+// and where the answer goes over to the next page, the room stays with
+// the task above the page's foot.
+TEST_F(PagesTest, AnInlineAnswerFollowsTheRoomAndTheTasksShareThePages) {
+  constexpr double kRoom = 3 / 2.54 * 72 - 3;  // points
+  for (const std::string format : {"latex", "html"}) {
+    TempFolder folder;
+    const std::vector<std::string> args = {"--key", "inline", "--space", "3",
+                                           "-n",    "6",      "--seed",  "3"};
+    std::string pdf = folder / "blatt.pdf";
+    if (format == "latex") {
+      ASSERT_EQ(sheet(with(args, {"-o", folder / "blatt.tex"})).exitStatus, 0);
+      compiledPages(folder, folder / "blatt.tex");
+    } else {
+      ASSERT_EQ(sheet(with(args, {"-o", folder / "blatt.html"})).exitStatus, 0);
+      ASSERT_EQ(chromium(folder, "--print-to-pdf=" + pdf, folder / "blatt.html")
+                    .exitStatus,
+                0);
+    }
+    double height = 0;
+    const std::vector<PlacedWord> words = placedWords(pdf, &height);
+    // A task's number and an inline answer's label stand at the left
+    // margin; the footer is the lowest line of a page.
+    std::vector<const PlacedWord*> tasks, answers;
+    std::map<int, double> footer;
+    for (const PlacedWord& w : words) {
+      if (w.x < 100 && std::regex_match(w.text, std::regex("[1-6]\\."))) {
+        tasks.push_back(&w);
+      }
+      if (w.x < 100 && w.text == "Lösung:") answers.push_back(&w);
+      footer[w.page] = std::max(footer[w.page], w.top);
+    }
+    ASSERT_EQ(tasks.size(), 6u) << format;
+    ASSERT_EQ(answers.size(), 6u) << format;
+    EXPECT_LT(tasks.back()->page, 6) << format << ": a page per task";
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+      const PlacedWord& task = *tasks[i];
+      const PlacedWord& answer = *answers[i];
+      const std::string where = format + ", task " + task.text;
+      if (answer.page == task.page) {
+        EXPECT_GE(answer.top - task.bottom, kRoom) << where;
+      } else {
+        EXPECT_EQ(answer.page, task.page + 1) << where;
+        EXPECT_LE(task.bottom + kRoom, footer[task.page]) << where;
+      }
+      if (i + 1 < tasks.size()) {
+        EXPECT_GT(tasks[i + 1]->page * height + tasks[i + 1]->top,
+                  answer.page * height + answer.bottom)
+            << where << ": the next task before this answer";
+      }
+    }
+  }
+}
+
 class MoodleTest : public ::testing::TestWithParam<LatexCase> {
  protected:
   void SetUp() override { needPrograms({"xmllint"}); }
