@@ -198,8 +198,11 @@ class LatexWriter : public PageWriter {
     out += "\\section*{Lösungen" +
            (part.group.empty() ? "" : " -- " + part.group) + "}\n\n";
     // Two columns, filled in task order: entries of unequal height pack
-    // closer than in rows, and none is split from its graph.
-    out += "\\begin{multicols}{2}\n\\raggedcolumns\n";
+    // closer than in rows, and none is split from its graph. The last
+    // page is filled as the others, left column first: balancing it tries
+    // columns of equal height, and where two tall entries cannot share
+    // one, each try that fails writes an overfull box into the log.
+    out += "\\begin{multicols*}{2}\n\\raggedcolumns\n";
   }
 
   void keyEntry(const KeyEntry& e) override {
@@ -213,7 +216,7 @@ class LatexWriter : public PageWriter {
     out += "\\end{minipage}\\par\\medskip\n";
   }
 
-  void endKey(const Part&) override { out += "\\end{multicols}\n"; }
+  void endKey(const Part&) override { out += "\\end{multicols*}\n"; }
 
   std::string out;
 

@@ -185,8 +185,10 @@ TEST_P(LatexTest, CompilesWithTasksFirstAndTheKeyOnItsOwnPages) {
       << where << "\n"
       << latex.out.substr(latex.out.size() > 3000 ? latex.out.size() - 3000
                                                   : 0);
-  // Nothing runs into the margin: a long title, a long equation.
-  EXPECT_EQ(latex.out.find("Overfull \\hbox"), std::string::npos)
+  // Nothing runs into the margin (a long title, a long equation), and no
+  // page nor column is filled past its foot: two tall answers on the last
+  // page of the key once left a column that balancing could not fit.
+  EXPECT_EQ(latex.out.find("Overfull"), std::string::npos)
       << where << "\n"
       << latex.out.substr(latex.out.find("Overfull"), 400);
   const std::string pdf = folder / "blatt.pdf";
@@ -236,7 +238,13 @@ INSTANTIATE_TEST_SUITE_P(
                        std::string(140, 'X') + " Ende"}},
         LatexCase{"KindsWithAxesAndAngle",
                   {"--task", "through,normal,perpendicular", "--axes",
-                   "--angle", "-n", "6", "--seed", "4", "--formula", "abc"}}),
+                   "--angle", "-n", "6", "--seed", "4", "--formula", "abc"}},
+        LatexCase{"TallAnswersOnTheKeysLastPage",
+                  {"--task", "through", "--axes", "--angle", "-n", "4",
+                   "--seed", "2"}},
+        LatexCase{"StudentGraphsWithTallAnswers",
+                  {"--task", "inflection,through", "--axes", "--student-graphs",
+                   "-n", "4", "--seed", "1"}}),
     [](const ::testing::TestParamInfo<LatexCase>& info) {
       return info.param.name;
     });
@@ -1022,7 +1030,7 @@ TEST_P(KindTest, CompilesPrintsAndReads) {
   ASSERT_EQ(sheet(with(args, {"-o", tex})).exitStatus, 0);
   const RunResult latex = pdflatex(folder, tex);
   ASSERT_EQ(latex.exitStatus, 0) << GetParam();
-  EXPECT_EQ(latex.out.find("Overfull \\hbox"), std::string::npos)
+  EXPECT_EQ(latex.out.find("Overfull"), std::string::npos)
       << GetParam() << "\n"
       << latex.out.substr(latex.out.find("Overfull"), 400);
   expectTasksThenKey(pages(folder / "blatt.pdf"), expected, true,
