@@ -123,6 +123,9 @@ const SETTINGS = [
   ['task=parallel,perpendicular,inflection,horizontal&x-lower=-3&x-upper=3&count=8&versions=2&seed=21',
     ['--task', 'parallel,perpendicular,inflection,horizontal', '--x-lower', '-3', '--x-upper', '3', '-n', '8',
       '--versions', '2', '--seed', '21']],
+  // The students' grids and a graph to read, drawn by the page as by the command.
+  ['task=point,normal,graph&student-graphs&degree=3&count=6&versions=2&seed=4',
+    ['--task', 'point,normal,graph', '--student-graphs', '--degree', '3', '-n', '6', '--versions', '2', '--seed', '4']],
 ];
 
 test('the form has a field for every option of the command but files, help and version', async () => {
