@@ -852,6 +852,54 @@ TEST_F(PagesTest, AnInlineAnswerFollowsTheRoomAndTheTasksShareThePages) {
   }
 }
 
+// The room for working stays with its task where both fit on a page: the
+// next task on the page, or else the page's footer, stands at least the
+// room below the line of the task's number. Long instructions with the
+// axes and the angle fill the pages, so that tasks fall at their feet.
+TEST_F(PagesTest, ARoomForWorkingStaysOnThePageOfItsTask) {
+  constexpr double kRoom = 4 / 2.54 * 72 - 3;  // points
+  const std::vector<std::string> args = {
+      "--task",  "slope,point,normal,through,parallel,perpendicular",
+      "--axes",  "--angle",
+      "--key",   "none",
+      "--space", "4",
+      "-n",      "8",
+      "--seed",  "8"};
+  for (const std::string format : {"latex", "html"}) {
+    TempFolder folder;
+    std::string pdf = folder / "blatt.pdf";
+    if (format == "latex") {
+      ASSERT_EQ(sheet(with(args, {"-o", folder / "blatt.tex"})).exitStatus, 0);
+      compiledPages(folder, folder / "blatt.tex");
+    } else {
+      ASSERT_EQ(sheet(with(args, {"-o", folder / "blatt.html"})).exitStatus, 0);
+      ASSERT_EQ(chromium(folder, "--print-to-pdf=" + pdf, folder / "blatt.html")
+                    .exitStatus,
+                0);
+    }
+    double height = 0;
+    const std::vector<PlacedWord> words = placedWords(pdf, &height);
+    std::vector<const PlacedWord*> tasks;
+    std::map<int, double> footer;
+    for (const PlacedWord& w : words) {
+      if (w.x < 100 && std::regex_match(w.text, std::regex("[1-8]\\."))) {
+        tasks.push_back(&w);
+      }
+      footer[w.page] = std::max(footer[w.page], w.top);
+    }
+    ASSERT_EQ(tasks.size(), 8u) << format;
+    EXPECT_GT(tasks.back()->page, 1) << format << ": one page only";
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+      const PlacedWord& task = *tasks[i];
+      const bool lastOnPage =
+          i + 1 == tasks.size() || tasks[i + 1]->page != task.page;
+      const double below = lastOnPage ? footer[task.page] : tasks[i + 1]->top;
+      EXPECT_GE(below - task.bottom, kRoom)
+          << format << ", task " << task.text << " on page " << task.page;
+    }
+  }
+}
+
 class MoodleTest : public ::testing::TestWithParam<LatexCase> {
  protected:
   void SetUp() override { needPrograms({"xmllint"}); }
