@@ -2,7 +2,7 @@
 // page's worker calls. It holds the last sheet it made and renders it in
 // any format on request, so that the worker hands out the very bytes the
 // command writes, and the page can show one format before the others are
-// ready.
+// ready; and the web page's view for the page's preview (web/view.h).
 #include <emscripten/emscripten.h>
 
 #include <exception>
@@ -13,6 +13,7 @@
 #include "formats/formats.h"
 #include "sheet/options.h"
 #include "sheet/request.h"
+#include "web/view.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ tangent::sheet::Sheet sheet;
 std::string settings;
 bool made = false;
 std::vector<std::string> rendered(tangent::sheet::fileFormats().size());
+tangent::web::PageView view;
+std::vector<int> viewCuts;
 
 // Reads the options from `text`: `count` strings one after the other, the
 // i-th `lengths[i]` bytes long, names and values taking turns ("--degree",
@@ -158,6 +161,52 @@ EMSCRIPTEN_KEEPALIVE const char* tangent_sheet_output(int i) {
 
 EMSCRIPTEN_KEEPALIVE int tangent_sheet_output_size(int i) {
   return static_cast<int>(rendered[i].size());
+}
+
+// Makes the view of the web page rendered last as format `i`, for the
+// functions below until tangent_sheet_view_clear. Returns 1, or 2 with a
+// message as tangent_sheet_make.
+EMSCRIPTEN_KEEPALIVE int tangent_sheet_view(int i) {
+  try {
+    view = tangent::web::viewOf(rendered[i]);
+    viewCuts.assign(view.cuts.begin(), view.cuts.end());
+    return 1;
+  } catch (const std::exception& e) {
+    return failed(&e);
+  } catch (...) {
+    return failed(nullptr);
+  }
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tangent_sheet_view_css() {
+  return view.css.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int tangent_sheet_view_css_size() {
+  return static_cast<int>(view.css.size());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tangent_sheet_view_text() {
+  return view.text.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int tangent_sheet_view_text_size() {
+  return static_cast<int>(view.text.size());
+}
+
+// The cuts of the view's text (web/view.h), as many as the second says.
+EMSCRIPTEN_KEEPALIVE const int* tangent_sheet_view_cuts() {
+  return viewCuts.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int tangent_sheet_view_cut_count() {
+  return static_cast<int>(viewCuts.size());
+}
+
+// Gives back the view's memory once the worker has copied it out.
+EMSCRIPTEN_KEEPALIVE void tangent_sheet_view_clear() {
+  view = {};
+  viewCuts = {};
 }
 
 }  // extern "C"
