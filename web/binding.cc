@@ -26,6 +26,10 @@ bool made = false;
 std::vector<std::string> rendered(tangent::sheet::fileFormats().size());
 tangent::web::PageView view;
 std::vector<int> viewCuts;
+// The view of the last sheet's tasks alone, while its whole page is made,
+// and how many parts of <main> the whole one has in common with it.
+tangent::web::PageView tasksView;
+int partsShown = 0;
 
 // Reads the options from `text`: `count` strings one after the other, the
 // i-th `lengths[i]` bytes long, names and values taking turns ("--degree",
@@ -95,6 +99,7 @@ EMSCRIPTEN_KEEPALIVE int tangent_sheet_make(const char* text,
   message.clear();
   made = false;
   for (std::string& r : rendered) r.clear();
+  tasksView = {};
   try {
     return make(text, lengths, count);
   } catch (const std::exception& e) {
@@ -170,6 +175,8 @@ EMSCRIPTEN_KEEPALIVE int tangent_sheet_view(int i) {
   try {
     view = tangent::web::viewOf(rendered[i]);
     viewCuts.assign(view.cuts.begin(), view.cuts.end());
+    partsShown = static_cast<int>(tangent::web::partsInCommon(tasksView, view));
+    tasksView = {};
     return 1;
   } catch (const std::exception& e) {
     return failed(&e);
@@ -177,6 +184,41 @@ EMSCRIPTEN_KEEPALIVE int tangent_sheet_view(int i) {
     return failed(nullptr);
   }
 }
+
+// Makes the view of the last sheet's tasks alone in format `i` (the web
+// page), for the functions below as tangent_sheet_view does, where its key
+// follows the tasks: the page shows them while the answers' graphs are
+// drawn, which take most of the time. Returns 1; 0 where the key stands
+// elsewhere, or not at all; 2 with a message as tangent_sheet_make.
+EMSCRIPTEN_KEEPALIVE int tangent_sheet_view_tasks(int i) {
+  using tangent::sheet::KeyMode;
+  tasksView = {};
+  if (!made || sheet.key != KeyMode::Separate) return 0;
+  try {
+    sheet.key = KeyMode::None;
+    std::string html;
+    try {
+      html = tangent::sheet::render(tangent::sheet::fileFormats()[i], sheet);
+    } catch (...) {
+      sheet.key = KeyMode::Separate;
+      throw;
+    }
+    sheet.key = KeyMode::Separate;
+    view = tangent::web::viewOf(html);
+    viewCuts.assign(view.cuts.begin(), view.cuts.end());
+    tasksView = view;
+    return 1;
+  } catch (const std::exception& e) {
+    return failed(&e);
+  } catch (...) {
+    return failed(nullptr);
+  }
+}
+
+// After tangent_sheet_view: how many parts of <main>, from the first, are
+// as in the view of the tasks made before (0 without one), so that the
+// page goes on after those it has shown.
+EMSCRIPTEN_KEEPALIVE int tangent_sheet_view_parts_shown() { return partsShown; }
 
 EMSCRIPTEN_KEEPALIVE const char* tangent_sheet_view_css() {
   return view.css.data();

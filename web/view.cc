@@ -100,4 +100,19 @@ PageView viewOf(std::string_view html) {
   return view;
 }
 
+std::size_t partsInCommon(const PageView& first, const PageView& later) {
+  if (first.cuts.empty() || later.cuts.empty()) return 0;
+  const auto part = [](const PageView& v, std::size_t k) {
+    const std::size_t from = k == 0 ? 0 : v.cuts[k - 1];
+    return std::string_view(v.text).substr(from, v.cuts[k] - from);
+  };
+  if (part(first, 0) != part(later, 0)) return 0;
+  std::size_t same = 0;
+  while (same + 1 < first.cuts.size() && same + 1 < later.cuts.size() &&
+         part(first, same + 1) == part(later, same + 1)) {
+    ++same;
+  }
+  return same;
+}
+
 }  // namespace tangent::web

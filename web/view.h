@@ -33,6 +33,12 @@ struct PageView {
 // quote and "<", so that those found here are its markup's.
 PageView viewOf(std::string_view html);
 
+// How many parts of <main> `later` begins with as `first` has them, its
+// head the same: a page shown a part at a time while a fuller one of the
+// same sheet was being made goes on with the fuller one's parts from
+// there. 0 where the heads differ or either page has no <main>.
+std::size_t partsInCommon(const PageView& first, const PageView& later);
+
 }  // namespace tangent::web
 
 #endif  // TANGENT_WEB_VIEW_H_

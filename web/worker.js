@@ -2,15 +2,18 @@
 // away from the page's main thread, so that counting at wide bounds never
 // freezes the page. It takes {id, fields: [[name, value], …]} with the
 // command's long option names and answers {id, ok: false, message}, or
-// twice: first {id, ok: true, code, settings, formats: [the web page
-// format], view}, which the page shows at once, then {id, ok: true, rest:
-// true, formats: [the others]}, each format as {name, extension, bytes};
-// the settings are the tasks', as the page's link writes them, and the view
-// is the web page made ready for the page's preview (see viewOf). With
-// restOnly it sends only the second: the page asks so when a worker was
-// ended before it. When the library runs out of memory or anything fails
-// inside, it answers {id, ok: false, broken: true, message} and is of no
-// further use: the page ends it.
+// in turn: where the key follows the tasks, {id, ok: true, tasks: true,
+// view} of the tasks alone, which the page shows while the rest is made;
+// then {id, ok: true, code, settings, formats: [the web page format], view,
+// partsShown}, the whole page, which begins with partsShown parts of the
+// tasks' view as they were; then {id, ok: true, rest: true, formats: [the
+// others]}, each format as {name, extension, bytes}. The settings are the
+// tasks', as the page's link writes them, and a view is a web page made
+// ready for the page's preview (see viewMade). With restOnly it sends only
+// the last: the page asks so when a worker was ended before it. When the
+// library runs out of memory or anything fails inside, it answers {id, ok:
+// false, broken: true, message} and is of no further use: the page ends
+// it.
 //
 // Practice mode asks with {id, practice: …} instead (see practise): the
 // settings, a task, the check of typed answers.
@@ -62,14 +65,12 @@ function rendered(i) {
   };
 }
 
-// The web page format rendered last as format `i`, as the page's preview
-// and print copy take it (web/view.h): {css, head, pieces, tail}, head and
-// tail texts, the pieces (each part of <main>) UTF-8 bytes, handed over
-// without a copy: the page's main thread would take most of a second to
-// copy 30 MB of text out of the message, and decodes a piece as it writes
-// it.
-function viewOf(i) {
-  checked(Module._tangent_sheet_view(i));
+// The view the library made last (web/view.h), as the page's preview and
+// print copy take it: {css, head, pieces, tail}, head and tail texts, the
+// pieces (each part of <main>) UTF-8 bytes, handed over without a copy:
+// the page's main thread would take most of a second to copy 30 MB of text
+// out of the message, and decodes a piece as it writes it.
+function viewMade() {
   var css = textAt(Module._tangent_sheet_view_css(), Module._tangent_sheet_view_css_size());
   var text = Module._tangent_sheet_view_text();
   var size = Module._tangent_sheet_view_text_size();
@@ -139,14 +140,19 @@ function make(request) {
     if (Module.UTF8ToString(Module._tangent_sheet_format_name(i)) === 'html') shown = i;
   }
   if (!request.restOnly) {
+    if (checked(Module._tangent_sheet_view_tasks(shown)) === 1) {
+      post({id: request.id, ok: true, tasks: true, formats: [], view: viewMade()});
+    }
     var page = rendered(shown);
+    checked(Module._tangent_sheet_view(shown));
     post({
       id: request.id,
       ok: true,
       code: Module.UTF8ToString(Module._tangent_sheet_code()),
       settings: Module.UTF8ToString(Module._tangent_sheet_settings()),
       formats: [page],
-      view: viewOf(shown),
+      view: viewMade(),
+      partsShown: Module._tangent_sheet_view_parts_shown(),
     });
   }
   var rest = [];

@@ -521,9 +521,11 @@ async function watchStates(page) {
 
 test('leaving a field asks no second time for the sheet at work or on screen', async () => {
   const { page, workers, close } = await open('count=3&seed=9');
-  // Thousands of tasks at wide bounds take seconds; leaving a field (its
-  // change event) must not end the work and start it again.
+  // Thousands of tasks at wide bounds take seconds (three versions of
+  // them: one alone may be done before the test clicks); leaving a field
+  // (its change event) must not end the work and start it again.
   await page.fill('#f-count', '5000');
+  await page.fill('#f-versions', '3');
   await page.fill('#f-lower', '-1000');
   await page.fill('#f-upper', '1000');
   await page.press('#f-upper', 'Enter');
