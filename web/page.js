@@ -545,6 +545,7 @@
     if (!atWork || result.id !== atWork.id) return;
     // The tasks of the sheet at work, shown while the rest is made.
     if (result.tasks) {
+      codeOutput.textContent = result.code;
       show({id: result.id, tasks: true, view: result.view});
       return;
     }
@@ -599,13 +600,35 @@
   // The sheet being written into the frame: a large one takes many pieces.
   var showing = null;
   // The sheet the frame holds: the one on screen, or the tasks of the one
-  // at work ({id, tasks: true, view}), which the whole sheet continues.
+  // at work ({id, tasks: true, view}), which the whole sheet continues;
+  // the code beside the frame is theirs.
   var framed = null;
   var resizeWatch = new ResizeObserver(function (entries) {
     var box = entries[entries.length - 1].borderBoxSize;
     var height = box && box[0] ? box[0].blockSize : entries[entries.length - 1].contentRect.height;
     preview.style.height = Math.ceil(height) + 'px';
   });
+  // The key's answers in rows of two, or of one where the sheet's style
+  // gives one column at the frame's width: asked as the frame's size
+  // changes, when the browser knows it, since asking while a sheet is
+  // being written lays it out there and then.
+  var keyColumns = 2;
+  new ResizeObserver(function () {
+    keyColumns = preview.contentWindow.matchMedia('(max-width: 40em)').matches ? 1 : 2;
+  }).observe(preview);
+  // The sheet's style in the frame, kept while its text stays the same.
+  var frameStyle = null;
+  var frameStyleText = '';
+
+  function styleFrame(doc, sheet) {
+    var text = sheet.view.css + previewStyle;
+    if (!frameStyle) frameStyle = new preview.contentWindow.CSSStyleSheet();
+    if (text !== frameStyleText) {
+      frameStyle.replaceSync(text);
+      frameStyleText = text;
+    }
+    doc.adoptedStyleSheets = [frameStyle];
+  }
 
   // Runs `work` in a task of its own, soon: the browser may draw and take
   // a click between two. A timer would wait at least 4 ms each time.
@@ -658,7 +681,7 @@
     if (s && s.sheet.tasks && !sheet.tasks && s.sheet.id === sheet.id &&
         partsShown === s.sheet.view.pieces.length) {
       s.sheet = sheet;
-      if (s.style) s.style.replaceSync(sheet.view.css + previewStyle);
+      if (s.opened) styleFrame(s.doc, sheet);
       if (s.waiting) {
         s.waiting = false;
         // Else the first frame's own turn goes on.
@@ -667,7 +690,7 @@
       return;
     }
     showing = {sheet: sheet, doc: preview.contentDocument, opened: false, piece: 0, at: 0,
-      decoder: new TextDecoder(), onScreen: false, painted: false, waiting: false, style: null,
+      decoder: new TextDecoder(), onScreen: false, painted: false, waiting: false,
       atOnce: Boolean(atOnce)};
     writeSome(showing);
   }
@@ -677,6 +700,7 @@
   // before.
   function restoreFrame() {
     if (!framed || !framed.tasks) return;
+    codeOutput.textContent = shown ? shown.code : '';
     if (shown) {
       show(shown, 0, shown.formats[0].bytes.length <= kLargeSheet);
       return;
@@ -710,14 +734,9 @@
       }
       s.doc.open();
       s.doc.write(s.sheet.view.head);
-      s.style = new preview.contentWindow.CSSStyleSheet();
-      s.style.replaceSync(s.sheet.view.css + previewStyle);
-      s.doc.adoptedStyleSheets = [s.style];
+      styleFrame(s.doc, s.sheet);
       resizeWatch.disconnect();
       resizeWatch.observe(s.doc.documentElement);
-      // Asked while the frame is empty: once the sheet's first part is
-      // in, the question would lay it out before it is shown.
-      s.columns = preview.contentWindow.matchMedia('(max-width: 40em)').matches ? 1 : 2;
       s.opened = true;
     }
     var pieces = s.sheet.view.pieces;
@@ -778,7 +797,7 @@
     var main = s.doc.querySelector('main');
     var part = main && main.lastElementChild;
     if (!part || part.tagName !== 'SECTION') return;
-    var columns = s.columns;
+    var columns = keyColumns;
     var height = 200;
     part.querySelectorAll('ol').forEach(function (list) {
       var items = list.childElementCount;
@@ -857,7 +876,10 @@
   // so an unchanged one is left alone.
   function setLink(mode, pairs) {
     var fragment = '#' + toFragment(mode, pairs);
-    if (fragment === shownFragment && location.hash === fragment) return;
+    if (location.hash === fragment) {
+      shownFragment = fragment;
+      return;
+    }
     shownFragment = fragment;
     history.replaceState(null, '', shownFragment);
   }

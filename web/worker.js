@@ -3,17 +3,17 @@
 // freezes the page. It takes {id, fields: [[name, value], …]} with the
 // command's long option names and answers {id, ok: false, message}, or
 // in turn: where the key follows the tasks, {id, ok: true, tasks: true,
-// view} of the tasks alone, which the page shows while the rest is made;
-// then {id, ok: true, code, settings, formats: [the web page format], view,
-// partsShown}, the whole page, which begins with partsShown parts of the
-// tasks' view as they were; then {id, ok: true, rest: true, formats: [the
-// others]}, each format as {name, extension, bytes}. The settings are the
-// tasks', as the page's link writes them, and a view is a web page made
-// ready for the page's preview (see viewMade). With restOnly it sends only
-// the last: the page asks so when a worker was ended before it. When the
-// library runs out of memory or anything fails inside, it answers {id, ok:
-// false, broken: true, message} and is of no further use: the page ends
-// it.
+// code, view} of the tasks alone, which the page shows while the rest is
+// made; then {id, ok: true, code, settings, formats: [the web page
+// format], view, partsShown}, the whole page, which begins with partsShown
+// parts of the tasks' view as they were; then {id, ok: true, rest: true,
+// formats: [the others]}, each format as {name, extension, bytes}. The
+// settings are the tasks', as the page's link writes them, and a view is a
+// web page made ready for the page's preview (see viewMade). With restOnly
+// it sends only the last: the page asks so when a worker was ended before
+// it. When the library runs out of memory or anything fails inside, it
+// answers {id, ok: false, broken: true, message} and is of no further use:
+// the page ends it.
 //
 // Practice mode asks with {id, practice: …} instead (see practise): the
 // settings, a task, the check of typed answers.
@@ -141,7 +141,8 @@ function make(request) {
   }
   if (!request.restOnly) {
     if (checked(Module._tangent_sheet_view_tasks(shown)) === 1) {
-      post({id: request.id, ok: true, tasks: true, formats: [], view: viewMade()});
+      post({id: request.id, ok: true, tasks: true, code: Module.UTF8ToString(Module._tangent_sheet_code()),
+        formats: [], view: viewMade()});
     }
     var page = rendered(shown);
     checked(Module._tangent_sheet_view(shown));
