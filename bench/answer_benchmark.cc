@@ -15,13 +15,10 @@ namespace {
 
 PracticeTask drawn(const char* kind) {
   Practice practice;
-  std::string error;
-  PracticeTask task;
-  if (!practice.open({{"--task", kind}, {"--degree", "3"}}, &error) ||
-      !practice.draw(1, 0, &task, &error)) {
-    std::abort();
-  }
-  return task;
+  if (!practice.open({{"--task", kind}, {"--degree", "3"}}).ok()) std::abort();
+  Result<PracticeTask> task = practice.draw(1, 0);
+  if (!task.ok()) std::abort();
+  return std::move(task).value();
 }
 
 // The right answer of each row in point-slope form, or each intercept one

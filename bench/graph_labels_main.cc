@@ -46,23 +46,23 @@ double bestSeconds(int runs, Work work) {
 
 int main() {
   namespace sheet = tangent::sheet;
-  sheet::SheetRequest request;
-  std::string error;
-  if (!sheet::readRequest({{"--versions", "20"},
-                           {"--count", "50"},
-                           {"--lower", "-1000"},
-                           {"--upper", "1000"}},
-                          &request, &error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+  const sheet::Result<sheet::SheetRequest> request =
+      sheet::readRequest({{"--versions", "20"},
+                          {"--count", "50"},
+                          {"--lower", "-1000"},
+                          {"--upper", "1000"}});
+  if (!request.ok()) {
+    std::fprintf(stderr, "%s\n", request.error().c_str());
     return 1;
   }
   sheet::Sheet made;
   auto make = [&] {
-    made = {};
-    if (!sheet::makeSheet(request, 1, &made, &error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
+    sheet::Result<sheet::Sheet> sheet = sheet::makeSheet(request.value(), 1);
+    if (!sheet.ok()) {
+      std::fprintf(stderr, "%s\n", sheet.error().c_str());
       std::exit(1);
     }
+    made = std::move(sheet).value();
   };
   make();
   // The layouts up to their labels, made once; each run places the labels

@@ -19,16 +19,21 @@ std::string render(const FileFormat& format, const Sheet& sheet);
 // memory whole.
 void render(const FileFormat& format, const Sheet& sheet, io::ByteSink& out);
 
-// The renderers, each in a file of its own.
-std::string renderText(const Sheet& sheet);
-std::string renderCsv(const Sheet& sheet);
-std::string renderLatex(const Sheet& sheet);
-std::string renderHtml(const Sheet& sheet);
-std::string renderMoodle(const Sheet& sheet);
-std::string renderOdt(const Sheet& sheet);
-std::string renderDocx(const Sheet& sheet);
-void writeOdt(const Sheet& sheet, io::ByteSink& out);
-void writeDocx(const Sheet& sheet, io::ByteSink& out);
+// The writers of each line of the table of formats, each in a file of its
+// own: renderText, renderCsv, …; a format of bytes for a program (an
+// office document) also writes as it goes, writeOdt, writeDocx.
+#define TANGENT_DECLARE_WRITERS_false(id) \
+  std::string render##id(const Sheet& sheet);
+#define TANGENT_DECLARE_WRITERS_true(id)      \
+  std::string render##id(const Sheet& sheet); \
+  void write##id(const Sheet& sheet, io::ByteSink& out);
+#define TANGENT_DECLARE_WRITERS(id, name, extensions, help, label, mediaType, \
+                                pages, binary)                                \
+  TANGENT_DECLARE_WRITERS_##binary(id)
+TANGENT_FILE_FORMATS(TANGENT_DECLARE_WRITERS)
+#undef TANGENT_DECLARE_WRITERS
+#undef TANGENT_DECLARE_WRITERS_true
+#undef TANGENT_DECLARE_WRITERS_false
 
 // Escapes text a user gave (the title) so that none of its characters can
 // change the document around it.

@@ -3,9 +3,65 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "sheet/kind.h"
+#include "sheet/request.h"
 
 namespace tangent::sheet {
 namespace {
+
+// Columns of text as a reader counts them: every code point one, since
+// the sheet writes no character wider or narrower than a letter.
+std::size_t columns(const std::string& line) {
+  std::size_t n = 0;
+  for (const char c : line) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// The text format keeps every line within 76 columns, whatever the kind,
+// where the answers stand, what each line is asked besides and how long
+// the numbers and the title are.
+TEST(Text, EveryLineKeepsToSeventySixColumns) {
+  const OptionValues settings[] = {
+      {},
+      {{"--axes", ""}, {"--angle", ""}, {"--key", "inline"}},
+      {{"--lower", "-1000"},
+       {"--upper", "1000"},
+       {"--axes", ""},
+       {"--angle", ""},
+       {"--versions", "2"}},
+      {{"--lower", "-100"}, {"--upper", "100"}, {"--formula", "abc"}},
+      {{"--title",
+        "Klassenarbeit Nr. 2 im Fach Mathematik: Tangenten, Normalen und "
+        "Wendetangenten an Graphen ganzrationaler Funktionen"},
+       {"--key", "inline"}},
+  };
+  int lines = 0;
+  for (const TaskKind* kind : taskKinds()) {
+    for (OptionValues values : settings) {
+      values.push_back({"--task", kind->name()});
+      values.push_back({"--count", "6"});
+      const Result<SheetRequest> request = readRequest(values);
+      if (!request.ok()) continue;  // a setting the kind refuses
+      for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+        const Result<Sheet> sheet = makeSheet(request.value(), seed);
+        ASSERT_TRUE(sheet.ok()) << sheet.error();
+        const std::string text = renderText(sheet.value());
+        for (std::size_t from = 0; from < text.size();) {
+          const std::size_t end = text.find('\n', from);
+          const std::string line = text.substr(from, end - from);
+          EXPECT_LE(columns(line), 76u)
+              << kind->name() << ", seed " << seed << ":\n"
+              << line;
+          ++lines;
+          from = end + 1;
+        }
+      }
+    }
+  }
+  EXPECT_GT(lines, 1000);
+}
 
 // What a user types into a title can neither change the document nor
 // break its encoding: ill-formed bytes and control characters vanish, and
@@ -36,6 +92,25 @@ TEST(Escape, IllFormedBytesAndSpecialsCannotReachTheDocument) {
     EXPECT_EQ(escapeLatex(c.title), c.latex) << c.title;
     EXPECT_EQ(escapeHtml(c.title), c.html) << c.title;
   }
+}
+
+// TeX drops the blanks that begin a line: wherever the source breaks a
+// title's line, the blank stands before the break.
+TEST(Escape, ALatexTitleBrokenAtABlankKeepsTheBlank) {
+  int atBlank = 0;
+  for (const char* word : {" W\u00F6rter", " ab", " \u00E4b,", " x-y"}) {
+    for (std::size_t lead = 0; lead < 12; ++lead) {
+      std::string title(lead, 'x');
+      while (title.size() < 400) title += word;
+      const std::string latex = escapeLatex(title);
+      for (std::size_t at = latex.find('\n'); at != std::string::npos;
+           at = latex.find('\n', at + 1)) {
+        EXPECT_NE(latex[at + 1], ' ') << word << ", " << lead;
+        atBlank += latex.compare(at - 2, 2, " %") == 0;
+      }
+    }
+  }
+  EXPECT_GT(atBlank, 0);
 }
 
 TEST(Escape, ALongLatexTitleIsBrokenIntoLinesThatAddNoSpace) {

@@ -1,11 +1,12 @@
 #include "formats/graphs.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "core/fixed_decimal.h"
 #include "formats/xml.h"
+#include "sheet/extras.h"
 #include "sheet/graph.h"
 #include "sheet/kind.h"
 #include "sheet/notation.h"
@@ -18,9 +19,7 @@ constexpr double kW = kPlotWidth;
 // "12.34": two decimals are a hundredth of a plot unit.
 std::string px(double v) {
   char buffer[40];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v,
-                                 std::chars_format::fixed, 2)
-                       .ptr;
+  const auto end = toCharsFixed(buffer, buffer + sizeof buffer, v, 2).ptr;
   std::string s(buffer, end);
   if (s == "-0.00") s = "0.00";
   return s;
@@ -35,9 +34,8 @@ std::string data(double v, double perUnit) {
     ++decimals;
   }
   char buffer[64];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, v,
-                                 std::chars_format::fixed, decimals)
-                       .ptr;
+  const auto end =
+      toCharsFixed(buffer, buffer + sizeof buffer, v, decimals).ptr;
   std::string s(buffer, end);
   if (s.find_first_not_of("-0.") == std::string::npos) s = "0";
   return s;
@@ -293,7 +291,7 @@ std::string pgfplotsOf(const GraphLayout& g, const Task& s) {
 }  // namespace
 
 std::string svgGraph(const Task& t, int id) {
-  return svgOf(graphLayout(t), t.kind->graphTitle(t), id);
+  return svgOf(graphLayout(t), graphTitleOf(t), id);
 }
 
 std::string pgfplotsGraph(const Task& t) {

@@ -31,12 +31,11 @@ double fAt(const T& e, double x) {
 
 // The tasks of one version as the command chooses them.
 std::vector<Task> chosen(OptionValues values, std::uint64_t seed) {
-  SheetRequest request;
-  Sheet made;
-  std::string error;
-  EXPECT_TRUE(readRequest(values, &request, &error)) << error;
-  EXPECT_TRUE(makeSheet(request, seed, &made, &error)) << error;
-  return made.versions.at(0);
+  const Result<SheetRequest> request = readRequest(values);
+  EXPECT_TRUE(request.ok()) << request.error();
+  const Result<Sheet> made = makeSheet(request.value(), seed);
+  EXPECT_TRUE(made.ok()) << made.error();
+  return made.value().versions.at(0);
 }
 
 // The x where the graph turns or bends: f′(x) = 0 and f″(x) = 0.
@@ -291,7 +290,8 @@ TEST(GraphWindows, FrameWhatMattersOnRealSheets) {
         const std::string what =
             "±" + std::string(bound) + ": " + std::to_string(t.a3) + "x³ + " +
             std::to_string(t.a2) + "x² + " + std::to_string(t.a1) + "x + " +
-            std::to_string(t.a0) + ", m = " + std::to_string(t.slope);
+            std::to_string(t.a0) +
+            ", m = " + std::to_string(t.gives<GivenSlope>().m);
         expectClearGraph(t, 1.0 / 7, what);
         const std::vector<double> ys = heightsOfInterest(t);
         const GraphWindow w = graphWindow(t);
@@ -411,13 +411,12 @@ void expectLabelsClear(const Task& e, const GraphLayout& g,
 
 // The tasks of every version of a sheet, as the command chooses them.
 std::vector<Task> everyTask(const OptionValues& values, std::uint64_t seed) {
-  SheetRequest request;
-  Sheet made;
-  std::string error;
-  EXPECT_TRUE(readRequest(values, &request, &error)) << error;
-  EXPECT_TRUE(makeSheet(request, seed, &made, &error)) << error;
+  const Result<SheetRequest> request = readRequest(values);
+  EXPECT_TRUE(request.ok()) << request.error();
+  const Result<Sheet> made = makeSheet(request.value(), seed);
+  EXPECT_TRUE(made.ok()) << made.error();
   std::vector<Task> out;
-  for (const auto& version : made.versions) {
+  for (const auto& version : made.value().versions) {
     out.insert(out.end(), version.begin(), version.end());
   }
   return out;
@@ -556,7 +555,7 @@ TEST(GraphWindows, AreAtLeastTwoUnitsWideButForAFewSteepCurves) {
               EXPECT_TRUE(framed(w, x, fAt(t, x))) << what << ": x = " << x;
             }
           }
-          for (const auto& p : t.kind->graphExtras(t).points) {
+          for (const auto& p : graphExtrasOf(t).points) {
             EXPECT_TRUE(framed(w, double(p.x), double(p.y))) << what;
           }
         }
@@ -747,7 +746,7 @@ TEST(GraphLabels, KeepClearAndNearTheirOwnPointOnRealSheets) {
           const std::string what =
               std::to_string(e.a3) + "x³ + " + std::to_string(e.a2) + "x² + " +
               std::to_string(e.a1) + "x + " + std::to_string(e.a0) +
-              ", m = " + std::to_string(e.slope);
+              ", m = " + std::to_string(e.gives<GivenSlope>().m);
           ASSERT_EQ(g.labels.size(), std::size_t(e.points())) << what;
           expectLabelsClear(e, g, what);
           labels += int(g.labels.size());
@@ -761,58 +760,33 @@ TEST(GraphLabels, KeepClearAndNearTheirOwnPointOnRealSheets) {
             << named << " graphs name their tangents\n";
 }
 
-// A kind that gives a point P and a line g besides the slope kind's
-// tasks, as the kinds of a point off the graph or of a given line do.
-class GivenKind : public TaskKind {
+// The graph facet of a kind that gives a point P and a line g besides the
+// slope kind's tasks, as the kinds of a point off the graph or of a given
+// line do; the fake kind is the slope kind with this facet.
+class GivenGraph : public KindGraph {
  public:
-  GivenKind(std::int64_t u, std::int64_t v, Rational k, Rational c)
+  GivenGraph(std::int64_t u, std::int64_t v, Rational k, Rational c)
       : u_(u), v_(v), k_(k), c_(c) {}
-  const char* name() const override { return "given"; }
-  const char* description() const override { return base().description(); }
-  std::unique_ptr<TaskSpace> space(const TaskSettings& s) const override {
-    return base().space(s);
+  std::string title(const Task& t) const override {
+    return slopeKind().graph().title(t);
   }
-  std::string statement(const Task& t, const MathStyle& s) const override {
-    return base().statement(t, s);
-  }
-  std::string instruction(const MathStyle& s) const override {
-    return base().instruction(s);
-  }
-  std::string item(const Task& t, const MathStyle& s) const override {
-    return base().item(t, s);
-  }
-  std::string answer(const Task& t, const MathStyle& s) const override {
-    return base().answer(t, s);
-  }
-  std::vector<std::string> working(const Task& t,
-                                   const MathStyle& s) const override {
-    return base().working(t, s);
-  }
-  int marks(const Task& t) const override { return base().marks(t); }
-  const char* title() const override { return base().title(); }
-  std::vector<Given> givens() const override { return base().givens(); }
-  std::string graphTitle(const Task& t) const override {
-    return base().graphTitle(t);
-  }
-  GraphExtras graphExtras(const Task&) const override {
+  GraphExtras extras(const Task&) const override {
     GraphExtras x;
     x.points.push_back({u_, v_, point(u_, v_, 0, Notation::Text, "P")});
     x.lines.push_back({k_, c_, "g"});
     return x;
   }
-  int quizRows(const TaskSettings& s) const override {
-    return base().quizRows(s);
-  }
-  std::vector<Field> quizFields() const override { return base().quizFields(); }
-  std::string quizInstruction(int rows, const MathStyle& s) const override {
-    return base().quizInstruction(rows, s);
-  }
 
  private:
-  static const TaskKind& base() { return slopeKind(); }
   std::int64_t u_, v_;
   Rational k_, c_;
 };
+
+TaskKind::Facets withGraph(const KindGraph& graph) {
+  TaskKind::Facets f = slopeKind().facets();
+  f.graph = &graph;
+  return f;
+}
 
 // P and g are part of what the window frames: P inside with room, g
 // through the plot; P hollow with its label, g solid grey with its name,
@@ -834,7 +808,8 @@ TEST(GraphExtras, AGivenPointAndLineAreFramedDrawnAndLabelled) {
        Rational(5)},
   };
   for (const auto& c : cases) {
-    const GivenKind kind(c.u, c.v, c.k, c.c);
+    const GivenGraph graph(c.u, c.v, c.k, c.c);
+    const TaskKind kind(withGraph(graph));
     Task t = taskOf(c.e);
     t.kind = &kind;
     const GraphLayout g = graphLayout(t);

@@ -119,9 +119,9 @@ std::string pageStyle(const std::vector<PrintedPart>& parts,
   return out;
 }
 
-std::string working(const std::vector<std::string>& steps) {
+std::string working(const std::vector<Step>& steps) {
   std::string out = "<div class=\"working\">\n";
-  for (const std::string& step : steps) out += "<p>" + step + "</p>\n";
+  for (const Step& step : steps) out += "<p>" + step.text + "</p>\n";
   return out + "</div>\n";
 }
 

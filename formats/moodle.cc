@@ -111,22 +111,23 @@ struct Layout {
 
 Layout layoutOf(const Task& t, const TaskSettings& s) {
   Layout l;
-  l.rows = t.kind->quizRows(s);
-  const int fields = static_cast<int>(t.kind->quizFields().size()) * l.rows;
-  l.count = t.kind->quizCount(s);
+  const KindQuiz& quiz = t.kind->quiz();
+  l.rows = quiz.rows(s);
+  const int fields = static_cast<int>(quiz.fields().size()) * l.rows;
+  l.count = quiz.count(s);
   l.countWeight = l.count ? fields + 1 : 0;
   l.total = fields + l.countWeight;
   return l;
 }
 
 std::string questionText(const Task& t, const Layout& l) {
-  const TaskKind& kind = *t.kind;
+  const KindQuiz& quiz = t.kind->quiz();
   std::string text = "<p>" + statementOf(t, kMoodleStyle) + "</p>\n";
   if (l.count) {
     text += "<p>Anzahl der Lösungen: " +
             numerical(Rational(t.points()), l.countWeight) + "</p>\n";
   }
-  text += "<p>" + kind.quizInstruction(l.rows, kMoodleStyle) + "</p>\n";
+  text += "<p>" + quiz.howToFill(l.rows, kMoodleStyle) + "</p>\n";
   for (int i = 0; i < l.rows; ++i) {
     // The rows are numbered, not named: B₁ would suggest a second point.
     text += "<p>" +
@@ -134,7 +135,7 @@ std::string questionText(const Task& t, const Layout& l) {
                         : std::string("Lösung")) +
             ":";
     bool first = true;
-    for (const Field f : kind.quizFields()) {
+    for (const Field f : quiz.fields()) {
       const Rational v = fieldValue(t, i, f);
       text += std::string(first ? " " : ", ") + "\\(" + fieldName(f) +
               " =\\) " + numerical(v, 1);
@@ -142,7 +143,7 @@ std::string questionText(const Task& t, const Layout& l) {
     }
     text += "</p>\n";
   }
-  if (kind.quizMayHaveFractions()) {
+  if (quiz.mayHaveFractions()) {
     text +=
         "<p>Brüche geben Sie als Dezimalzahl mit mindestens zwei "
         "Nachkommastellen ein, etwa \\(-\\frac{1}{3}\\) als \\(-0{,}33\\) "
@@ -172,8 +173,8 @@ std::string renderMoodle(const Sheet& sheet) {
       const std::string group =
           sheet.versions.size() > 1 ? groupName(v) : std::string("A");
       std::string feedback;
-      for (const std::string& step : workingOf(t, kMoodleStyle)) {
-        feedback += "<p>" + step + "</p>\n";
+      for (const Step& step : workingOf(t, kMoodleStyle)) {
+        feedback += "<p>" + step.text + "</p>\n";
       }
       out += "<question type=\"cloze\">\n<name>" +
              cdataText("Aufgabe " + position + " – Gruppe " + group +

@@ -261,11 +261,11 @@ std::vector<Inline> sentence(const std::string& s) {
 // The steps of the working, a line each, in one paragraph that is not
 // split: LibreOffice lets a long chain of paragraphs kept together break
 // after all.
-std::vector<Inline> steps(const std::vector<std::string>& working) {
+std::vector<Inline> steps(const std::vector<Step>& working) {
   std::vector<Inline> out;
-  for (const std::string& step : working) {
+  for (const Step& step : working) {
     if (!out.empty()) out.push_back({Inline::Kind::kBreak, {}});
-    for (Inline& i : sentence(step)) out.push_back(std::move(i));
+    for (Inline& i : sentence(step.text)) out.push_back(std::move(i));
   }
   return out;
 }

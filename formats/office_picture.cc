@@ -9,6 +9,7 @@
 #include "formats/graph_fonts.h"
 #include "formats/stroke_font.h"
 #include "formats/xml.h"
+#include "sheet/extras.h"
 #include "sheet/kind.h"
 
 namespace tangent::sheet::office {
@@ -190,7 +191,7 @@ Picture pictureOf(const Task& t) {
   Picture p;
   p.width = frame.width();
   p.height = frame.height();
-  p.title = t.kind->graphTitle(t);
+  p.title = graphTitleOf(t);
   const double left = frame.left, top = frame.top;
   const PlotPoint offset{left, top};
   const PlotBox plot{left, top, left + kPlotWidth, top + w.height};

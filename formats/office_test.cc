@@ -22,12 +22,11 @@ namespace tangent::sheet::office {
 namespace {
 
 Sheet sheetOf(OptionValues values, std::uint64_t seed) {
-  SheetRequest request;
-  Sheet made;
-  std::string error;
-  EXPECT_TRUE(readRequest(values, &request, &error)) << error;
-  EXPECT_TRUE(makeSheet(request, seed, &made, &error)) << error;
-  return made;
+  const Result<SheetRequest> request = readRequest(values);
+  EXPECT_TRUE(request.ok()) << request.error();
+  Result<Sheet> made = makeSheet(request.value(), seed);
+  EXPECT_TRUE(made.ok()) << made.error();
+  return made.ok() ? std::move(made).value() : Sheet();
 }
 
 // The kinds' names, for --task.
@@ -418,7 +417,7 @@ TEST(OfficePicture, ThePngDrawsTheGraphWhereTheSvgDoes) {
 TEST(OfficePicture, NothingLeavesThePlotAndNoTextIsCut) {
   for (const Task& t : tasksOfEveryKind(4, 3)) {
     const Picture picture = pictureOf(t);
-    const std::string where = t.kind->graphTitle(t);
+    const std::string where = graphTitleOf(t);
     const PlotBox& plot = picture.plot;
     // A line's edge reaches half a pixel past its end, and the frame's
     // own width, a unit, lies over the edge.

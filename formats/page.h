@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sheet/sheet.h"
+#include "sheet/step.h"
 #include "sheet/wording.h"
 
 namespace tangent::sheet {
@@ -37,7 +38,7 @@ struct TaskEntry {
   // whether its graph follows.
   bool withAnswer = false;
   std::string answer;
-  std::vector<std::string> working;
+  std::vector<Step> working;
   bool graph = false;
   int spaceMm = 0;  // room left for working
 };
@@ -46,7 +47,7 @@ struct TaskEntry {
 struct KeyEntry {
   const Task* task = nullptr;
   int number = 0;
-  std::vector<std::string> working;
+  std::vector<Step> working;
   bool graph = false;
 };
 

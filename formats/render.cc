@@ -1,35 +1,37 @@
+#include <iterator>
 #include <stdexcept>
-#include <string_view>
 
 #include "formats/formats.h"
 
 namespace tangent::sheet {
 namespace {
 
-// The writer of each format of the table, by name; the office documents
-// also write as they go.
+// The writers of each format in the order of the table's lines: a line
+// whose writer is missing leaves render<id> (and for bytes for a program
+// write<id>) undefined, and the program does not link. An office
+// document also writes as it goes.
 struct Writer {
-  std::string_view name;
   std::string (*render)(const Sheet& sheet);
-  void (*write)(const Sheet& sheet, io::ByteSink& out) = nullptr;
+  void (*write)(const Sheet& sheet, io::ByteSink& out);
 };
 
-constexpr Writer kWriters[] = {
-    {"text", renderText},
-    {"csv", renderCsv},
-    {"latex", renderLatex},
-    {"html", renderHtml},
-    {"moodle", renderMoodle},
-    {"odt", renderOdt, writeOdt},
-    {"docx", renderDocx, writeDocx},
-};
+#define TANGENT_WRITER_false(id) {render##id, nullptr},
+#define TANGENT_WRITER_true(id) {render##id, write##id},
+#define TANGENT_WRITER_ENTRY(id, name, extensions, help, label, mediaType, \
+                             pages, binary)                                \
+  TANGENT_WRITER_##binary(id)
+constexpr Writer kWriters[] = {TANGENT_FILE_FORMATS(TANGENT_WRITER_ENTRY)};
+#undef TANGENT_WRITER_ENTRY
+#undef TANGENT_WRITER_true
+#undef TANGENT_WRITER_false
 
 const Writer& writerOf(const FileFormat& format) {
-  for (const Writer& w : kWriters) {
-    if (w.name == format.name) return w;
+  const std::size_t i = formatIndex(&format);
+  // Every caller passes a line of the table itself.
+  if (i >= std::size(kWriters)) {
+    throw std::logic_error("kein Format der Tabelle");
   }
-  throw std::logic_error("kein Schreiber für das Format " +
-                         std::string(format.name));
+  return kWriters[i];
 }
 
 }  // namespace

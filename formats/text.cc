@@ -117,7 +117,7 @@ class TextWriter : public PageWriter {
   void beginTasks(const Part& part) override {
     listsBefore_ = 0;
     if (!part.first) out += rule();
-    out += title_ + "\n";
+    out += wrap("", title_);
     out += (part.group.empty() ? "" : part.group + " · ") + "Code: " + code_ +
            "\n\n";
   }
@@ -167,7 +167,7 @@ class TextWriter : public PageWriter {
 
   void beginKey(const Part& part) override {
     if (!part.first) out += rule();
-    if (key_ == KeyMode::Only) out += title_ + "\n";
+    if (key_ == KeyMode::Only) out += wrap("", title_);
     out += "Lösungen" + (part.group.empty() ? "" : " – " + part.group) +
            " – Code: " + code_ + "\n\n";
   }
@@ -184,12 +184,12 @@ class TextWriter : public PageWriter {
  private:
   // The working, each step a paragraph under the first one's `lead`.
   static std::string working(const std::string& lead,
-                             const std::vector<std::string>& steps) {
+                             const std::vector<Step>& steps) {
     std::string text;
     const std::string indent(columns(lead), ' ');
     bool first = true;
-    for (const std::string& step : steps) {
-      text += wrap(first ? lead : indent, step);
+    for (const Step& step : steps) {
+      text += wrap(first ? lead : indent, step.text);
       first = false;
     }
     return text + "\n";

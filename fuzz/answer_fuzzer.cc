@@ -93,13 +93,11 @@ const std::vector<PracticeTask>& tasks() {
     std::vector<PracticeTask> made;
     for (const TaskKind* kind : taskKinds()) {
       Practice practice;
-      std::string error;
-      PracticeTask task;
-      if (!practice.open({{"--task", kind->name()}}, &error) ||
-          !practice.draw(1, 0, &task, &error)) {
-        fail("no practice task", kind->name(), error);
-      }
-      made.push_back(std::move(task));
+      const Status opened = practice.open({{"--task", kind->name()}});
+      if (!opened.ok()) fail("no practice task", kind->name(), opened.error());
+      Result<PracticeTask> task = practice.draw(1, 0);
+      if (!task.ok()) fail("no practice task", kind->name(), task.error());
+      made.push_back(std::move(task).value());
     }
     return made;
   }();

@@ -25,7 +25,7 @@ bool sameSpaces(const TaskSettings& a, const TaskSettings& b) {
 }
 
 std::vector<const TaskKind*> kindsOf(const TaskSettings& s) {
-  if (s.kinds.empty()) return {&slopeKind()};
+  if (s.kinds.empty()) return {&defaultKind()};
   return s.kinds;
 }
 
@@ -50,49 +50,50 @@ std::vector<std::unique_ptr<TaskSpace>>& SheetSpaces::of(
   return spaces_;
 }
 
-bool chooseTasks(const TaskSettings& s, std::uint64_t seed, SheetSpaces& spaces,
-                 std::vector<std::vector<Task>>* versions, std::string* error) {
-  versions->assign(static_cast<std::size_t>(s.versions), {});
+Result<std::vector<std::vector<Task>>> chooseTasks(const TaskSettings& s,
+                                                   std::uint64_t seed,
+                                                   SheetSpaces& spaces) {
+  std::vector<std::vector<Task>> versions(static_cast<std::size_t>(s.versions));
   if (s.inOrder) {
-    (*versions)[0] = chooseInOrder(s);
-    for (Task& t : (*versions)[0]) {
+    versions[0] = chooseInOrder(s);
+    for (Task& t : versions[0]) {
       t.formula = s.formula;
       t.axes = s.axes;
       t.angle = s.angle;
     }
-    return true;
+    return versions;
   }
   const std::vector<const TaskKind*> kinds = kindsOf(s);
   const std::vector<std::int64_t> shares = sharesOf(s);
   std::vector<std::unique_ptr<TaskSpace>>& made = spaces.of(s);
   for (std::size_t k = 0; k < kinds.size(); ++k) {
     // Each kind draws from a stream of its own, so that its tasks grow
-    // with the count as a sheet of it alone would.
-    std::mt19937_64 engine(
-        seed ^ (0x9E3779B97F4A7C15ull *
-                static_cast<std::uint64_t>(kindIndex(kinds[k]) + 1)));
+    // with the count as a sheet of it alone would; the stream follows the
+    // kind's fixed id, not its place in the table.
+    std::mt19937_64 engine(seed ^
+                           (0x9E3779B97F4A7C15ull *
+                            static_cast<std::uint64_t>(kindId(kinds[k]) + 1)));
     std::vector<std::vector<Task>> drawn;
     const std::string what = s.repeatShapes
                                  ? std::string("Aufgaben")
                                  : std::string("Aufgaben verschiedener Form");
     // --repeat-shapes lifts the rule of one equation a version, too.
-    if (!drawTasks(*made[k], shares[k], s.versions, !s.repeatShapes, engine,
-                   what, &drawn, error)) {
-      if (kinds.size() > 1) {
-        *error = std::string(kinds[k]->name()) + ": " + *error;
-      }
-      return false;
+    const Status drew = drawTasks(*made[k], shares[k], s.versions,
+                                  !s.repeatShapes, engine, what, &drawn);
+    if (!drew.ok()) {
+      if (kinds.size() == 1) return drew.failure();
+      return Failure{std::string(kinds[k]->name()) + ": " + drew.error()};
     }
     for (std::size_t v = 0; v < drawn.size(); ++v) {
       for (Task& t : drawn[v]) {
         t.formula = s.formula;
         t.axes = s.axes;
         t.angle = s.angle;
-        (*versions)[v].push_back(std::move(t));
+        versions[v].push_back(std::move(t));
       }
     }
   }
-  return true;
+  return versions;
 }
 
 Task taskOf(const SheetExercise& e) {
@@ -102,7 +103,7 @@ Task taskOf(const SheetExercise& e) {
   t.a1 = e.a1;
   t.a2 = e.a2;
   t.a3 = e.a3;
-  t.slope = e.slope;
+  t.given = GivenSlope{e.slope};
   for (int i = 0; i < e.points; ++i) {
     t.touches.push_back({e.x[i], e.y[i], Rational(e.slope),
                          Rational(e.y[i] - e.slope * e.x[i])});

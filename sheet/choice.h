@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/exercise.h"
+#include "sheet/result.h"
 #include "sheet/settings.h"
 #include "sheet/space.h"
 #include "sheet/task.h"
@@ -38,10 +39,11 @@ class SheetSpaces {
 };
 
 // The tasks of every version of the sheet numbered `seed`, as versions[v]
-// with the tasks of each kind in a row, in the order of the kinds. Returns
-// false with a German message when too few tasks match.
-bool chooseTasks(const TaskSettings& s, std::uint64_t seed, SheetSpaces& spaces,
-                 std::vector<std::vector<Task>>* versions, std::string* error);
+// with the tasks of each kind in a row, in the order of the kinds; or a
+// German line where too few tasks match.
+Result<std::vector<std::vector<Task>>> chooseTasks(const TaskSettings& s,
+                                                   std::uint64_t seed,
+                                                   SheetSpaces& spaces);
 
 // One exercise of the console program's search, in whole numbers, with its
 // touching points in order of increasing x.

@@ -235,15 +235,18 @@ const char kOlder[] =
     "Aufgaben diese Version anders zieht, oder er ist falsch abgeschrieben; "
     "mit den Einstellungen des Blattes (Grenzen, Anzahl, Serie) entsteht "
     "ein neues Blatt mit neuem Code";
+// A code with two characters mistyped passes the check one time in 32 and
+// may then hold a format or an option number this version does not know,
+// just as a newer version's code would: both are named, the slip first.
 const char kNewer[] =
-    "der Code stammt aus einer neueren Version von tangent-sheet und lässt "
-    "sich hier nicht lesen";
+    "der Code ist falsch abgeschrieben, oder er stammt aus einer neueren "
+    "Version von tangent-sheet, die diese Version nicht lesen kann";
 
 std::string badCharacter(char32_t c) {
   const std::string rule =
       "ein Code besteht aus Ziffern und den Buchstaben A bis Z ohne U";
   if (c < 0x20 || c == 0x7F || c == 0xFFFD || (c >= 0x80 && c < 0xA0) ||
-      (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) {
+      c == 0x2028 || c == 0x2029 || io::turnsText(c)) {
     return "der Code enthält ein Zeichen, das in keinem Code vorkommt; " + rule;
   }
   return "der Code enthält \u201E" + io::utf8(c) +
@@ -253,6 +256,13 @@ std::string badCharacter(char32_t c) {
 const Option* optionOfId(std::uint64_t id) {
   for (const Option& o : options()) {
     if (o.codeId > 0 && std::uint64_t(o.codeId) == id) return &o;
+  }
+  return nullptr;
+}
+
+const OptionChoice* choiceOfId(const Option& o, std::uint64_t id) {
+  for (const OptionChoice& c : o.choices) {
+    if (c.codeId >= 0 && std::uint64_t(c.codeId) == id) return &c;
   }
   return nullptr;
 }
@@ -291,13 +301,14 @@ void writeFields(const OptionValues& values, std::uint64_t seed,
         break;
       case OptionType::Choice:
       case OptionType::List: {
+        // Each choice by its id, not by its place among the choices.
         std::vector<std::uint64_t> chosen;
         std::size_t from = 0;
         for (;;) {
           const std::size_t comma = text.find(',', from);
           const std::string part = text.substr(from, comma - from);
-          for (std::size_t i = 0; i < o->choices.size(); ++i) {
-            if (part == o->choices[i].value) chosen.push_back(i);
+          for (const OptionChoice& c : o->choices) {
+            if (part == c.value) chosen.push_back(std::uint64_t(c.codeId));
           }
           if (comma == std::string::npos) break;
           from = comma + 1;
@@ -315,13 +326,13 @@ void writeFields(const OptionValues& values, std::uint64_t seed,
   out->whole(seed, kSeedLow);
 }
 
-// Reads the data bits into typed values; false with `error` set.
-bool readFields(BitReader& in, OptionValues* values, std::uint64_t* seed,
-                std::string* error) {
-  const auto fail = [&](Read r) {
-    *error = r == Read::Short ? kShort : kImpossible;
-    return false;
+// Reads the data bits into typed values and the seed.
+Result<DecodedCode> readFields(BitReader& in) {
+  const auto fail = [](Read r) {
+    return Failure{r == Read::Short ? kShort : kImpossible};
   };
+  DecodedCode code;
+  OptionValues* values = &code.values;
   Read r;
   for (std::uint64_t last = 0;;) {
     std::uint64_t id = 0;
@@ -330,10 +341,7 @@ bool readFields(BitReader& in, OptionValues* values, std::uint64_t* seed,
     if (id <= last) return fail(Read::Range);
     last = id;
     const Option* o = optionOfId(id);
-    if (!o) {
-      *error = kNewer;
-      return false;
-    }
+    if (!o) return Failure{kNewer};
     std::string text;
     switch (o->type) {
       case OptionType::Whole: {
@@ -353,11 +361,14 @@ bool readFields(BitReader& in, OptionValues* values, std::uint64_t* seed,
         }
         if (n >= o->choices.size()) return fail(Read::Range);
         for (std::uint64_t k = 0; k <= n; ++k) {
-          std::uint64_t i = 0;
-          if ((r = in.whole(0, &i)) != Read::Ok) return fail(r);
-          if (i >= o->choices.size()) return fail(Read::Range);
+          std::uint64_t id = 0;
+          if ((r = in.whole(0, &id)) != Read::Ok) return fail(r);
+          const OptionChoice* c = choiceOfId(*o, id);
+          // A choice this program does not have, such as a kind of task
+          // added later.
+          if (!c) return Failure{kNewer};
           if (k > 0) text += ",";
-          text += o->choices[i].value;
+          text += c->value;
         }
         break;
       }
@@ -366,12 +377,9 @@ bool readFields(BitReader& in, OptionValues* values, std::uint64_t* seed,
     }
     values->emplace_back(dashed(*o), text);
   }
-  if ((r = in.whole(kSeedLow, seed)) != Read::Ok) return fail(r);
-  if (!in.atFilledEnd()) {
-    *error = kLong;
-    return false;
-  }
-  return true;
+  if ((r = in.whole(kSeedLow, &code.seed)) != Read::Ok) return fail(r);
+  if (!in.atFilledEnd()) return Failure{kLong};
+  return code;
 }
 
 std::vector<int> symbolsOf(const OptionValues& values, std::uint64_t seed) {
@@ -409,8 +417,7 @@ std::string encodeValues(const OptionValues& values, std::uint64_t seed) {
   return text;
 }
 
-bool decodeCode(std::string_view text, OptionValues* values,
-                std::uint64_t* seed, std::string* error) {
+Result<DecodedCode> decodeCode(std::string_view text) {
   const std::string whole(text);
   std::size_t i = 0;
   // A code copied with its label from the page ("Code: 7K2Q-…").
@@ -426,47 +433,27 @@ bool decodeCode(std::string_view text, OptionValues* values,
     const char32_t c = io::nextCodePoint(whole, i);
     if (isSeparator(c)) continue;
     const int s = symbolOf(c);
-    if (s < 0) {
-      *error = badCharacter(c);
-      return false;
-    }
+    if (s < 0) return Failure{badCharacter(c)};
     symbols.push_back(s);
   }
-  if (symbols.size() < 4) {
-    *error = kShort;
-    return false;
-  }
-  if (residue(symbols) != 0) {
-    *error = kMistyped;
-    return false;
-  }
-  if (symbols[0] < kLengthMark) {
-    *error = kOlder;
-    return false;
-  }
-  if (symbols[0] != kLengthMark + static_cast<int>(symbols.size() % 16)) {
-    *error = kLength;
-    return false;
-  }
+  if (symbols.size() < 4) return Failure{kShort};
+  if (residue(symbols) != 0) return Failure{kMistyped};
+  if (symbols[0] < kLengthMark) return Failure{kOlder};
+  if (symbols[0] != kLengthMark + static_cast<int>(symbols.size() % 16))
+    return Failure{kLength};
   const int format = symbols[1];
-  if (format != static_cast<int>(kCodeFormat)) {
-    *error = format > static_cast<int>(kCodeFormat) ? kNewer : kOlder;
-    return false;
-  }
+  if (format != static_cast<int>(kCodeFormat))
+    return Failure{format > static_cast<int>(kCodeFormat) ? kNewer : kOlder};
   const std::vector<int> data(symbols.begin() + 2, symbols.end() - 1);
   BitReader in(data);
-  OptionValues read;
-  std::uint64_t readSeed = 0;
-  if (!readFields(in, &read, &readSeed, error)) return false;
+  Result<DecodedCode> read = readFields(in);
+  if (!read.ok()) return read;
   // Only the one way encodeCode writes these values is a code: a value at
   // its fallback, or a number written longer than it needs, is not.
-  if (symbolsOf(read, readSeed) != symbols) {
-    *error = kImpossible;
-    return false;
+  if (symbolsOf(read.value().values, read.value().seed) != symbols) {
+    return Failure{kImpossible};
   }
-  *values = std::move(read);
-  *seed = readSeed;
-  return true;
+  return read;
 }
 
 }  // namespace tangent::sheet

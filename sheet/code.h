@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "sheet/options.h"
+#include "sheet/result.h"
 #include "sheet/settings.h"
 
 namespace tangent::sheet {
@@ -21,7 +22,9 @@ namespace tangent::sheet {
 // The format of the codes this program writes: it changes whenever the
 // same settings and seed would draw other tasks, so that a code of an
 // earlier program is refused with a line that says so, never read as
-// another sheet. Format 0 was the one layout before options had numbers.
+// another sheet. Format 0 was the one layout before options had numbers;
+// format 1 stored a kind, and seeded its draw, by its place in the table
+// of kinds; format 2 by the kind's fixed id, and every choice by its own.
 constexpr std::uint64_t kCodeFormat = 2;
 
 // The code of these settings and seed, in upper case, in groups of three or
@@ -32,16 +35,18 @@ std::string encodeCode(const TaskSettings& settings, std::uint64_t seed);
 // The code of task options as typed, each valid, and a seed.
 std::string encodeValues(const OptionValues& values, std::uint64_t seed);
 
+// What a code holds: the task options as typed ("--lower", "-10"), which
+// the caller checks as it checks typed ones, and the seed.
+struct DecodedCode {
+  OptionValues values;
+  std::uint64_t seed = 0;
+};
+
 // Reads a code as encodeCode writes it, in any letter case, with or without
-// spaces, hyphens and a leading "Code:". On success sets `*values` to the
-// task options it holds, as typed ("--lower", "-10"), and `*seed`, and
-// returns true; the caller checks the values as it checks typed ones.
-// Otherwise returns false, leaves both as they were and sets `*error` to
-// one German line that says what is wrong (the code mistyped, a character
-// that no code has, a code cut short or too long, or a code of another
-// version).
-bool decodeCode(std::string_view text, OptionValues* values,
-                std::uint64_t* seed, std::string* error);
+// spaces, hyphens and a leading "Code:": what it holds, or one German line
+// that says what is wrong (the code mistyped, a character that no code
+// has, a code cut short or too long, or a code of another version).
+Result<DecodedCode> decodeCode(std::string_view text);
 
 }  // namespace tangent::sheet
 

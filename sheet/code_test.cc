@@ -28,12 +28,14 @@ struct Read {
 };
 
 Read readCode(const std::string& text) {
-  SheetRequest r;
+  const Result<SheetRequest> r = readRequest({{"--code", text}});
   Read out;
-  out.ok = readRequest({{"--code", text}}, &r, &out.error);
-  out.settings = r.settings;
-  out.seed = r.seed;
-  if (!out.ok) {
+  out.ok = r.ok();
+  if (r.ok()) {
+    out.settings = r.value().settings;
+    out.seed = r.value().seed;
+  } else {
+    out.error = r.error();
     EXPECT_FALSE(out.error.empty()) << text;
   }
   return out;
@@ -41,10 +43,9 @@ Read readCode(const std::string& text) {
 
 // The settings of typed options, which must be valid.
 TaskSettings typed(const OptionValues& values) {
-  SheetRequest r;
-  std::string error;
-  EXPECT_TRUE(readRequest(values, &r, &error)) << error;
-  return r.settings;
+  const Result<SheetRequest> r = readRequest(values);
+  EXPECT_TRUE(r.ok()) << r.error();
+  return r.ok() ? r.value().settings : TaskSettings();
 }
 
 bool isMistyped(const std::string& error) {
@@ -82,8 +83,8 @@ const OptionValues kSettings[] = {
     {{"--lower", "0"},
      {"--upper", "4"},
      {"--count", "1000"},
-     {"--versions", "100"}},
-    {{"--lower", "-1000"}, {"--upper", "1000"}, {"--count", "100000"}},
+     {"--versions", "50"}},
+    {{"--lower", "-1000"}, {"--upper", "1000"}, {"--count", "50000"}},
     {{"--lower", "996"}, {"--upper", "1000"}},
 };
 
@@ -125,6 +126,68 @@ TEST(SheetCode, KeepsTheCodesOfItsFormat) {
     ASSERT_TRUE(back.ok) << back.error;
     EXPECT_EQ(taskValues(back.settings), p.values);
     EXPECT_EQ(back.seed, p.seed);
+  }
+}
+
+std::string plain(const std::string& formula) { return formula; }
+
+// Pinned: every kind by its id, whatever the order of the table in
+// sheet/kinds/kinds.h. A code names each kind, and seeds its draw, by the
+// id alone, so a table with its lines reordered keeps these codes and
+// makes these tasks; one that stored or seeded by a kind's place would
+// make other tasks from the same code.
+TEST(SheetCode, NamesEachKindByItsIdWhateverTheTablesOrder) {
+  const struct {
+    OptionValues values;
+    std::uint64_t seed;
+    const char* code;
+    std::vector<std::string> items;  // each kind's first task
+  } pinned[] = {
+      {{{"--task", "horizontal,through,slope,perpendicular"}, {"--count", "4"}},
+       11,
+       "Z2FK-JVVT-WG00-0BY",
+       {"f(x) = −x³ + 3x", "f(x) = −x² + 5x − 2, P(4 | 3)",
+        "f(x) = −x² + 5x + 1, m = −3", "f(x) = 2x³ − x, g: y = −1/5 · x − 2"}},
+      {{{"--task", "normal,parallel,inflection,point"},
+        {"--degree", "3"},
+        {"--count", "4"}},
+       12,
+       "H2B7-SSDS-RX8-000-300",
+       {"f(x) = 2x³ − 2x² − 1, x₀ = 1",
+        "f(x) = −x³ + 3x² − 2x − 1, g: y = −2x + 4", "f(x) = x³ + 3x² + 4x + 4",
+        "f(x) = −x³ + 3x² + 2x − 3, x₀ = 2"}},
+  };
+  const MathStyle text{Notation::Text, plain};
+  for (const auto& p : pinned) {
+    const Result<SheetRequest> r = readRequest(p.values);
+    ASSERT_TRUE(r.ok()) << r.error();
+    const Result<Sheet> made = makeSheet(r.value(), p.seed);
+    ASSERT_TRUE(made.ok()) << made.error();
+    const Sheet& sheet = made.value();
+    EXPECT_EQ(sheet.code, p.code);
+    ASSERT_EQ(sheet.versions.at(0).size(), p.items.size());
+    for (std::size_t i = 0; i < p.items.size(); ++i) {
+      EXPECT_EQ(itemOf(sheet.versions[0][i], text), p.items[i]) << i;
+    }
+    // The code read back names the same kinds in the same order.
+    const Result<SheetRequest> back = readRequest({{"--code", p.code}});
+    ASSERT_TRUE(back.ok()) << back.error();
+    EXPECT_EQ(back.value().settings.kinds, r.value().settings.kinds);
+  }
+}
+
+// A choice without an id could not be written; two of one id could not be
+// told apart when read.
+TEST(SheetCode, EveryChoiceItStoresHasAnIdOfItsOwn) {
+  for (const Option& o : options()) {
+    if (o.codeId == 0) continue;
+    std::vector<int> ids;
+    for (const OptionChoice& c : o.choices) {
+      EXPECT_GE(c.codeId, 0) << o.name << " " << c.value;
+      ids.push_back(c.codeId);
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << o.name;
   }
 }
 
@@ -221,6 +284,29 @@ TEST(SheetCode, RefusesEveryChangedCharacterAndSwappedNeighbours) {
       }
     }
   }
+}
+
+// Two slips get past the check one time in 32; a code refused then is
+// never said to come from another version without the slip it most likely
+// is.
+TEST(SheetCode, ACodeWithTwoSlipsIsNeverBlamedOnAVersionAlone) {
+  std::mt19937_64 random(11);
+  const std::vector<std::string> codes = sampleCodes();
+  int blamed = 0;
+  for (int trial = 0; trial < 20000; ++trial) {
+    std::string code = codes[random() % codes.size()];
+    const std::size_t i = random() % code.size();
+    std::size_t j = random() % (code.size() - 1);
+    if (j >= i) ++j;
+    code[i] = kDigits[random() % 32];
+    code[j] = kDigits[random() % 32];
+    const Read back = readCode(code);
+    if (back.ok || back.error.find("Version") == std::string::npos) continue;
+    ++blamed;
+    EXPECT_NE(back.error.find("falsch abgeschrieben"), std::string::npos)
+        << code << ": " << back.error;
+  }
+  EXPECT_GT(blamed, 0);
 }
 
 TEST(SheetCode, RefusesEveryCharacterPutInOrLeftOut) {
@@ -324,11 +410,11 @@ TEST(SheetCode, IsHeldToTheRulesOfTheTypedOptions) {
     const char* error;
   } cases[] = {
       {{{"--versions", "2"}, {"--in-order", ""}}, "--in-order geht nicht"},
-      {{{"--count", "100001"}}, "--count: 100001 liegt nicht zwischen"},
+      {{{"--count", "50001"}}, "--count: 50001 liegt nicht zwischen"},
       {{{"--count", "0"}}, "--count: 0 liegt nicht zwischen"},
       {{{"--versions", "101"}}, "--versions: 101 liegt nicht"},
       {{{"--count", "1000"}, {"--versions", "101"}}, "--versions: 101"},
-      {{{"--count", "1001"}, {"--versions", "100"}}, "mehr als 100000"},
+      {{{"--count", "1001"}, {"--versions", "50"}}, "mehr als 50000"},
       {{{"--lower", "-100001"}}, "--lower: -100001 liegt nicht"},
       {{{"--upper", "2000000"}}, "--upper: 2000000 liegt nicht"},
       {{{"--lower", "2"}}, "keine fünf verschiedenen Zahlen"},
@@ -351,8 +437,10 @@ TEST(SheetCode, IsHeldToTheRulesOfTheTypedOptions) {
 TEST(SheetCode, RefusesWhatItNeverWritesAndOtherVersions) {
   HandMadeCode seedOnly;
   seedOnly.whole(0, 3).whole(418213, 19);
-  HandMadeCode degreeFour;  // degree is option 5, a choice of two
+  HandMadeCode degreeFour;  // degree is option 5, a choice of ids 0 and 1
   degreeFour.whole(5, 3).whole(2, 0).whole(0, 3).whole(7, 19);
+  HandMadeCode ninthKind;  // task is option 10, a list; no kind has id 40
+  ninthKind.whole(10, 3).whole(0, 0).whole(40, 0).whole(0, 3).whole(7, 19);
   HandMadeCode outOfOrder;  // count (7) before lower (1)
   outOfOrder.whole(7, 3).whole(1, 2).whole(1, 3).whole(1, 2).whole(0, 3);
   outOfOrder.whole(7, 19);
@@ -372,7 +460,9 @@ TEST(SheetCode, RefusesWhatItNeverWritesAndOtherVersions) {
     const char* error;
   } cases[] = {
       {seedOnly.text(), ""},
-      {degreeFour.text(), "kein mögliches Blatt"},
+      // A choice or option this program does not know: a later one's.
+      {degreeFour.text(), "neueren Version"},
+      {ninthKind.text(), "neueren Version"},
       {outOfOrder.text(), "kein mögliches Blatt"},
       {atFallback.text(), "kein mögliches Blatt"},
       {unknown.text(), "neueren Version"},
@@ -382,12 +472,14 @@ TEST(SheetCode, RefusesWhatItNeverWritesAndOtherVersions) {
       {seedOnly.text(static_cast<int>(kCodeFormat) + 1), "neueren Version"},
       {seedOnly.text(0), "älteren Version"},
       {seedOnly.text(1), "älteren Version"},
-      {seedOnly.text(1, 3), "älteren Version"},
-      {seedOnly.text(1, 20), "ein Zeichen fehlt oder ist zu viel"},
-      // A code of the layout before this one, from an earlier README, and
-      // one of format 1, whose `through` was drawn otherwise.
+      {seedOnly.text(kCodeFormat, 3), "älteren Version"},
+      {seedOnly.text(kCodeFormat, 20), "ein Zeichen fehlt oder ist zu viel"},
+      // Codes of the formats before this one, from earlier READMEs: the
+      // layout before options had numbers, and format 1, which stored a
+      // kind by its place in the table and drew `through` otherwise.
       {"09GY-JG4-AGF", "älteren Version"},
       {"R10S-GTAJ", "älteren Version"},
+      {"X1B7-E10-JG4-AGY", "älteren Version"},
   };
   for (const auto& c : cases) {
     const Read back = readCode(c.text);
@@ -425,15 +517,10 @@ TEST(SheetCode, ReadsOnlySettingsItWouldWrite) {
   EXPECT_GT(read, 0);
 }
 
-TEST(SheetCode, LeavesTheOutputAloneWhenRefusing) {
-  OptionValues values = {{"--all", ""}};
-  std::uint64_t seed = 99;
-  std::string error;
-  EXPECT_FALSE(decodeCode("7K2Q-M9XH-3D", &values, &seed, &error));
-  EXPECT_EQ(values, (OptionValues{{"--all", ""}}));
-  EXPECT_EQ(seed, 99u);
-  EXPECT_FALSE(decodeCode("", &values, &seed, &error));
-  EXPECT_NE(error.find("unvollständig"), std::string::npos);
+TEST(SheetCode, ARefusedCodeSaysWhy) {
+  EXPECT_NE(decodeCode("7K2Q-M9XH-3D").error().find("Prüfziffer"),
+            std::string::npos);
+  EXPECT_NE(decodeCode("").error().find("unvollständig"), std::string::npos);
 }
 
 }  // namespace

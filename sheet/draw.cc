@@ -218,10 +218,9 @@ class Draw {
 
 }  // namespace
 
-bool drawTasks(TaskSpace& space, std::int64_t count, int versions,
-               bool freshEquations, std::mt19937_64& engine,
-               const std::string& what, std::vector<std::vector<Task>>* out,
-               std::string* error) {
+Status drawTasks(TaskSpace& space, std::int64_t count, int versions,
+                 bool freshEquations, std::mt19937_64& engine,
+                 const std::string& what, std::vector<std::vector<Task>>* out) {
   out->resize(static_cast<std::size_t>(versions));
   Draw draw(space, versions, freshEquations, engine);
   for (std::int64_t task = 0; task < count; ++task) {
@@ -233,18 +232,18 @@ bool drawTasks(TaskSpace& space, std::int64_t count, int versions,
         counted += std::to_string(space.unitCountUpTo(k, INT64_MAX)) + " " +
                    describeClass(space.taskClass(k));
       }
-      *error = "für " + std::to_string(count) + " Aufgaben in " +
-               std::to_string(versions) + " Fassungen gibt es nicht genug " +
-               what + " (" + (counted.empty() ? "keine" : counted) +
-               "); weitere Grenzen, weniger Aufgaben oder weniger Fassungen "
-               "(--versions) ergeben genug";
-      return false;
+      return Failure{
+          "für " + std::to_string(count) + " Aufgaben in " +
+          std::to_string(versions) + " Fassungen gibt es nicht genug " + what +
+          " (" + (counted.empty() ? "keine" : counted) +
+          "); weitere Grenzen, weniger Aufgaben oder weniger Fassungen "
+          "(--versions) ergeben genug"};
     }
     for (int v = 0; v < versions; ++v) {
       (*out)[static_cast<std::size_t>(v)].push_back(draw.drawUnit(c, v));
     }
   }
-  return true;
+  return done();
 }
 
 }  // namespace tangent::sheet

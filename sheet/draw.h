@@ -26,19 +26,19 @@
 #include <string>
 #include <vector>
 
+#include "sheet/result.h"
 #include "sheet/space.h"
 #include "sheet/task.h"
 
 namespace tangent::sheet {
 
 // Draws `count` tasks for each of `versions` versions into (*out)[v],
-// appending. Returns false with a German message when the classes run out
-// of units before the last task; `what` names the units in it ("Aufgaben
+// appending. Fails with a German line when the classes run out of units
+// before the last task; `what` names the units in it ("Aufgaben
 // verschiedener Form").
-bool drawTasks(TaskSpace& space, std::int64_t count, int versions,
-               bool freshEquations, std::mt19937_64& engine,
-               const std::string& what, std::vector<std::vector<Task>>* out,
-               std::string* error);
+Status drawTasks(TaskSpace& space, std::int64_t count, int versions,
+                 bool freshEquations, std::mt19937_64& engine,
+                 const std::string& what, std::vector<std::vector<Task>>* out);
 
 // A number in [0, n) from 64-bit draws, without the bias of a plain
 // remainder; the same on every machine for the same draws.

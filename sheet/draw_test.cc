@@ -25,13 +25,17 @@ struct Made {
 };
 
 Made make(OptionValues values, std::uint64_t seed) {
-  SheetRequest request;
-  Sheet sheet;
   Made out;
-  EXPECT_TRUE(readRequest(values, &request, &out.error)) << out.error;
-  out.ok = makeSheet(request, seed, &sheet, &out.error);
-  out.settings = request.settings;
-  out.versions = sheet.versions;
+  const Result<SheetRequest> request = readRequest(values);
+  EXPECT_TRUE(request.ok()) << request.error();
+  const Result<Sheet> sheet = makeSheet(request.value(), seed);
+  out.ok = sheet.ok();
+  out.settings = request.value().settings;
+  if (sheet.ok()) {
+    out.versions = sheet.value().versions;
+  } else {
+    out.error = sheet.error();
+  }
   return out;
 }
 
@@ -43,7 +47,8 @@ std::int64_t f(const Task& t, std::int64_t x) {
 // discriminant: a task shows all of them or is no task.
 int realSolutions(const Task& t) {
   if (t.a3 == 0) return t.a2 != 0 ? 1 : -1;
-  const std::int64_t d = 4 * t.a2 * t.a2 - 12 * t.a3 * (t.a1 - t.slope);
+  const std::int64_t d =
+      4 * t.a2 * t.a2 - 12 * t.a3 * (t.a1 - t.gives<GivenSlope>().m);
   return d < 0 ? 0 : d == 0 ? 1 : 2;
 }
 
@@ -59,8 +64,12 @@ using Shape = std::tuple<std::int64_t, std::int64_t, std::int64_t,
                          std::int64_t>;  // a1, a2, a3, m
 using Equation = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
 
-Shape shapeOf(const Task& t) { return {t.a1, t.a2, t.a3, t.slope}; }
-Equation equationOf(const Task& t) { return {t.a3, t.a2, t.a1 - t.slope}; }
+Shape shapeOf(const Task& t) {
+  return {t.a1, t.a2, t.a3, t.gives<GivenSlope>().m};
+}
+Equation equationOf(const Task& t) {
+  return {t.a3, t.a2, t.a1 - t.gives<GivenSlope>().m};
+}
 
 const OptionValues kSettings[] = {
     {},
@@ -108,19 +117,21 @@ TEST(Draw, EveryTaskIsExactAndWithinItsRanges) {
                        std::to_string(i) + ": " + std::to_string(t.a3) +
                        "x³ + " + std::to_string(t.a2) + "x² + " +
                        std::to_string(t.a1) + "x + " + std::to_string(t.a0) +
-                       ", m = " + std::to_string(t.slope));
-          for (std::int64_t n : {t.a0, t.a1, t.a2, t.a3, t.slope}) {
+                       ", m = " + std::to_string(t.gives<GivenSlope>().m));
+          for (std::int64_t n :
+               {t.a0, t.a1, t.a2, t.a3, t.gives<GivenSlope>().m}) {
             EXPECT_TRUE(s.bounds.lower <= n && n <= s.bounds.upper);
           }
           EXPECT_EQ(t.points(), realSolutions(t));
           EXPECT_EQ(t.method, methodOf(t));
           for (const Touch& a : t.touches) {
-            EXPECT_EQ(3 * t.a3 * a.x * a.x + 2 * t.a2 * a.x + t.a1, t.slope);
+            EXPECT_EQ(3 * t.a3 * a.x * a.x + 2 * t.a2 * a.x + t.a1,
+                      t.gives<GivenSlope>().m);
             EXPECT_EQ(a.y, f(t, a.x));
             EXPECT_TRUE(x.lower <= a.x && a.x <= x.upper) << a.x;
             EXPECT_TRUE(y.lower <= a.y && a.y <= y.upper) << a.y;
-            EXPECT_EQ(a.m, Rational(t.slope));
-            EXPECT_EQ(a.b, Rational(a.y - t.slope * a.x));
+            EXPECT_EQ(a.m, Rational(t.gives<GivenSlope>().m));
+            EXPECT_EQ(a.b, Rational(a.y - t.gives<GivenSlope>().m * a.x));
           }
           if (t.touches.size() == 2) {
             EXPECT_LT(t.touches[0].x, t.touches[1].x);
@@ -293,8 +304,10 @@ TEST(Draw, OneTaskMoreBeginsWithTheTasksOfTheShorterSheet) {
             for (std::size_t i = 0; i < shorter[v].size(); ++i) {
               const Task& a = longer.versions[v][i];
               const Task& b = shorter[v][i];
-              EXPECT_EQ(std::make_tuple(a.a0, a.a1, a.a2, a.a3, a.slope),
-                        std::make_tuple(b.a0, b.a1, b.a2, b.a3, b.slope))
+              EXPECT_EQ(std::make_tuple(a.a0, a.a1, a.a2, a.a3,
+                                        a.gives<GivenSlope>().m),
+                        std::make_tuple(b.a0, b.a1, b.a2, b.a3,
+                                        b.gives<GivenSlope>().m))
                   << "n " << n << ", version " << v << ", task " << i;
             }
           }
@@ -327,7 +340,7 @@ TEST(Draw, PinnedSeeds) {
     for (const Task& t : m.versions.at(0)) {
       out += std::to_string(t.a0) + " " + std::to_string(t.a1) + " " +
              std::to_string(t.a2) + " " + std::to_string(t.a3) + " " +
-             std::to_string(t.slope) + "; ";
+             std::to_string(t.gives<GivenSlope>().m) + "; ";
     }
     return out;
   };
@@ -359,14 +372,19 @@ TEST(Draw, UniformBelowDrawsAgainBelowTheLastWholeMultiple) {
   EXPECT_EQ(uniformBelow(even, 4), 3u);
 }
 
-TEST(Draw, UniformBelowHasNoBias) {
-  // Seven does not divide 2^64: a plain remainder would favour the low
-  // values by a hair; the rejection keeps every value within chance.
+// A plain remainder of 64-bit draws favours the values below 2^64 mod n,
+// which for n = 3·2^62 are those below 2^62: each has two draws that give
+// it (x and x + n) where the others have one, so a remainder gives them
+// half the time instead of a third. 30,000 draws tell the two apart by
+// more than 20 standard deviations (√(30000 · 1/3 · 2/3) ≈ 82 draws).
+TEST(Draw, UniformBelowFavoursNoValue) {
+  const std::uint64_t n = 3 * (std::uint64_t{1} << 62);
+  const std::uint64_t rest = std::uint64_t{1} << 62;  // 2^64 mod n
   std::mt19937_64 engine(1);
-  std::map<std::uint64_t, int> counts;
-  for (int i = 0; i < 70000; ++i) ++counts[uniformBelow(engine, 7)];
-  ASSERT_EQ(counts.size(), 7u);
-  for (const auto& [v, n] : counts) EXPECT_NEAR(n, 10000, 600) << v;
+  constexpr int kDraws = 30000;
+  int low = 0;
+  for (int i = 0; i < kDraws; ++i) low += uniformBelow(engine, n) < rest;
+  EXPECT_NEAR(low, kDraws / 3, 500) << "values below 2^64 mod n favoured";
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "sheet/extras.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "core/fixed_decimal.h"
 #include "sheet/kind.h"
 #include "sheet/working.h"
 
@@ -15,6 +15,15 @@ std::string ratPoint(const std::string& name, const Rational& x,
   return name + "(" + fraction(x, n) +
          (n == Notation::Text ? " | " : " \\mid ") + fraction(y, n) + ")";
 }
+
+// What the extras of each line earn: its intercepts and the triangle's
+// area two BE, its angle one.
+constexpr StepMarks kExtrasMarks[] = {
+    {"axes", 2, Afb::II},
+    {"angle", 1, Afb::I},
+};
+
+std::string plainFormula(const std::string& formula) { return formula; }
 
 // The sentence that asks for the extras of every line, or empty.
 std::string asked(const Task& t) {
@@ -32,9 +41,8 @@ std::string asked(const Task& t) {
   return " Geben Sie zu jeder gesuchten Geraden außerdem " + what + " an.";
 }
 
-std::string lineName(const Task& t, int i, Notation n) {
-  const StepWriter w({n, nullptr});
-  return w.indexed(t.kind->lineName(), answerIndex(t, i));
+std::string lineName(const Task& t, int i, const MathStyle& s) {
+  return StepWriter(s).indexed(t.kind->lineName(), answerIndex(t, i));
 }
 
 bool angleIsExact(const Rational& m) {
@@ -45,6 +53,54 @@ bool angleIsExact(const Rational& m) {
 std::string relation(const Rational& m, Notation n) {
   if (angleIsExact(m)) return " = ";
   return n == Notation::Text ? " \u2248 " : " \\approx ";
+}
+
+// Where the line `name` of answer `a` (index `index`) meets the axes, and
+// the area of the triangle it forms with them where it forms one.
+Step axesStep(const Touch& a, const std::string& name, int index,
+              const StepWriter& w) {
+  const Notation n = w.notation();
+  std::string step = w.math(name) + " schneidet die y-Achse in " +
+                     w.math(ratPoint(w.indexed("S", index), 0, a.b, n));
+  if (a.m.isZero()) {
+    step += a.b.isZero() ? " und ist selbst die x-Achse"
+                         : " und verläuft parallel zur x-Achse";
+    return {step + "; sie bildet mit den Achsen kein Dreieck.", "axes"};
+  }
+  // 0 = m·x + b at x = −b/m.
+  const Rational x = -a.b / a.m;
+  step += " und die x-Achse, wo " + w.math("0 = " + line(a.m, a.b, n)) +
+          ", also " + w.math("x = " + w.num(x)) + ", in " +
+          w.math(ratPoint(w.indexed("N", index), x, 0, n)) + ".";
+  if (a.b.isZero()) {
+    return {step +
+                " Sie geht durch den Ursprung und bildet mit den Achsen "
+                "kein Dreieck.",
+            "axes"};
+  }
+  // A right triangle with legs |x| and |b|.
+  const Rational legX = x.negative() ? -x : x;
+  const Rational legY = a.b.negative() ? -a.b : a.b;
+  const std::string half =
+      n == Notation::Text ? std::string("1/2") : std::string("\\frac{1}{2}");
+  return {step + " Das Dreieck mit den Achsen hat den Flächeninhalt " +
+              w.math("A = " + half + std::string(times(n)) + w.factor(legX) +
+                     std::string(times(n)) + w.factor(legY) + " = " +
+                     w.num(legX * legY * ratio(1, 2))) +
+              ".",
+          "axes"};
+}
+
+// The angle of slope of the line `name` of answer `a`.
+Step angleStep(const Touch& a, const std::string& name, const StepWriter& w) {
+  const Notation n = w.notation();
+  const std::string alpha = n == Notation::Text ? "\u03B1" : "\\alpha";
+  const std::string tan =
+      n == Notation::Text ? std::string("tan ") : std::string("\\tan ");
+  return {"Steigungswinkel von " + w.math(name) + ": " +
+              w.math(tan + alpha + " = " + w.num(a.m)) + ", also " +
+              w.math(alpha + relation(a.m, n) + angleText(a.m, n)) + ".",
+          "angle"};
 }
 
 }  // namespace
@@ -62,9 +118,8 @@ std::string angleText(const Rational& m, Notation n) {
   constexpr double kDegrees = 57.29577951308232;  // 180/π
   const double degrees = std::atan(m.toDouble()) * kDegrees;
   char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer,
-                                 std::abs(degrees), std::chars_format::fixed, 1)
-                       .ptr;
+  const auto end =
+      toCharsFixed(buffer, buffer + sizeof buffer, std::abs(degrees), 1).ptr;
   std::string digits(buffer, end);
   const std::size_t dot = digits.find('.');
   const bool negative = degrees < 0 && digits != "0.0";
@@ -85,19 +140,19 @@ std::string angleText(const Rational& m, Notation n) {
 }
 
 std::string statementOf(const Task& t, const MathStyle& s) {
-  return t.kind->statement(t, s) + asked(t);
+  return t.kind->wording().statement(t, s) + asked(t);
 }
 
 std::string instructionOf(const Task& t, const MathStyle& s) {
-  return t.kind->instruction(s) + asked(t);
+  return t.kind->wording().instruction(s) + asked(t);
 }
 
 std::string itemOf(const Task& t, const MathStyle& s) {
-  return t.kind->item(t, s);
+  return t.kind->wording().item(t, s);
 }
 
 std::string answerOf(const Task& t, const MathStyle& s) {
-  std::string out = t.kind->answer(t, s);
+  std::string out = t.kind->wording().answer(t, s);
   const Notation n = s.notation;
   for (int i = 0; i < t.points(); ++i) {
     const Touch& a = t.touches[static_cast<std::size_t>(i)];
@@ -123,71 +178,36 @@ std::string answerOf(const Task& t, const MathStyle& s) {
                      relation(a.m, n) + angleText(a.m, n));
     }
     if (!more.empty()) {
-      out += "; " + s.math(lineName(t, i, n)) + ": " + more;
+      out += "; " + s.math(lineName(t, i, s)) + ": " + more;
     }
   }
   return out;
 }
 
-std::vector<std::string> workingOf(const Task& t, const MathStyle& s) {
-  std::vector<std::string> steps = t.kind->working(t, s);
-  const Notation n = s.notation;
+std::vector<Step> workingOf(const Task& t, const MathStyle& s) {
+  std::vector<Step> steps = t.kind->working().working(t, s);
+  std::vector<Step> more;
   const StepWriter w(s);
   for (int i = 0; i < t.points(); ++i) {
     const Touch& a = t.touches[static_cast<std::size_t>(i)];
     const int index = answerIndex(t, i);
     const std::string name = w.indexed(t.kind->lineName(), index);
-    if (t.axes) {
-      std::string step = w.math(name) + " schneidet die y-Achse in " +
-                         w.math(ratPoint(w.indexed("S", index), 0, a.b, n));
-      if (a.m.isZero()) {
-        step += a.b.isZero() ? " und ist selbst die x-Achse"
-                             : " und verläuft parallel zur x-Achse";
-        steps.push_back(step + "; sie bildet mit den Achsen kein Dreieck.");
-      } else {
-        // 0 = m·x + b at x = −b/m.
-        const Rational x = -a.b / a.m;
-        step += " und die x-Achse, wo " + w.math("0 = " + line(a.m, a.b, n)) +
-                ", also " + w.math("x = " + w.num(x)) + ", in " +
-                w.math(ratPoint(w.indexed("N", index), x, 0, n)) + ".";
-        if (a.b.isZero()) {
-          step +=
-              " Sie geht durch den Ursprung und bildet mit den Achsen "
-              "kein Dreieck.";
-        } else {
-          // A right triangle with legs |x| and |b|.
-          const Rational legX = x.negative() ? -x : x;
-          const Rational legY = a.b.negative() ? -a.b : a.b;
-          const std::string half = n == Notation::Text
-                                       ? std::string("1/2")
-                                       : std::string("\\frac{1}{2}");
-          step +=
-              " Das Dreieck mit den Achsen hat den Flächeninhalt " +
-              w.math("A = " + half + std::string(times(n)) + w.factor(legX) +
-                     std::string(times(n)) + w.factor(legY) + " = " +
-                     w.num(legX * legY * ratio(1, 2))) +
-              ".";
-        }
-        steps.push_back(step);
-      }
-    }
-    if (t.angle) {
-      const std::string alpha = n == Notation::Text ? "\u03B1" : "\\alpha";
-      const std::string tan =
-          n == Notation::Text ? std::string("tan ") : std::string("\\tan ");
-      const std::string about = relation(a.m, n);
-      steps.push_back("Steigungswinkel von " + w.math(name) + ": " +
-                      w.math(tan + alpha + " = " + w.num(a.m)) + ", also " +
-                      w.math(alpha + about + angleText(a.m, n)) + ".");
-    }
+    if (t.axes) more.push_back(axesStep(a, name, index, w));
+    if (t.angle) more.push_back(angleStep(a, name, w));
   }
+  markSteps(kExtrasMarks, &more);
+  steps.insert(steps.end(), more.begin(), more.end());
   return steps;
 }
 
+std::string graphTitleOf(const Task& t) { return t.kind->graph().title(t); }
+
+GraphExtras graphExtrasOf(const Task& t) {
+  return t.kind ? t.kind->graph().extras(t) : GraphExtras{};
+}
+
 int marksOf(const Task& t) {
-  // For each line: its intercepts one mark, the triangle's area one, the
-  // angle one.
-  return t.kind->marks(t) + t.points() * ((t.axes ? 2 : 0) + (t.angle ? 1 : 0));
+  return totalBe(workingOf(t, {Notation::Text, plainFormula}));
 }
 
 }  // namespace tangent::sheet

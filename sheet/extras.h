@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "sheet/kind.h"
+#include "sheet/step.h"
 #include "sheet/task.h"
 #include "sheet/wording.h"
 
@@ -18,8 +20,16 @@ std::string statementOf(const Task& t, const MathStyle& s);
 std::string instructionOf(const Task& t, const MathStyle& s);
 std::string itemOf(const Task& t, const MathStyle& s);
 std::string answerOf(const Task& t, const MathStyle& s);
-std::vector<std::string> workingOf(const Task& t, const MathStyle& s);
+// The worked solution, step by step, each step with what it earns.
+std::vector<Step> workingOf(const Task& t, const MathStyle& s);
+// The sum of the working's BE.
 int marksOf(const Task& t);
+
+// A short description of the task's graph for those who cannot see it.
+std::string graphTitleOf(const Task& t);
+// What the graph shows besides f and the answers; nothing for a task of
+// no kind.
+GraphExtras graphExtrasOf(const Task& t);
 
 // The angle of slope of a line of slope m, in degrees to one decimal with
 // a decimal comma ("63,4°", "−11,3°"), or exactly where it is whole ("0°",

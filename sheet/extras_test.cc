@@ -22,7 +22,7 @@ Task lineTask(std::int64_t m, std::int64_t b) {
   Task t;
   t.kind = &pointKind();
   t.a2 = 1;
-  t.x0 = 1;
+  t.given = GivenX0{1};
   t.axes = t.angle = true;
   t.touches.push_back({1, 1, Rational(m), Rational(b)});
   return t;
@@ -75,8 +75,8 @@ TEST(Extras, InterceptsAreaAndAngleOfEachLine) {
         << answer;
     // The working says the same and why there is no triangle.
     std::string working;
-    for (const std::string& s : workingOf(lineTask(l.m, l.b), kText)) {
-      working += s + "\n";
+    for (const Step& s : workingOf(lineTask(l.m, l.b), kText)) {
+      working += s.text + "\n";
     }
     if (l.m == 0 || l.b == 0) {
       EXPECT_NE(working.find("kein Dreieck"), std::string::npos) << working;
@@ -102,8 +102,8 @@ TEST(Extras, TheAngleIsExactWhereItIsWholeAndRoundedElsewhere) {
   for (const auto& c : cases) {
     EXPECT_EQ(angleText(Rational(c.m), Notation::Text), c.angle) << c.m;
     bool found = false;
-    for (const std::string& step : workingOf(lineTask(c.m, 1), kText)) {
-      found = found || step.find("\u03B1 " + c.relation + " " + c.angle) !=
+    for (const Step& step : workingOf(lineTask(c.m, 1), kText)) {
+      found = found || step.text.find("\u03B1 " + c.relation + " " + c.angle) !=
                            std::string::npos;
     }
     EXPECT_TRUE(found) << c.m;
@@ -127,12 +127,10 @@ TEST(Extras, TheNormalsSlopeIsWorkedOutOnce) {
     Task t;
     t.kind = &normalKind();
     t.a2 = 1;
-    t.x0 = c.x0;
+    t.given = GivenX0{c.x0};
     t.touches.push_back({c.x0, c.x0 * c.x0, ratio(-1, 2 * c.x0), Rational(0)});
     std::string working;
-    for (const std::string& step : t.kind->working(t, kText)) {
-      working += step + "\n";
-    }
+    for (const Step& step : workingOf(t, kText)) working += step.text + "\n";
     EXPECT_NE(working.find(c.step), std::string::npos) << working;
   }
 }

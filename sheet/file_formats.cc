@@ -1,57 +1,32 @@
 #include "sheet/file_formats.h"
 
+#include <algorithm>
 #include <string>
 
 namespace tangent::sheet {
 
+namespace {
+
+// ".html .htm" as {".html", ".htm"}.
+std::vector<std::string> extensionsOf(std::string_view listed) {
+  std::vector<std::string> out;
+  for (std::size_t from = 0; from < listed.size();) {
+    const std::size_t space = std::min(listed.find(' ', from), listed.size());
+    out.emplace_back(listed.substr(from, space - from));
+    from = space + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
 const std::vector<FileFormat>& fileFormats() {
+#define TANGENT_FORMAT_ENTRY(id, name, extensions, help, label, mediaType, \
+                             pages, binary)                                \
+  {name, extensionsOf(extensions), help, label, mediaType, pages, binary},
   static const std::vector<FileFormat> table = {
-      {"text",
-       {".txt"},
-       "Text (UTF-8), zum Lesen und Drucken",
-       "Text",
-       "text/plain",
-       true},
-      {"csv",
-       {".csv"},
-       "Tabelle für eine Tabellenkalkulation",
-       "CSV",
-       "text/csv",
-       false},
-      {"latex",
-       {".tex"},
-       "LaTeX-Dokument für pdflatex",
-       "LaTeX",
-       "application/x-tex",
-       true},
-      {"html",
-       {".html", ".htm"},
-       "Webseite, im Browser druckbar",
-       "Webseite",
-       "text/html",
-       true},
-      {"moodle",
-       {".xml"},
-       "Moodle-XML für eine Fragensammlung",
-       "Moodle-XML",
-       "application/xml",
-       false},
-      {"odt",
-       {".odt"},
-       "OpenDocument-Text für LibreOffice und Word, bearbeitbar",
-       "OpenDocument",
-       "application/vnd.oasis.opendocument.text",
-       true,
-       true},
-      {"docx",
-       {".docx"},
-       "Word-Dokument, bearbeitbar",
-       "Word",
-       "application/"
-       "vnd.openxmlformats-officedocument.wordprocessingml.document",
-       true,
-       true},
-  };
+      TANGENT_FILE_FORMATS(TANGENT_FORMAT_ENTRY)};
+#undef TANGENT_FORMAT_ENTRY
   return table;
 }
 

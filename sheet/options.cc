@@ -74,8 +74,8 @@ std::string rangeOf(const TaskSettings& s) {
   return std::to_string((s.*range).value_or(s.bounds).*end);
 }
 
-// The kinds of task, from the table of kinds, in its order; the first is
-// the fallback.
+// The kinds of task, from the table of kinds, in its order, each with its
+// fixed id for the code; the table's default is the fallback.
 Option kindOption() {
   Option task{.name = "task",
               .type = OptionType::List,
@@ -86,9 +86,9 @@ Option kindOption() {
               .help =
                   "Art der Aufgaben, mehrere mit Komma, in dieser "
                   "Reihenfolge: ",
-              .fallback = taskKinds()[0]->name()};
+              .fallback = defaultKind().name()};
   for (const TaskKind* kind : taskKinds()) {
-    task.choices.push_back({kind->name(), kind->description()});
+    task.choices.push_back({kind->name(), kind->description(), kindId(kind)});
   }
   task.apply = [](const OptionValue& v, SheetRequest* r) {
     r->settings.kinds.clear();
@@ -97,7 +97,7 @@ Option kindOption() {
     }
   };
   task.value = [](const TaskSettings& s) {
-    if (s.kinds.empty()) return std::string(taskKinds()[0]->name());
+    if (s.kinds.empty()) return std::string(defaultKind().name());
     std::string names;
     for (const TaskKind* kind : s.kinds) {
       if (!names.empty()) names += ",";
@@ -210,8 +210,8 @@ void addFilters(std::vector<Option>& t) {
        .valueName = "2|3",
        .help = "Nur Parabeln 2. Grades (a3 = 0) oder nur echte 3. Grades",
        .unset = "2. und 3. Grades",
-       .choices = {{"2", "nur Parabeln 2. Grades"},
-                   {"3", "nur echte 3. Grades"}},
+       .choices = {{"2", "nur Parabeln 2. Grades", 0},
+                   {"3", "nur echte 3. Grades", 1}},
        .apply =
            [](const OptionValue& v, SheetRequest* r) {
              r->settings.degree = v.chosen[0] == 0 ? 2 : 3;
@@ -226,7 +226,7 @@ void addFilters(std::vector<Option>& t) {
        .valueName = "1|2",
        .help = "Nur Aufgaben mit genau 1 oder genau 2 Berührpunkten",
        .unset = "einer oder zwei",
-       .choices = {{"1", "genau einer"}, {"2", "genau zwei"}},
+       .choices = {{"1", "genau einer", 0}, {"2", "genau zwei", 1}},
        .apply = [](const OptionValue& v,
                    SheetRequest* r) { r->settings.points = v.chosen[0] + 1; },
        .value = choiceOf<&TaskSettings::points>});
@@ -261,8 +261,8 @@ void addWorking(std::vector<Option>& t) {
                        "p-q-Formel (Vorgabe) oder der abc-Formel "
                        "(Mitternachtsformel) lösen",
                .fallback = "pq",
-               .choices = {{"pq", "p-q-Formel"},
-                           {"abc", "abc-Formel (Mitternachtsformel)"}},
+               .choices = {{"pq", "p-q-Formel", 0},
+                           {"abc", "abc-Formel (Mitternachtsformel)", 1}},
                .apply =
                    [](const OptionValue& v, SheetRequest* r) {
                      r->settings.formula =
@@ -368,7 +368,12 @@ void addPresentation(std::vector<Option>& t) {
                .group = kPresentation,
                .label = "Überschrift",
                .valueName = "TEXT",
-               .help = "Überschrift des Blattes",
+               .help = "Überschrift des Blattes (höchstens 200 Zeichen)",
+               // Six lines of LaTeX's heading, and within the 255 of a
+               // Moodle category's name; a longer title leaves no room for
+               // the tasks on the first page.
+               .max = 200,
+               .limitReason = "mehr passen nicht in die Überschrift",
                .apply = [](const OptionValue& v, SheetRequest* r) {
                  r->sheet.title = v.text;
                }});

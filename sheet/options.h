@@ -33,6 +33,10 @@ enum class OptionType {
 struct OptionChoice {
   const char* value;        // as typed: "2", "inline"
   const char* description;  // for help and the page: "nur Parabeln"
+  // For a choice of an option that decides the tasks: what a code stores
+  // for it, so that the choices' order is for display alone. An id is
+  // never given to another choice of the option.
+  int codeId = -1;
 };
 
 // A value as read: the whole number, the text, or the chosen indices.
@@ -67,7 +71,8 @@ struct Option {
   // On the page it stands beside the option before it, as two ends of a
   // range do.
   bool beside = false;
-  std::int64_t min = 0, max = 0;  // Whole, and Centimetres in mm
+  // Whole, and Centimetres in mm; for Text, max is the most characters.
+  std::int64_t min = 0, max = 0;
   // Said after a refused value beyond min and max: why the limit is there.
   const char* limitReason = nullptr;
   std::vector<OptionChoice> choices = {};

@@ -11,6 +11,7 @@
 #include "sheet/choice.h"
 #include "sheet/file_formats.h"
 #include "sheet/options.h"
+#include "sheet/result.h"
 #include "sheet/settings.h"
 #include "sheet/sheet.h"
 
@@ -26,15 +27,18 @@ struct SheetRequest {
   std::string keyFile;
 };
 
-// Reads the options into `*request`. On a mistake returns false and sets
-// `*error` to one German line that begins with the option it names.
-bool readRequest(const OptionValues& values, SheetRequest* request,
-                 std::string* error);
+// Reads the options: the request, or one German line that begins with the
+// option it names.
+Result<SheetRequest> readRequest(const OptionValues& values);
 
-// Draws the tasks of `seed` and fills in the sheet's code and versions.
-// Returns false with a German line when too few match.
-bool makeSheet(const SheetRequest& request, std::uint64_t seed, Sheet* sheet,
-               std::string* error);
+// Why a sheet of this request is more than `format` writes within about a
+// minute and well under 1 GB, or empty: readRequest asks it for the request's
+// own format, the web page for every format it makes.
+std::string sizeRefusal(const SheetRequest& request, const FileFormat& format);
+
+// Draws the tasks of `seed`: the sheet with its code and versions, or a
+// German line where too few match.
+Result<Sheet> makeSheet(const SheetRequest& request, std::uint64_t seed);
 
 // Makes sheet after sheet, as the web page does while a teacher changes one
 // setting at a time: the spaces of the tasks, with what they have counted,
@@ -43,8 +47,7 @@ bool makeSheet(const SheetRequest& request, std::uint64_t seed, Sheet* sheet,
 class SheetMaker {
  public:
   // As makeSheet.
-  bool make(const SheetRequest& request, std::uint64_t seed, Sheet* sheet,
-            std::string* error);
+  Result<Sheet> make(const SheetRequest& request, std::uint64_t seed);
 
  private:
   SheetSpaces spaces_;

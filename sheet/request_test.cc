@@ -17,7 +17,7 @@ std::string numbers(const Sheet& sheet) {
   for (const auto& version : sheet.versions) {
     for (const Task& t : version) {
       out << " " << t.a0 << " " << t.a1 << " " << t.a2 << " " << t.a3 << " "
-          << t.slope;
+          << t.gives<GivenSlope>().m;
       for (const Touch& a : t.touches) out << " (" << a.x << "|" << a.y << ")";
       out << ";";
     }
@@ -26,17 +26,15 @@ std::string numbers(const Sheet& sheet) {
 }
 
 SheetRequest read(const OptionValues& values) {
-  SheetRequest request;
-  std::string error;
-  EXPECT_TRUE(readRequest(values, &request, &error)) << error;
-  return request;
+  const Result<SheetRequest> request = readRequest(values);
+  EXPECT_TRUE(request.ok()) << request.error();
+  return request.ok() ? request.value() : SheetRequest();
 }
 
 std::string refusal(const OptionValues& values) {
-  SheetRequest request;
-  std::string error;
-  EXPECT_FALSE(readRequest(values, &request, &error));
-  return error;
+  const Result<SheetRequest> request = readRequest(values);
+  EXPECT_FALSE(request.ok());
+  return request.ok() ? std::string() : request.error();
 }
 
 TEST(Request, NoOptionsGiveTheCommandsDefaults) {
@@ -139,7 +137,7 @@ TEST(Request, MistakesNameTheirOption) {
        "--x-upper muss mindestens so groß sein wie --x-lower (3 und 1)"},
       {{{"--formula", "pqr"}},
        "--formula: „pqr“ ist nicht erlaubt (pq oder abc)"},
-      {{{"--count", "0"}}, "--count: 0 liegt nicht zwischen 1 und 100000"},
+      {{{"--count", "0"}}, "--count: 0 liegt nicht zwischen 1 und 50000"},
       {{{"--degree", "4"}}, "--degree: „4“ ist nicht erlaubt (2 oder 3)"},
       {{{"--seed", ""}}, "--seed: der Wert ist leer"},
       {{{"--all", "1"}}, "--all: diese Option nimmt keinen Wert"},
@@ -160,16 +158,68 @@ TEST(Request, MistakesNameTheirOption) {
   }
 }
 
+// What a format writes is bounded before any work, typed as in a code: a
+// sheet past a format's limit is refused with it, one at the limit read.
+TEST(Request, WhatAFormatCannotWriteInAMinuteIsRefusedTypedAndByCode) {
+  const struct {
+    OptionValues task;  // what a code holds
+    OptionValues page;  // what goes beside it
+    std::string message;
+  } refused[] = {
+      {{{"--count", "1000"},
+        {"--versions", "33"},
+        {"--lower", "-1000"},
+        {"--upper", "1000"}},
+       {{"--format", "docx"}},
+       "--count mal --versions: 33000 Aufgaben mit Graphen sind für das "
+       "Format docx zu viele; es schreibt höchstens 15000"},
+      {{{"--count", "35001"}},
+       {{"--format", "html"}, {"--key", "inline"}},
+       "35001 Aufgaben mit Graphen sind für das Format html zu viele"},
+      {{{"--count", "1000"}, {"--versions", "51"}},
+       {{"--format", "csv"}},
+       "--count mal --versions ergibt mehr als 50000 Aufgaben"},
+  };
+  for (const auto& c : refused) {
+    OptionValues typed = c.task;
+    typed.insert(typed.end(), c.page.begin(), c.page.end());
+    const std::string error = refusal(typed);
+    EXPECT_NE(error.find(c.message), std::string::npos)
+        << c.message << "\ngot: " << error;
+    OptionValues coded = {{"--code", encodeValues(c.task, 7)}};
+    coded.insert(coded.end(), c.page.begin(), c.page.end());
+    const std::string byCode = refusal(coded);
+    EXPECT_NE(byCode.find(c.message), std::string::npos)
+        << c.message << "\nby code: " << byCode;
+  }
+  const OptionValues atTheLimit[] = {
+      {{"--count", "15000"}, {"--format", "docx"}},
+      {{"--count", "1000"},
+       {"--versions", "50"},
+       {"--format", "docx"},
+       {"--no-graphs", ""}},
+      {{"--count", "1000"}, {"--versions", "35"}, {"--format", "html"}},
+      {{"--count", "1000"},
+       {"--versions", "50"},
+       {"--format", "html"},
+       {"--key", "none"}},
+      {{"--count", "1000"}, {"--versions", "50"}, {"--format", "odt"}},
+      {{"--count", "1000"}, {"--versions", "50"}, {"--format", "latex"}},
+  };
+  for (const OptionValues& values : atTheLimit) read(values);
+}
+
 TEST(Request, TooFewMatchingIsSaidWhenTheSheetIsMade) {
   const SheetRequest r = read({{"--count", "1000"}});
-  Sheet sheet;
-  std::string error;
-  EXPECT_FALSE(makeSheet(r, 1, &sheet, &error));
-  EXPECT_NE(error.find("nur 538 Aufgaben verschiedener Form"),
+  const Result<Sheet> few = makeSheet(r, 1);
+  ASSERT_FALSE(few.ok());
+  EXPECT_NE(few.error().find("nur 538 Aufgaben verschiedener Form"),
             std::string::npos)
-      << error;
+      << few.error();
   const SheetRequest ok = read({{"--count", "3"}, {"--versions", "2"}});
-  ASSERT_TRUE(makeSheet(ok, 1, &sheet, &error)) << error;
+  const Result<Sheet> made = makeSheet(ok, 1);
+  ASSERT_TRUE(made.ok()) << made.error();
+  const Sheet& sheet = made.value();
   EXPECT_EQ(sheet.versions.size(), 2u);
   EXPECT_EQ(sheet.versions[1].size(), 3u);
   EXPECT_EQ(sheet.code, encodeCode(ok.settings, 1));
@@ -196,13 +246,14 @@ TEST(Request, AMakerThatKeepsItsCountMakesTheSheetsOfAFreshOne) {
   SheetMaker maker;
   for (const OptionValues& step : steps) {
     const SheetRequest r = read(step);
-    Sheet kept, fresh;
-    std::string keptError, freshError;
-    const bool made = maker.make(r, r.seed, &kept, &keptError);
-    ASSERT_EQ(made, makeSheet(r, r.seed, &fresh, &freshError));
-    EXPECT_EQ(keptError, freshError);
-    if (made) {
-      EXPECT_EQ(numbers(kept), numbers(fresh)) << step.back().first;
+    const Result<Sheet> kept = maker.make(r, r.seed);
+    const Result<Sheet> fresh = makeSheet(r, r.seed);
+    ASSERT_EQ(kept.ok(), fresh.ok());
+    if (kept.ok()) {
+      EXPECT_EQ(numbers(kept.value()), numbers(fresh.value()))
+          << step.back().first;
+    } else {
+      EXPECT_EQ(kept.error(), fresh.error());
     }
   }
 }

@@ -9,7 +9,7 @@ std::string defaultTitle(const TaskSettings& s) {
   const std::vector<const TaskKind*> kinds = kindsOf(s);
   if (kinds.size() == 1) return kinds[0]->title();
   for (const TaskKind* kind : kinds) {
-    if (std::string(kind->lineName()) != "t") {
+    if (kind->answerLine() == AnswerLine::Normal) {
       return "Tangenten und Normalen an Graphen ganzrationaler Funktionen";
     }
   }

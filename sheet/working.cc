@@ -74,12 +74,13 @@ std::int64_t narrow(Wide v) {
   return static_cast<std::int64_t>(v);
 }
 
-std::string derivativeStep(const Task& t, const StepWriter& w) {
+Step derivativeStep(const Task& t, const StepWriter& w) {
   // f′(x) = 3a3·x² + 2a2·x + a1, each coefficient at most 3·100,000.
-  return std::string("Ableitung: ") +
-         w.math(w.fPrime() + " = " +
-                polynomial(t.a1, 2 * t.a2, 3 * t.a3, 0, w.notation())) +
-         ".";
+  return {std::string("Ableitung: ") +
+              w.math(w.fPrime() + " = " +
+                     polynomial(t.a1, 2 * t.a2, 3 * t.a3, 0, w.notation())) +
+              ".",
+          "derivative"};
 }
 
 std::string evaluatePolynomial(const std::string& name, const Wide (&a)[4],
@@ -137,29 +138,30 @@ std::string derivativeAt(const Task& t, std::int64_t x, Wide* m,
 
 namespace {
 
-// The solutions of a·x² + b·x + c = 0 with b != 0 by the p-q formula, in
-// steps; a, b, c whole, a != 0.
-std::vector<Rational> pqFormula(Wide a, Wide b, Wide c, const StepWriter& w,
-                                std::vector<std::string>* steps, bool* exact) {
-  const Notation n = w.notation();
-  const std::string pm = w.plusMinus();
-  // Divided by a, the normal form x² + p·x + q = 0; the p-q formula:
-  // x² + p·x + q = (x + p/2)² − ((p/2)² − q), so x = −p/2 ± √((p/2)² − q)
-  // when the radicand is not negative.
-  const Rational p = ratio(b, a), q = ratio(c, a);
+// Divided by a, the normal form x² + p·x + q = 0: the step that says so.
+Step normalForm(Wide a, const Rational& p, const Rational& q,
+                const StepWriter& w) {
   std::string normal;
   w.term(normal, Rational(1), 2);
   w.term(normal, p, 1);
   w.term(normal, q, 0);
-  steps->push_back(std::string("Division durch ") + w.math(fraction(a, 1, n)) +
-                   " ergibt die Normalform " + w.math(normal + " = 0") +
-                   " mit " + w.math(std::string("p = ") + w.num(p)) + " und " +
-                   w.math(std::string("q = ") + w.num(q)) + ".");
-  const Rational half = p * ratio(1, 2);
-  const Rational h = -half;
+  return {std::string("Division durch ") +
+              w.math(fraction(a, 1, w.notation())) + " ergibt die Normalform " +
+              w.math(normal + " = 0") + " mit " +
+              w.math(std::string("p = ") + w.num(p)) + " und " +
+              w.math(std::string("q = ") + w.num(q)) + ".",
+          "divide"};
+}
+
+// The p-q formula written out with p and q put in, down to the root of
+// the radicand, and to the root itself where it is `*root`, exact.
+std::string pqChain(const Rational& p, const Rational& q, const Rational* root,
+                    const StepWriter& w) {
+  const Notation n = w.notation();
+  const std::string pm = w.plusMinus();
+  const Rational half = p * ratio(1, 2), h = -half;
   const Rational radicand = half * half - q;
-  const bool text = n == Notation::Text;
-  const std::string halfP = text ? "p/2" : "\\frac{p}{2}";
+  const std::string halfP = n == Notation::Text ? "p/2" : "\\frac{p}{2}";
   std::string f =
       w.var() + subscript("1,2", n) + " = " + w.minus() + halfP + pm +
       squareRoot(w.parens(halfP) + superscript(2, n) + " " + w.minus() + " q",
@@ -167,60 +169,91 @@ std::vector<Rational> pqFormula(Wide a, Wide b, Wide c, const StepWriter& w,
   f += std::string(" = ") + w.num(h) + pm +
        squareRoot(w.factor(half) + superscript(2, n) + w.less(q), n);
   f += std::string(" = ") + w.num(h) + pm + squareRoot(w.num(radicand), n);
+  if (root && radicand.num == 0) {
+    f += std::string(" = ") + w.num(h);
+  } else if (root) {
+    f += std::string(" = ") + w.num(h) + pm + w.num(*root);
+  }
+  return f;
+}
+
+// The solutions of a·x² + b·x + c = 0 with b != 0 by the p-q formula, in
+// steps; a, b, c whole, a != 0. Divided by a, the normal form
+// x² + p·x + q = 0; the p-q formula: x² + p·x + q = (x + p/2)² −
+// ((p/2)² − q), so x = −p/2 ± √((p/2)² − q) when the radicand is not
+// negative.
+std::vector<Rational> pqFormula(Wide a, Wide b, Wide c, const StepWriter& w,
+                                std::vector<Step>* steps, bool* exact) {
+  const Notation n = w.notation();
+  const Rational p = ratio(b, a), q = ratio(c, a);
+  steps->push_back(normalForm(a, p, q, w));
+  const Rational h = -(p * ratio(1, 2));
+  const Rational radicand = h * h - q;
   Rational r;
   *exact = radicand.num >= 0 && rationalRoot(radicand, &r);
-  if (*exact && radicand.num == 0) {
-    f += std::string(" = ") + w.num(h);
-  } else if (*exact) {
-    f += std::string(" = ") + w.num(h) + pm + w.num(r);
-  }
-  steps->push_back(std::string("p-q-Formel: ") + w.math(f) + ".");
+  steps->push_back({std::string("p-q-Formel: ") +
+                        w.math(pqChain(p, q, *exact ? &r : nullptr, w)) + ".",
+                    "pq formula"});
   if (radicand.num < 0) {
     *exact = true;
-    steps->push_back(std::string("Der Radikand ") + w.math(w.num(radicand)) +
-                     " ist negativ: Die Gleichung hat keine Lösung.");
+    steps->push_back({std::string("Der Radikand ") + w.math(w.num(radicand)) +
+                          " ist negativ: Die Gleichung hat keine Lösung.",
+                      "no solution"});
     return {};
   }
   if (radicand.num == 0) {
-    steps->push_back(std::string("Einzige Lösung: ") +
-                     w.math(w.var() + " = " + w.num(h)) + ".");
+    steps->push_back({std::string("Einzige Lösung: ") +
+                          w.math(w.var() + " = " + w.num(h)) + ".",
+                      "double root"});
     return {h};
   }
   const std::string shown = *exact ? w.num(r) : squareRoot(w.num(radicand), n);
   const std::string tail1 = *exact ? std::string(" = ") + w.num(h - r) : "";
   const std::string tail2 = *exact ? std::string(" = ") + w.num(h + r) : "";
-  steps->push_back(
-      "Lösungen: " +
-      w.math(w.indexed(w.var(), 1) + " = " + w.num(h) + " " + w.minus() + " " +
-             shown + tail1) +
-      " und " +
-      w.math(w.indexed(w.var(), 2) + " = " + w.num(h) + " + " + shown + tail2) +
-      ".");
+  steps->push_back({"Lösungen: " +
+                        w.math(w.indexed(w.var(), 1) + " = " + w.num(h) + " " +
+                               w.minus() + " " + shown + tail1) +
+                        " und " +
+                        w.math(w.indexed(w.var(), 2) + " = " + w.num(h) +
+                               " + " + shown + tail2) +
+                        ".",
+                    "solutions"});
   if (!*exact) return {};
   return {h - r, h + r};
+}
+
+// "abc-Formel mit a = …, b = … und c = …: Diskriminante D = b² − 4ac =
+// … = d.": the step that tells whether there is a solution.
+Step discriminant(Wide a, Wide b, Wide c, const StepWriter& w) {
+  const Notation n = w.notation();
+  const auto num = [&](Wide v) { return fraction(v, 1, n); };
+  const auto factor = [&](Wide v) { return w.factor(Rational::whole(v)); };
+  const std::string times = std::string(sheet::times(n));
+  return {"abc-Formel mit " + w.math("a = " + num(a)) + ", " +
+              w.math("b = " + num(b)) + " und " + w.math("c = " + num(c)) +
+              ": Diskriminante " +
+              w.math("D = b" + superscript(2, n) + " " + w.minus() +
+                     " 4ac = " + factor(b) + superscript(2, n) + " " +
+                     w.minus() + " 4" + times + factor(a) + times + factor(c) +
+                     " = " + num(b * b - 4 * a * c)) +
+              ".",
+          "discriminant"};
 }
 
 // The same by the abc formula: the discriminant D = b² − 4ac first, which
 // tells at once whether there is a solution, then x = (−b ± √D) / (2a).
 std::vector<Rational> abcFormula(Wide a, Wide b, Wide c, const StepWriter& w,
-                                 std::vector<std::string>* steps, bool* exact) {
+                                 std::vector<Step>* steps, bool* exact) {
   const Notation n = w.notation();
   const bool text = n == Notation::Text;
   const Wide d = b * b - 4 * a * c;
   const auto num = [&](Wide v) { return fraction(v, 1, n); };
   const auto factor = [&](Wide v) { return w.factor(Rational::whole(v)); };
-  const std::string times = std::string(sheet::times(n));
-  steps->push_back("abc-Formel mit " + w.math("a = " + num(a)) + ", " +
-                   w.math("b = " + num(b)) + " und " + w.math("c = " + num(c)) +
-                   ": Diskriminante " +
-                   w.math("D = b" + superscript(2, n) + " " + w.minus() +
-                          " 4ac = " + factor(b) + superscript(2, n) + " " +
-                          w.minus() + " 4" + times + factor(a) + times +
-                          factor(c) + " = " + num(d)) +
-                   ".");
+  steps->push_back(discriminant(a, b, c, w));
   if (d < 0) {
-    steps->push_back("Da " + w.math("D") +
-                     " negativ ist, hat die Gleichung keine Lösung.");
+    steps->push_back(
+        {"Da " + w.math("D") + " negativ ist, hat die Gleichung keine Lösung.",
+         "no solution"});
     return {};
   }
   const auto over = [&](const std::string& top, const std::string& bottom) {
@@ -233,12 +266,15 @@ std::vector<Rational> abcFormula(Wide a, Wide b, Wide c, const StepWriter& w,
   if (d == 0) {
     const Rational x = ratio(-b, 2 * a);
     steps->push_back(
-        "Da " + w.math("D = 0") + " ist, gibt es genau eine Lösung: " +
-        w.math(w.var() + " = " +
-               (text ? w.minus() + "b / (2a)" : std::string("-\\frac{b}{2a}")) +
-               " = " + (text ? num(-b) + " / " + below : over(num(-b), below)) +
-               " = " + w.num(x)) +
-        ".");
+        {"Da " + w.math("D = 0") + " ist, gibt es genau eine Lösung: " +
+             w.math(w.var() + " = " +
+                    (text ? w.minus() + "b / (2a)"
+                          : std::string("-\\frac{b}{2a}")) +
+                    " = " +
+                    (text ? num(-b) + " / " + below : over(num(-b), below)) +
+                    " = " + w.num(x)) +
+             ".",
+         "double root"});
     return {x};
   }
   const Wide root = exactRoot(d);
@@ -249,7 +285,7 @@ std::vector<Rational> abcFormula(Wide a, Wide b, Wide c, const StepWriter& w,
       over(w.minus() + "b" + w.plusMinus() + (text ? "\u221AD" : "\\sqrt{D}"),
            twoA) +
       " = " + over(num(-b) + w.plusMinus() + rootText, below);
-  steps->push_back("Lösungen: " + w.math(f) + ".");
+  steps->push_back({"Lösungen: " + w.math(f) + ".", "abc formula"});
   if (!*exact) return {};
   // In increasing order: which sign gives the smaller depends on a.
   Rational x1 = ratio(-b - root, 2 * a), x2 = ratio(-b + root, 2 * a);
@@ -260,9 +296,11 @@ std::vector<Rational> abcFormula(Wide a, Wide b, Wide c, const StepWriter& w,
     std::swap(t1, t2);
   }
   steps->push_back(
-      "Also " + w.math(w.indexed(w.var(), 1) + " = " + t1 + " = " + w.num(x1)) +
-      " und " + w.math(w.indexed(w.var(), 2) + " = " + t2 + " = " + w.num(x2)) +
-      ".");
+      {"Also " +
+           w.math(w.indexed(w.var(), 1) + " = " + t1 + " = " + w.num(x1)) +
+           " und " +
+           w.math(w.indexed(w.var(), 2) + " = " + t2 + " = " + w.num(x2)) + ".",
+       "solutions"});
   return {x1, x2};
 }
 
@@ -270,17 +308,15 @@ std::vector<Rational> abcFormula(Wide a, Wide b, Wide c, const StepWriter& w,
 
 std::vector<Rational> solveQuadratic(Wide a, Wide b, Wide c, Formula formula,
                                      const StepWriter& w,
-                                     std::vector<std::string>* steps,
-                                     bool* exact) {
+                                     std::vector<Step>* steps, bool* exact) {
   *exact = true;
   return formula == Formula::ABC ? abcFormula(a, b, c, w, steps, exact)
                                  : pqFormula(a, b, c, w, steps, exact);
 }
 
-std::vector<Rational> solveSquare(Wide a, Wide k, const std::string& lead,
+std::vector<Rational> solveSquare(Wide a, Wide k, const Step& lead,
                                   bool rearrange, const StepWriter& w,
-                                  std::vector<std::string>* steps,
-                                  bool* exact) {
+                                  std::vector<Step>* steps, bool* exact) {
   // a·v² = k: no solution when k has the other sign than a, since v² is
   // never negative, seen before anything is divided; only 0 for k = 0;
   // else v² = k/a, and v = ±√(k/a).
@@ -289,20 +325,23 @@ std::vector<Rational> solveSquare(Wide a, Wide k, const std::string& lead,
   const std::string square = w.var() + superscript(2, n);
   std::string ax2;
   w.term(ax2, Rational::whole(a), 2);
-  steps->push_back(lead +
-                   (rearrange
-                        ? ", also " + w.math(ax2 + " = " + fraction(k, 1, n))
-                        : std::string()) +
-                   ".");
+  steps->push_back(
+      {lead.text +
+           (rearrange ? ", also " + w.math(ax2 + " = " + fraction(k, 1, n))
+                      : std::string()) +
+           ".",
+       lead.tag});
   if (k == 0) {
-    steps->push_back(std::string("Einzige Lösung: ") +
-                     w.math(w.var() + " = 0") + ".");
+    steps->push_back(
+        {std::string("Einzige Lösung: ") + w.math(w.var() + " = 0") + ".",
+         "double root"});
     return {Rational(0)};
   }
   if ((k < 0) != (a < 0)) {
-    steps->push_back("Da " + w.math(ax2) +
-                     (a > 0 ? " nie negativ" : " nie positiv") +
-                     " ist, hat die Gleichung keine Lösung.");
+    steps->push_back({"Da " + w.math(ax2) +
+                          (a > 0 ? " nie negativ" : " nie positiv") +
+                          " ist, hat die Gleichung keine Lösung.",
+                      "no solution"});
     return {};
   }
   const Rational q = ratio(k, a);
@@ -314,83 +353,16 @@ std::vector<Rational> solveSquare(Wide a, Wide k, const std::string& lead,
                    w.math(square + " = " + w.num(q)) + ", also ";
   const std::string v1 = w.indexed(w.var(), 1), v2 = w.indexed(w.var(), 2);
   if (*exact) {
-    steps->push_back(out + w.math(v1 + " = " + w.num(-r)) + " und " +
-                     w.math(v2 + " = " + w.num(r)) + ".");
+    steps->push_back({out + w.math(v1 + " = " + w.num(-r)) + " und " +
+                          w.math(v2 + " = " + w.num(r)) + ".",
+                      "square root"});
     return {-r, r};
   }
   const std::string root = squareRoot(w.num(q), n);
-  steps->push_back(out + w.math(v1 + " = " + w.minus() + root) + " und " +
-                   w.math(v2 + " = " + root) + ".");
+  steps->push_back({out + w.math(v1 + " = " + w.minus() + root) + " und " +
+                        w.math(v2 + " = " + root) + ".",
+                    "square root"});
   return {};
-}
-
-std::vector<Rational> solveForSlope(const Task& t, std::int64_t slope,
-                                    const StepWriter& w,
-                                    std::vector<std::string>* steps,
-                                    bool* exact) {
-  const Notation n = w.notation();
-  const std::string fPrime = w.fPrime();
-  const std::string m = number(slope, n);
-  const std::string derivative = polynomial(t.a1, 2 * t.a2, 3 * t.a3, 0, n);
-  *exact = true;
-  if (t.a2 == 0 && t.a3 == 0) {
-    throw std::invalid_argument("f ist eine Gerade");
-  }
-
-  if (t.a3 == 0) {
-    // 2a2·x + a1 = m is linear with a2 ≠ 0: its one solution is
-    // x = (m − a1) / (2a2).
-    std::string s = std::string("Gesucht ist die Stelle mit ") +
-                    w.math(fPrime + " = " + m) + std::string(": ") +
-                    w.math(derivative + " = " + m) + ", also ";
-    if (t.a1 != 0) {
-      s += w.math(line(2 * t.a2, 0, n) + " = " + number(slope - t.a1, n)) +
-           " und damit ";
-    }
-    const Rational x = ratio(Wide{slope} - t.a1, 2 * Wide{t.a2});
-    steps->push_back(s + w.math(std::string("x = ") + w.num(x)) + ".");
-    return {x};
-  }
-
-  // 3a3·x² + 2a2·x + (a1 − m) = 0.
-  const Wide a = 3 * Wide{t.a3}, b = 2 * Wide{t.a2}, c = Wide{t.a1} - slope;
-  std::string s = "Gesucht sind die Stellen mit " + w.math(fPrime + " = " + m) +
-                  ": " + w.math(derivative + " = " + m);
-  if (b == 0) return solveSquare(a, -c, s, t.a1 != 0, w, steps, exact);
-  if (slope != 0) {
-    s += ", also " +
-         w.math(polynomial(t.a1 - slope, 2 * t.a2, 3 * t.a3, 0, n) + " = 0");
-  }
-  steps->push_back(s + ".");
-  return solveQuadratic(a, b, c, t.formula, w, steps, exact);
-}
-
-void tangentsOfSlope(const Task& t, std::int64_t m, const StepWriter& w,
-                     std::vector<std::string>* steps, const std::string& none) {
-  bool exact = true;
-  const std::vector<Rational> roots = solveForSlope(t, m, w, steps, &exact);
-  if (exact && roots.empty()) {
-    steps->push_back(none);
-    return;
-  }
-  if (!exact) return;
-  for (const Rational& x : roots) {
-    if (!x.isWhole()) return;
-  }
-  const bool two = roots.size() == 2;
-  for (std::size_t i = 0; i < roots.size(); ++i) {
-    pointAndTangentSteps(t, roots[i].wholeValue(), m,
-                         two ? static_cast<int>(i) + 1 : 0, w, steps);
-  }
-  if (t.a3 != 0 && roots.size() == 1) {
-    // f′(x) − m = 3·a3·(x − x0)² is least or greatest at x0, where so
-    // f″(x0) = 0 and f″ changes its sign: the point of inflection.
-    steps->push_back("Da " +
-                     w.math(w.fPrime() + " = " + number(m, w.notation())) +
-                     " nur diese doppelte Lösung hat, ist " + w.math("B") +
-                     " der Wendepunkt des Graphen und " + w.math("t") +
-                     " die Wendetangente.");
-  }
 }
 
 std::string slopeSymbol(char below, Notation n) {
@@ -402,54 +374,21 @@ std::string slopeSymbol(char below, Notation n) {
 void lineThrough(std::int64_t x, std::int64_t y, const Rational& m,
                  const std::string& slope, const std::string& name,
                  const std::string& word, const StepWriter& w,
-                 std::vector<std::string>* steps) {
+                 std::vector<Step>* steps) {
   const Notation n = w.notation();
   // y = m·x + b passes through (x | y): b = y − m·x.
   const Rational b = Rational(y) - m * Rational(x);
-  steps->push_back(word + ": " +
-                   w.math(std::string("b = y ") + w.minus() + " " + slope +
-                          std::string(times(n)) + "x = " + number(y, n) + " " +
-                          w.minus() + " " + w.factor(m) +
-                          std::string(times(n)) + w.factor(Rational(x)) +
-                          " = " + w.num(b)) +
-                   ", also " +
-                   w.math(name + (n == Notation::Text ? ": " : "\\colon ") +
-                          std::string("y = ") + line(m, b, n)) +
-                   ".");
-}
-
-void pointAndTangentSteps(const Task& t, std::int64_t x, std::int64_t m,
-                          int index, const StepWriter& w,
-                          std::vector<std::string>* steps) {
-  const Notation n = w.notation();
-  Wide fx = 0;
-  const std::string value = evaluation(t, x, &fx, w);
-  const std::int64_t y = narrow(fx);
-  steps->push_back(std::string("y-Koordinate: ") + w.math(value) + ", also " +
-                   w.math(point(x, y, index, n)) + ".");
-  const std::string name = w.indexed("t", index);
-  if (m == 0) {
-    // A horizontal tangent is y = f(x) at once.
-    steps->push_back("Waagerechte Tangente in " +
-                     w.math(w.indexed("B", index)) + ": " +
-                     w.math(name + (n == Notation::Text ? ": " : "\\colon ") +
-                            std::string("y = ") + number(y, n)) +
-                     ".");
-    return;
-  }
-  // The tangent y = m·x + b passes through (x | y): b = y − m·x.
-  const std::int64_t b = narrow(Wide{y} - Wide{m} * x);
   steps->push_back(
-      std::string("Tangente in ") + w.math(w.indexed("B", index)) + ": " +
-      w.math(std::string("b = ") + w.indexed("y", index) + " " + w.minus() +
-             " m" + std::string(times(n)) + w.indexed("x", index) + " = " +
-             number(y, n) + " " + w.minus() + " " + w.factor(Rational(m)) +
-             std::string(times(n)) + w.factor(Rational(x)) + " = " +
-             number(b, n)) +
-      ", also " +
-      w.math(name + (n == Notation::Text ? ": " : "\\colon ") +
-             std::string("y = ") + line(m, b, n)) +
-      ".");
+      {word + ": " +
+           w.math(std::string("b = y ") + w.minus() + " " + slope +
+                  std::string(times(n)) + "x = " + number(y, n) + " " +
+                  w.minus() + " " + w.factor(m) + std::string(times(n)) +
+                  w.factor(Rational(x)) + " = " + w.num(b)) +
+           ", also " +
+           w.math(name + (n == Notation::Text ? ": " : "\\colon ") +
+                  std::string("y = ") + line(m, b, n)) +
+           ".",
+       "line"});
 }
 
 }  // namespace tangent::sheet

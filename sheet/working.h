@@ -13,13 +13,15 @@
 #include <vector>
 
 #include "sheet/rational.h"
+#include "sheet/step.h"
 #include "sheet/task.h"
 #include "sheet/wording.h"
 
 namespace tangent::sheet {
 
 // Writes the pieces of the steps in one notation and wraps formulas in one
-// style.
+// style. It keeps its own copy of the style (a notation and a function
+// pointer), so that a writer made from a style built on the spot outlives it.
 class StepWriter {
  public:
   explicit StepWriter(const MathStyle& style, std::string variable = "x")
@@ -53,7 +55,7 @@ class StepWriter {
   std::string plusMinus() const;
 
  private:
-  const MathStyle& style_;
+  MathStyle style_;
   std::string variable_;
 };
 
@@ -63,11 +65,10 @@ class StepWriter {
 // irrational and stand only as formulas.
 std::vector<Rational> solveQuadratic(Wide a, Wide b, Wide c, Formula formula,
                                      const StepWriter& w,
-                                     std::vector<std::string>* steps,
-                                     bool* exact);
+                                     std::vector<Step>* steps, bool* exact);
 
 // "Ableitung: f′(x) = 3x² − 4.": the first step of every tangent task.
-std::string derivativeStep(const Task& t, const StepWriter& w);
+Step derivativeStep(const Task& t, const StepWriter& w);
 
 // "f(−1) = 2 · (−1)³ − 4 · (−1) + 1 = −2 + 4 + 1 = 3": each term with x put
 // in, the value of each term, and their sum. Sets `*y` to f(x).
@@ -79,27 +80,12 @@ std::string evaluation(const Task& t, std::int64_t x, Wide* y,
 std::string derivativeAt(const Task& t, std::int64_t x, Wide* m,
                          const StepWriter& w);
 
-// The solutions of a·v² = k (a != 0), in steps: `lead` is the sentence
-// that states the equation, to which ", also a·v² = k" is added where
+// The solutions of a·v² = k (a != 0), in steps: `lead` is the step that
+// states the equation, to whose sentence ", also a·v² = k" is added where
 // `rearrange`.
-std::vector<Rational> solveSquare(Wide a, Wide k, const std::string& lead,
+std::vector<Rational> solveSquare(Wide a, Wide k, const Step& lead,
                                   bool rearrange, const StepWriter& w,
-                                  std::vector<std::string>* steps, bool* exact);
-
-// The solutions of f′(x) = m, worked in steps appended to `steps`, in
-// increasing order. `exact` is set false when they are irrational and
-// stand only as formulas. `m` is the slope as the task writes it.
-std::vector<Rational> solveForSlope(const Task& t, std::int64_t m,
-                                    const StepWriter& w,
-                                    std::vector<std::string>* steps,
-                                    bool* exact);
-
-// The steps after a solution x of f′(x) = m: the point, with f(x) worked
-// out, and its tangent, with its intercept b = y − m·x. `index` is the
-// point's index as answerIndex() gives it.
-void pointAndTangentSteps(const Task& t, std::int64_t x, std::int64_t m,
-                          int index, const StepWriter& w,
-                          std::vector<std::string>* steps);
+                                  std::vector<Step>* steps, bool* exact);
 
 // "Tangente: b = y − m · x = 5 − 11 · 2 = −17, also t: y = 11x − 17.": the
 // line of slope m (written `slope`) through (x | y), named `name` and
@@ -107,17 +93,10 @@ void pointAndTangentSteps(const Task& t, std::int64_t x, std::int64_t m,
 void lineThrough(std::int64_t x, std::int64_t y, const Rational& m,
                  const std::string& slope, const std::string& name,
                  const std::string& word, const StepWriter& w,
-                 std::vector<std::string>* steps);
+                 std::vector<Step>* steps);
 
 // "mₜ" or "m_t": a slope with a letter below.
 std::string slopeSymbol(char below, Notation n);
-
-// The steps after the derivative for the tangents of slope m: f′(x) = m
-// solved, each solution's point and tangent, and for a cubic's one
-// solution that it is the point of inflection; where there is none, the
-// sentence `none` ends them.
-void tangentsOfSlope(const Task& t, std::int64_t m, const StepWriter& w,
-                     std::vector<std::string>* steps, const std::string& none);
 
 // A 64-bit whole number from one of the working; throws
 // std::overflow_error when it does not fit, which no sheet's task reaches.

@@ -1,6 +1,7 @@
 #include "sheet/working.h"
 
 #include "sheet/choice.h"
+#include "sheet/extras.h"
 #include "sheet/kind.h"
 #include "sheet/kinds/kinds.h"
 
@@ -122,7 +123,9 @@ std::vector<std::string> workingSteps(const SheetExercise& e,
                                       Formula formula = Formula::PQ) {
   Task t = taskOf(e);
   t.formula = formula;
-  return slopeKind().working(t, style);
+  std::vector<std::string> texts;
+  for (const Step& step : workingOf(t, style)) texts.push_back(step.text);
+  return texts;
 }
 
 std::string identity(const std::string& s) { return s; }

@@ -24,13 +24,14 @@ std::vector<std::string> split(const std::string& line, char at) {
 
 TEST(PracticeCode, TheCommandMakesTheTaskOfTheCodeShown) {
   sheet::practice::Practice practice;
-  std::string error;
-  ASSERT_TRUE(practice.open(
-      {{"--task", "point,normal,through,slope"}, {"--degree", "3"}}, &error))
-      << error;
+  const sheet::Status opened = practice.open(
+      {{"--task", "point,normal,through,slope"}, {"--degree", "3"}});
+  ASSERT_TRUE(opened.ok()) << opened.error();
   for (std::int64_t n = 0; n < 8; ++n) {
-    sheet::practice::PracticeTask p;
-    ASSERT_TRUE(practice.draw(20240917, n, &p, &error)) << error;
+    const sheet::Result<sheet::practice::PracticeTask> drawn =
+        practice.draw(20240917, n);
+    ASSERT_TRUE(drawn.ok()) << drawn.error();
+    const sheet::practice::PracticeTask& p = drawn.value();
     RunOptions options;
     options.arguments = {"--code", p.code, "-f", "csv"};
     const RunResult run = runProgram(TANGENT_SHEET_PROGRAM, "", options);

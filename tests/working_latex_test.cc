@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sheet/extras.h"
 #include "sheet/kind.h"
 #include "sheet/request.h"
 #include "tests/need_programs.h"
@@ -41,12 +42,13 @@ std::vector<sheet::Task> chosen() {
   std::uint64_t seed = 1;
   for (sheet::OptionValues values : settings) {
     values.push_back({"--count", "12"});
-    sheet::SheetRequest request;
-    sheet::Sheet made;
-    std::string error;
-    EXPECT_TRUE(sheet::readRequest(values, &request, &error)) << error;
-    EXPECT_TRUE(sheet::makeSheet(request, seed++, &made, &error)) << error;
-    for (const sheet::Task& t : made.versions.at(0)) out.push_back(t);
+    const sheet::Result<sheet::SheetRequest> request =
+        sheet::readRequest(values);
+    EXPECT_TRUE(request.ok()) << request.error();
+    const sheet::Result<sheet::Sheet> made =
+        sheet::makeSheet(request.value(), seed++);
+    EXPECT_TRUE(made.ok()) << made.error();
+    for (const sheet::Task& t : made.value().versions.at(0)) out.push_back(t);
   }
   return out;
 }
@@ -70,9 +72,9 @@ TEST(WorkingLatex, EveryStepCompilesWithinTheTextWidth) {
   for (const sheet::Task& t : tasks) {
     withoutPoints += t.points() == 0;
     parabolas += t.a3 == 0;
-    tex += "\\subsection*{" + t.kind->item(t, style) + "}\n";
-    for (const std::string& step : t.kind->working(t, style)) {
-      tex += step + "\n\n";
+    tex += "\\subsection*{" + sheet::itemOf(t, style) + "}\n";
+    for (const sheet::Step& step : sheet::workingOf(t, style)) {
+      tex += step.text + "\n\n";
     }
   }
   tex += "\\end{document}\n";

@@ -44,17 +44,32 @@ int make(const char* text, const int* lengths, int count) {
     values.emplace_back(name, std::string(text, lengths[i + 1]));
     text += lengths[i + 1];
   }
-  tangent::sheet::SheetRequest request;
-  if (!tangent::sheet::readRequest(values, &request, &message)) return 0;
+  const tangent::sheet::Result<tangent::sheet::SheetRequest> read =
+      tangent::sheet::readRequest(values);
+  if (!read.ok()) {
+    message = read.error();
+    return 0;
+  }
+  const tangent::sheet::SheetRequest& request = read.value();
+  // The page makes every format of the sheet, so it holds to the limits of
+  // all of them.
+  for (const tangent::sheet::FileFormat& f : tangent::sheet::fileFormats()) {
+    message = tangent::sheet::sizeRefusal(request, f);
+    if (!message.empty()) return 0;
+  }
   // The command draws a seed when none is given; the page draws its own
   // and always gives it, except for the search's order, which needs none.
   if (!request.seedGiven && !request.settings.inOrder) {
     message = "--seed: der Wert ist leer";
     return 0;
   }
-  if (!maker.make(request, request.seed, &sheet, &message)) {
+  tangent::sheet::Result<tangent::sheet::Sheet> next =
+      maker.make(request, request.seed);
+  if (!next.ok()) {
+    message = next.error();
     return 0;
   }
+  sheet = std::move(next).value();
   made = true;
   // What the tasks were made from, as the page's link writes it, so that
   // the page can show what a code stands for.

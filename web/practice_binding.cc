@@ -96,7 +96,10 @@ EMSCRIPTEN_KEEPALIVE int tangent_practice_open(const char* text,
     for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
       values.emplace_back(s[i], s[i + 1]);
     }
-    if (!session.open(values, &message)) return 0;
+    if (const tangent::sheet::Status s = session.open(values); !s.ok()) {
+      message = s.error();
+      return 0;
+    }
     opened = true;
     return 1;
   });
@@ -128,7 +131,13 @@ EMSCRIPTEN_KEEPALIVE int tangent_practice_draw(const char* seed, int number) {
                 "“ ist keine ganze Zahl.";
       return 0;
     }
-    if (!session.draw(value, number, &task, &message)) return 0;
+    tangent::sheet::Result<practice::PracticeTask> next =
+        session.draw(value, number);
+    if (!next.ok()) {
+      message = next.error();
+      return 0;
+    }
+    task = std::move(next).value();
     taskText = practice::taskJson(task);
     warmUp();
     drawn = true;

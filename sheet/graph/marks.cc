@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "io/utf8.h"
+#include "sheet/extras.h"
 #include "sheet/graph/labels.h"
 #include "sheet/graph/window.h"
 #include "sheet/kind.h"
@@ -131,7 +132,7 @@ void drawMarks(const Task& s, const Shape& shape, GraphLayout* layout) {
     g.tangents.push_back(lineIn(a.m, a.b));
     g.marks.push_back({g.plotX(double(a.x)), g.plotY(double(a.y))});
   }
-  const GraphExtras extras = s.kind ? s.kind->graphExtras(s) : GraphExtras{};
+  const GraphExtras extras = graphExtrasOf(s);
   for (const GraphExtras::Line& l : extras.lines) {
     g.givenLines.push_back(lineIn(l.m, l.b));
   }

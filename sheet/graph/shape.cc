@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sheet/extras.h"
 #include "sheet/kind.h"
 
 namespace tangent::sheet::graph {
@@ -95,7 +96,7 @@ Shape shapeOf(const Task& s) {
     shape.turning.push_back({x, f(e, x), 0});
     hold(floorDiv(-s.a1, 2 * s.a2), ceilDiv(-s.a1, 2 * s.a2));
   }
-  const GraphExtras extras = s.kind ? s.kind->graphExtras(s) : GraphExtras{};
+  const GraphExtras extras = graphExtrasOf(s);
   for (const GraphExtras::Point& p : extras.points) hold(p.x, p.x);
   if (s.axes) {
     // S(0 | b), and N(−b/m | 0) where 0 = m·x + b; the origin lies in

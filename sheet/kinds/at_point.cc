@@ -195,10 +195,11 @@ Task AtPointSpace::task(int c, std::int64_t leaf, std::int64_t unit,
   t.a1 = static_cast<std::int64_t>(a1);
   t.a2 = static_cast<std::int64_t>(a2);
   t.a3 = static_cast<std::int64_t>(a3);
-  t.x0 = static_cast<std::int64_t>(x0);
+  t.given = GivenX0{static_cast<std::int64_t>(x0)};
   t.method = Method::Insert;
   const Wide y = a0 + rise;
-  t.touches.push_back({t.x0, static_cast<std::int64_t>(y),
+  t.touches.push_back({static_cast<std::int64_t>(x0),
+                       static_cast<std::int64_t>(y),
                        Rational(static_cast<std::int64_t>(m)),
                        Rational(static_cast<std::int64_t>(y - m * x0))});
   return t;

@@ -75,18 +75,19 @@ TEST(AtPointSpace, HoldsEveryShapeOnceAsTheCandidatesShowThem) {
         for (std::int64_t u = 0; u < n; ++u) {
           for (std::uint64_t draw : {0ull, 99ull, ~0ull}) {
             const Task t = space.task(k, leaf, u, draw);
+            const std::int64_t x0 = t.gives<GivenX0>().x0;
             ASSERT_EQ(t.points(), 1);
             const Touch& a = t.touches[0];
-            EXPECT_EQ(a.x, t.x0);
-            EXPECT_EQ(a.y, t.a0 + t.a1 * t.x0 + t.a2 * t.x0 * t.x0 +
-                               t.a3 * t.x0 * t.x0 * t.x0);
+            EXPECT_EQ(a.x, x0);
+            EXPECT_EQ(a.y,
+                      t.a0 + t.a1 * x0 + t.a2 * x0 * x0 + t.a3 * x0 * x0 * x0);
             EXPECT_TRUE(s.lower <= t.a0 && t.a0 <= s.upper);
             EXPECT_TRUE(s.yLower <= a.y && a.y <= s.yUpper);
-            EXPECT_EQ(
-                a.m, Rational(t.a1 + 2 * t.a2 * t.x0 + 3 * t.a3 * t.x0 * t.x0));
+            EXPECT_EQ(a.m, Rational(t.a1 + 2 * t.a2 * x0 + 3 * t.a3 * x0 * x0));
           }
           const Task t = space.task(k, leaf, u, 0);
-          EXPECT_TRUE(built.insert({t.x0, t.a1, t.a2, t.a3}).second)
+          EXPECT_TRUE(
+              built.insert({t.gives<GivenX0>().x0, t.a1, t.a2, t.a3}).second)
               << "a shape twice";
         }
       }

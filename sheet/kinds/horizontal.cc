@@ -1,22 +1,15 @@
 // The horizontal tangents: every point of the graph of f where the tangent
 // has the slope 0, and the tangent there, y = f(x). The tasks of the slope
 // kind with m = 0, and always with at least one point.
-#include "sheet/kind.h"
 #include "sheet/kinds/kinds.h"
-#include "sheet/kinds/touching.h"
-#include "sheet/working.h"
+#include "sheet/kinds/tangents_of_slope.h"
 
 namespace tangent::sheet {
 namespace {
 
-class HorizontalKind : public TaskKind {
+class Horizontal : public TangentsOfSlope {
  public:
-  const char* name() const override { return "horizontal"; }
-  const char* title() const override {
-    return "Waagerechte Tangenten an Graphen ganzrationaler Funktionen";
-  }
-  std::vector<Given> givens() const override { return {Given::Slope}; }
-  const char* description() const override { return "Waagerechte Tangenten"; }
+  Horizontal() : TangentsOfSlope(horizontalKind) {}
 
   std::string refuse(const TaskSettings& s) const override {
     if (s.all) {
@@ -24,14 +17,6 @@ class HorizontalKind : public TaskKind {
              "hat mindestens eine waagerechte Tangente";
     }
     return "";
-  }
-
-  std::unique_ptr<TaskSpace> space(const TaskSettings& s) const override {
-    TouchingSettings t = touchingSettings(s);
-    t.slopeLower = t.slopeUpper = 0;
-    t.withoutPoint = false;
-    return std::make_unique<FinishedSpace<TouchingSpace>>(
-        t, [](Task* task, std::uint64_t) { task->kind = &horizontalKind(); });
   }
 
   std::string statement(const Task& t, const MathStyle& s) const override {
@@ -52,25 +37,7 @@ class HorizontalKind : public TaskKind {
     return s.math(functionFormula(t, s.notation));
   }
 
-  std::string answer(const Task& t, const MathStyle& s) const override {
-    return tangentsAnswer(t, s);
-  }
-
-  std::vector<std::string> working(const Task& t,
-                                   const MathStyle& s) const override {
-    const StepWriter w(s);
-    std::vector<std::string> steps{derivativeStep(t, w)};
-    steps.push_back("Eine waagerechte Tangente hat die Steigung " +
-                    w.math("m = 0") + ".");
-    tangentsOfSlope(t, 0, w, &steps,
-                    "Somit hat der Graph keine waagerechte Tangente.");
-    return steps;
-  }
-
-  // One for each point and one for each tangent.
-  int marks(const Task& t) const override { return 2 * t.points(); }
-
-  std::string graphTitle(const Task& t) const override {
+  std::string title(const Task& t) const override {
     std::string title = "Graph von f mit " + functionFormula(t, Notation::Text);
     title += t.points() == 1 ? ", waagerechte Tangente in "
                              : ", waagerechte Tangenten in ";
@@ -82,13 +49,10 @@ class HorizontalKind : public TaskKind {
     return title;
   }
 
-  int quizRows(const TaskSettings& s) const override {
-    return s.degree == 2 || s.points == 1 ? 1 : 2;
-  }
-  std::vector<Field> quizFields() const override {
-    return {Field::X, Field::Y};
-  }
-  std::string quizInstruction(int rows, const MathStyle&) const override {
+  // A horizontal tangent's intercept is the point's y.
+  std::vector<Field> fields() const override { return {Field::X, Field::Y}; }
+
+  std::string howToFill(int rows, const MathStyle&) const override {
     if (rows == 2) {
       return "Tragen Sie die Punkte nach wachsendem \\(x\\) geordnet ein. "
              "Gibt es nur einen Punkt, so tragen Sie in jedes Feld der zweiten "
@@ -96,12 +60,41 @@ class HorizontalKind : public TaskKind {
     }
     return "Tragen Sie den Punkt ein.";
   }
+
+ protected:
+  void narrowSlopes(TouchingSettings* t) const override {
+    t->slopeLower = t->slopeUpper = 0;
+    t->withoutPoint = false;
+  }
+
+  std::optional<Step> slopeStep(const Task&,
+                                const StepWriter& w) const override {
+    return Step{
+        "Eine waagerechte Tangente hat die Steigung " + w.math("m = 0") + ".",
+        "horizontal slope"};
+  }
+  bool slopeStepFirst() const override { return false; }
+
+  // Every task has a point: the answer never says there is none.
+  std::string noneAnswer(const Task&, const MathStyle&) const override {
+    return "";
+  }
+  std::string noneWorking(const Task&, const StepWriter&) const override {
+    return "Somit hat der Graph keine waagerechte Tangente.";
+  }
 };
 
 }  // namespace
 
 const TaskKind& horizontalKind() {
-  static const HorizontalKind kind;
+  static const Horizontal facets;
+  static const TaskKind kind(everyFacet(
+      {
+          .name = "horizontal",
+          .description = "Waagerechte Tangenten",
+          .title = "Waagerechte Tangenten an Graphen ganzrationaler Funktionen",
+      },
+      facets));
   return kind;
 }
 

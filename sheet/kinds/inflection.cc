@@ -13,15 +13,16 @@
 namespace tangent::sheet {
 namespace {
 
-class InflectionKind : public TaskKind {
- public:
-  const char* name() const override { return "inflection"; }
-  const char* title() const override { return "Wendepunkt und Wendetangente"; }
-  std::vector<Given> givens() const override { return {}; }
-  const char* description() const override {
-    return "Wendepunkt und Wendetangente";
-  }
+// The marking scheme: the point of inflection, its ordinate, the slope
+// there and the tangent, one BE each.
+constexpr StepMarks kMarks[] = {
+    {"derivative", 0, Afb::I},  {"second derivative", 0, Afb::I},
+    {"inflection", 1, Afb::II}, {"point", 1, Afb::I},
+    {"slope", 1, Afb::I},       {"line", 1, Afb::I},
+};
 
+class Inflection : public AllFacets {
+ public:
   std::string refuse(const TaskSettings& s) const override {
     if (s.degree == 2) {
       return "--degree 2 geht nicht mit --task inflection: eine Parabel hat "
@@ -46,11 +47,10 @@ class InflectionKind : public TaskKind {
     return std::make_unique<FinishedSpace<TouchingSpace>>(
         t, [](Task* task, std::uint64_t) {
           task->kind = &inflectionKind();
+          task->given = OnlyF{};          // the tangent's slope is asked
           task->method = Method::Linear;  // f″(x) = 0
         });
   }
-
-  const char* pointName() const override { return "W"; }
 
   std::string statement(const Task& t, const MathStyle& s) const override {
     return "Gegeben ist die Funktion " + s.math("f") + " mit " +
@@ -75,11 +75,10 @@ class InflectionKind : public TaskKind {
            s.math(lineFormula(t, 0, n));
   }
 
-  std::vector<std::string> working(const Task& t,
-                                   const MathStyle& s) const override {
+  std::vector<Step> working(const Task& t, const MathStyle& s) const override {
     const StepWriter w(s);
     const Notation n = s.notation;
-    std::vector<std::string> steps{derivativeStep(t, w)};
+    std::vector<Step> steps{derivativeStep(t, w)};
     const bool text = n == Notation::Text;
     const std::string second =
         std::string("f") + (text ? "\u2033" : "''") + "(x)";
@@ -89,7 +88,8 @@ class InflectionKind : public TaskKind {
                                       "''") +
                               "(x)";
     const std::string f2 = polynomial(2 * t.a2, 6 * t.a3, 0, 0, n);
-    steps.push_back("Zweite Ableitung: " + w.math(second + " = " + f2) + ".");
+    steps.push_back({"Zweite Ableitung: " + w.math(second + " = " + f2) + ".",
+                     "second derivative"});
     // 6·a3·x + 2·a2 = 0, linear, with a3 != 0.
     const Rational xw = ratio(-2 * Wide{t.a2}, 6 * Wide{t.a3});
     std::string solve =
@@ -98,45 +98,60 @@ class InflectionKind : public TaskKind {
       solve += ", also " +
                w.math(line(6 * t.a3, 0, n) + " = " + number(-2 * t.a2, n));
     }
-    steps.push_back(solve + " und damit " + w.math("x = " + w.num(xw)) +
-                    "; da " + w.math(third + " = " + number(6 * t.a3, n)) +
-                    " nicht 0 ist, liegt dort ein Wendepunkt.");
+    steps.push_back({solve + " und damit " + w.math("x = " + w.num(xw)) +
+                         "; da " + w.math(third + " = " + number(6 * t.a3, n)) +
+                         " nicht 0 ist, liegt dort ein Wendepunkt.",
+                     "inflection"});
     const std::int64_t x = xw.wholeValue();
     Wide y = 0, m = 0;
     const std::string value = evaluation(t, x, &y, w);
-    steps.push_back("y-Koordinate: " + w.math(value) + ", also " +
-                    w.math(point(x, narrow(y), 0, n, "W")) + ".");
+    steps.push_back({"y-Koordinate: " + w.math(value) + ", also " +
+                         w.math(point(x, narrow(y), 0, n, "W")) + ".",
+                     "point"});
     const std::string slope = derivativeAt(t, x, &m, w);
-    steps.push_back("Steigung in " + w.math("W") + ": " +
-                    w.math("m = " + slope) + ".");
+    steps.push_back(
+        {"Steigung in " + w.math("W") + ": " + w.math("m = " + slope) + ".",
+         "slope"});
     lineThrough(x, narrow(y), Rational(narrow(m)), "m", "t", "Wendetangente", w,
                 &steps);
+    markSteps(kMarks, &steps);
     return steps;
   }
 
-  // The point of inflection (x and y), the slope and the tangent.
-  int marks(const Task&) const override { return 4; }
-
-  std::string graphTitle(const Task& t) const override {
+  std::string title(const Task& t) const override {
     const Touch& a = t.touches.at(0);
     return "Graph von f mit " + functionFormula(t, Notation::Text) +
            ", Wendetangente in " + point(a.x, a.y, 0, Notation::Text, "W");
   }
 
-  int quizRows(const TaskSettings&) const override { return 1; }
-  std::vector<Field> quizFields() const override {
+  int rows(const TaskSettings&) const override { return 1; }
+  std::vector<Field> fields() const override {
     return {Field::X, Field::Y, Field::M, Field::B};
   }
-  std::string quizInstruction(int, const MathStyle&) const override {
+  std::string howToFill(int, const MathStyle&) const override {
     return "Tragen Sie den Wendepunkt ein, mit der Steigung \\(m\\) und dem "
            "Achsenabschnitt \\(b\\) der Wendetangente \\(y = mx + b\\).";
+  }
+
+  std::vector<PracticeField> row(int) const override {
+    return {{PracticeField::Asks::Point, "Wendepunkt W(… | …)"},
+            {PracticeField::Asks::Slope, "Steigung m =", false},
+            {PracticeField::Asks::Line, "Wendetangente t: y ="}};
   }
 };
 
 }  // namespace
 
 const TaskKind& inflectionKind() {
-  static const InflectionKind kind;
+  static const Inflection facets;
+  static const TaskKind kind(everyFacet(
+      {
+          .name = "inflection",
+          .description = "Wendepunkt und Wendetangente",
+          .title = "Wendepunkt und Wendetangente",
+          .pointName = "W",
+      },
+      facets));
   return kind;
 }
 

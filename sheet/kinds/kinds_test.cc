@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sheet/code.h"
+#include "sheet/extras.h"
 #include "sheet/kind.h"
 #include "sheet/request.h"
 
@@ -35,11 +36,16 @@ std::int64_t fPrime(const Task& t, std::int64_t x) {
 }
 
 Sheet make(OptionValues values, std::uint64_t seed, std::string* error) {
-  SheetRequest request;
+  const Result<SheetRequest> request = readRequest(values);
+  EXPECT_TRUE(request.ok()) << request.error();
+  Result<Sheet> made = makeSheet(request.value(), seed);
   Sheet sheet;
-  EXPECT_TRUE(readRequest(values, &request, error)) << *error;
-  if (!makeSheet(request, seed, &sheet, error)) sheet.versions.clear();
-  sheet.settings = request.settings;
+  if (made.ok()) {
+    sheet = std::move(made).value();
+  } else {
+    *error = made.error();
+  }
+  sheet.settings = request.value().settings;
   return sheet;
 }
 
@@ -77,8 +83,28 @@ void expectTangentsOfSlope(const Task& t, std::int64_t m) {
   }
 }
 
+std::string plain(const std::string& formula) { return formula; }
+
+// The working as a marking scheme reads it: every step says what it is,
+// and each answer's line is worked out once, in a step that earns.
+void expectMarkedSteps(const Task& t) {
+  const std::vector<Step> steps = workingOf(t, {Notation::Text, plain});
+  int lines = 0;
+  for (const Step& step : steps) {
+    EXPECT_FALSE(step.tag.empty()) << step.text;
+    if (step.tag == "line") {
+      ++lines;
+      EXPECT_GT(step.be, 0) << step.text;
+    }
+  }
+  EXPECT_EQ(lines, t.points());
+  EXPECT_EQ(marksOf(t), totalBe(steps));
+  EXPECT_GT(marksOf(t), 0);
+}
+
 void check(const Task& t, const TaskSettings& s) {
   const std::string kind = t.kind->name();
+  expectMarkedSteps(t);
   for (std::int64_t v : {t.a0, t.a1, t.a2, t.a3}) {
     EXPECT_TRUE(s.bounds.lower <= v && v <= s.bounds.upper) << v;
   }
@@ -92,7 +118,9 @@ void check(const Task& t, const TaskSettings& s) {
   }
   if (kind == "slope" || kind == "horizontal" || kind == "parallel" ||
       kind == "perpendicular") {
-    const std::int64_t m = t.slope;
+    const bool line = kind == "parallel" || kind == "perpendicular";
+    const std::int64_t m =
+        line ? t.gives<GivenLine>().m : t.gives<GivenSlope>().m;
     EXPECT_TRUE(s.bounds.lower <= m && m <= s.bounds.upper);
     expectTangentsOfSlope(t, m);
     if (kind == "horizontal") {
@@ -100,23 +128,26 @@ void check(const Task& t, const TaskSettings& s) {
       EXPECT_GE(t.points(), 1);
     }
     if (kind == "parallel") {
-      EXPECT_TRUE(same(t.k, q(m)));
-      ASSERT_TRUE(t.c.isWhole());
-      EXPECT_TRUE(s.bounds.lower <= t.c.wholeValue() &&
-                  t.c.wholeValue() <= s.bounds.upper);
-      for (const Touch& a : t.touches) EXPECT_NE(a.b, t.c) << "g a tangent";
+      const GivenLine& g = t.gives<GivenLine>();
+      EXPECT_TRUE(same(g.k, q(m)));
+      ASSERT_TRUE(g.c.isWhole());
+      EXPECT_TRUE(s.bounds.lower <= g.c.wholeValue() &&
+                  g.c.wholeValue() <= s.bounds.upper);
+      for (const Touch& a : t.touches) EXPECT_NE(a.b, g.c) << "g a tangent";
     }
     if (kind == "perpendicular") {
+      const GivenLine& g = t.gives<GivenLine>();
       EXPECT_NE(m, 0);
-      EXPECT_TRUE(same(t.k, q(-1, m)));  // m·k = −1
-      EXPECT_TRUE(t.c.isWhole());
+      EXPECT_TRUE(same(g.k, q(-1, m)));  // m·k = −1
+      EXPECT_TRUE(g.c.isWhole());
     }
   } else if (kind == "point" || kind == "normal") {
     ASSERT_EQ(t.points(), 1);
     const Touch& a = t.touches[0];
-    EXPECT_EQ(a.x, t.x0);
-    EXPECT_EQ(a.y, f(t, t.x0));
-    const std::int64_t m = fPrime(t, t.x0);
+    const std::int64_t x0 = t.gives<GivenX0>().x0;
+    EXPECT_EQ(a.x, x0);
+    EXPECT_EQ(a.y, f(t, x0));
+    const std::int64_t m = fPrime(t, x0);
     EXPECT_TRUE(s.bounds.lower <= m && m <= s.bounds.upper);
     const Q slope = kind == "point" ? q(m) : q(-1, m);
     if (kind == "normal") {
@@ -126,6 +157,7 @@ void check(const Task& t, const TaskSettings& s) {
     // b = y − m·x as the test's fraction.
     EXPECT_TRUE(same(a.b, q(a.y * slope.d - slope.n * a.x, slope.d)));
   } else if (kind == "inflection") {
+    EXPECT_TRUE(std::holds_alternative<OnlyF>(t.given));
     ASSERT_NE(t.a3, 0);
     ASSERT_EQ(t.points(), 1);
     const Touch& a = t.touches[0];
@@ -136,13 +168,14 @@ void check(const Task& t, const TaskSettings& s) {
     EXPECT_TRUE(same(a.m, q(m)));
     EXPECT_TRUE(same(a.b, q(a.y - m * a.x)));
   } else if (kind == "through") {
-    EXPECT_TRUE(s.bounds.lower <= t.u && t.u <= s.bounds.upper);
-    EXPECT_TRUE(s.bounds.lower <= t.v && t.v <= s.bounds.upper);
-    EXPECT_NE(f(t, t.u), t.v) << "P on the graph";
+    const std::int64_t u = t.gives<GivenPoint>().u, v = t.gives<GivenPoint>().v;
+    EXPECT_TRUE(s.bounds.lower <= u && u <= s.bounds.upper);
+    EXPECT_TRUE(s.bounds.lower <= v && v <= s.bounds.upper);
+    EXPECT_NE(f(t, u), v) << "P on the graph";
     // g(t) = f(t) + f′(t)·(u − t) − v: its whole roots are the touching
     // points, and what is left after dividing them out has no real root.
-    std::vector<std::int64_t> g = {-2 * t.a3, 3 * t.a3 * t.u - t.a2,
-                                   2 * t.a2 * t.u, t.a0 + t.a1 * t.u - t.v};
+    std::vector<std::int64_t> g = {-2 * t.a3, 3 * t.a3 * u - t.a2, 2 * t.a2 * u,
+                                   t.a0 + t.a1 * u - v};
     while (g.front() == 0) g.erase(g.begin());
     const auto at = [](const std::vector<std::int64_t>& p, std::int64_t x) {
       std::int64_t y = 0;
@@ -175,7 +208,7 @@ void check(const Task& t, const TaskSettings& s) {
       const std::int64_t m = fPrime(t, a.x);
       EXPECT_TRUE(same(a.m, q(m)));
       EXPECT_TRUE(same(a.b, q(a.y - m * a.x)));
-      EXPECT_EQ(m * t.u + a.y - m * a.x, t.v) << "not through P";
+      EXPECT_EQ(m * u + a.y - m * a.x, v) << "not through P";
     }
   } else {
     ADD_FAILURE() << "no check for the kind " << kind;
@@ -201,11 +234,11 @@ TEST(Kinds, EveryTaskOfEveryKindIsExactAndWithinItsRanges) {
       OptionValues values = base;
       values.push_back({"--task", kind->name()});
       values.push_back({"--count", "6"});
-      SheetRequest probe;
       std::string error;
-      if (!readRequest(values, &probe, &error)) {
+      if (const Result<SheetRequest> probe = readRequest(values); !probe.ok()) {
         // A kind may refuse a setting, saying why.
-        EXPECT_NE(error.find(kind->name()), std::string::npos) << error;
+        EXPECT_NE(probe.error().find(kind->name()), std::string::npos)
+            << probe.error();
         continue;
       }
       for (std::uint64_t seed = 1; seed <= 8; ++seed) {
@@ -247,10 +280,11 @@ TEST(Kinds, ASheetOfSeveralKindsGroupsThemAndSplitsTheCount) {
   }
   // The code makes the same sheet, and a longer sheet begins each kind's
   // tasks with the shorter one's.
-  SheetRequest again;
-  ASSERT_TRUE(readRequest({{"--code", sheet.code}}, &again, &error)) << error;
-  Sheet remade;
-  ASSERT_TRUE(makeSheet(again, again.seed, &remade, &error)) << error;
+  const Result<SheetRequest> again = readRequest({{"--code", sheet.code}});
+  ASSERT_TRUE(again.ok()) << again.error();
+  const Result<Sheet> made = makeSheet(again.value(), again.value().seed);
+  ASSERT_TRUE(made.ok()) << made.error();
+  const Sheet& remade = made.value();
   EXPECT_EQ(remade.code, sheet.code);
   OptionValues longer = values;
   longer.push_back({"--count", "8"});
@@ -264,8 +298,63 @@ TEST(Kinds, ASheetOfSeveralKindsGroupsThemAndSplitsTheCount) {
     for (std::size_t i = 5; i < 7; ++i) EXPECT_EQ(a[i].a1, b[i + 1].a1);
     for (std::size_t i = 0; i < 7; ++i) {
       EXPECT_EQ(a[i].a0, remade.versions[v][i].a0);
-      EXPECT_EQ(a[i].x0, remade.versions[v][i].x0);
+      EXPECT_EQ(a[i].given, remade.versions[v][i].given);
     }
+  }
+}
+
+// Every user of a kind finds the facet it asks for, and the kind its name
+// and words: a kind of the table that lacked one would fail only where a
+// format or the page reached for it.
+TEST(Kinds, EveryKindOfTheTableHasEveryFacet) {
+  for (const TaskKind* kind : taskKinds()) {
+    const TaskKind::Facets& f = kind->facets();
+    EXPECT_TRUE(f.tasks && f.wording && f.working && f.quiz && f.graph &&
+                f.practice)
+        << kind->name();
+    EXPECT_NE(*f.name, '\0');
+    EXPECT_NE(*f.description, '\0') << kind->name();
+    EXPECT_NE(*f.title, '\0') << kind->name();
+    EXPECT_EQ(kindNamed(kind->name()), kind);
+    EXPECT_EQ(kindOfId(kindId(kind)), kind);
+  }
+}
+
+// A sheet without a title of its own is named after what its kinds ask:
+// normals among them are said in the heading.
+TEST(Kinds, ADefaultTitleNamesNormalsWhereAKindAsksForThem) {
+  const struct {
+    const char* kinds;
+    const char* title;
+  } cases[] = {
+      {"point", "Tangenten in einem Punkt des Graphen"},
+      {"point,through", "Tangenten an Graphen ganzrationaler Funktionen"},
+      {"slope,normal",
+       "Tangenten und Normalen an Graphen ganzrationaler Funktionen"},
+  };
+  for (const auto& c : cases) {
+    const Result<SheetRequest> r = readRequest({{"--task", c.kinds}});
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(defaultTitle(r.value().settings), c.title) << c.kinds;
+  }
+}
+
+// What a student fills in to practise a kind: one field for the answer's
+// line, under the kind's own name for it ("Normale n: y =").
+TEST(Kinds, PracticeFieldsNameTheAnswersLineAsTheSheetDoes) {
+  for (const TaskKind* kind : taskKinds()) {
+    int lines = 0;
+    for (const PracticeField& f : kind->practice().row(0)) {
+      EXPECT_FALSE(f.label.empty()) << kind->name();
+      if (f.asks != PracticeField::Asks::Line) continue;
+      ++lines;
+      const std::string name = std::string(" ") + kind->lineName() + ": y =";
+      EXPECT_EQ(f.label.substr(f.label.size() -
+                               std::min(f.label.size(), name.size())),
+                name)
+          << kind->name();
+    }
+    EXPECT_EQ(lines, 1) << kind->name();
   }
 }
 
@@ -283,10 +372,9 @@ TEST(Kinds, AnOptionThatMakesNoSenseForAKindIsRefusedWithWhy) {
       {{{"--task", "point"}, {"--in-order", ""}}, "--in-order geht nur"},
   };
   for (const auto& c : cases) {
-    SheetRequest r;
-    std::string error;
-    EXPECT_FALSE(readRequest(c.values, &r, &error));
-    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    const Result<SheetRequest> r = readRequest(c.values);
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find(c.message), std::string::npos) << r.error();
   }
 }
 

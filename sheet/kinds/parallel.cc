@@ -1,126 +1,43 @@
 // The tangents parallel to a given line g: y = k·x + c: every point of the
 // graph of f where the tangent has g's slope k, and the tangent there. g
 // itself is no tangent: its intercept is none of theirs.
-#include "sheet/kind.h"
 #include "sheet/kinds/kinds.h"
-#include "sheet/kinds/sloped_line.h"
-#include "sheet/kinds/touching.h"
-#include "sheet/working.h"
+#include "sheet/kinds/tangents_of_slope.h"
 
 namespace tangent::sheet {
 namespace {
 
-class ParallelKind : public TaskKind {
+class Parallel : public TangentsToLine {
  public:
-  const char* name() const override { return "parallel"; }
-  const char* title() const override {
-    return "Tangenten parallel zu einer Geraden";
-  }
-  std::vector<Given> givens() const override {
-    return {Given::Slope, Given::Line};
-  }
-  const char* description() const override {
-    return "Tangenten parallel zu einer Geraden";
-  }
+  Parallel() : TangentsToLine(parallelKind, "parallel", "parallele") {}
 
-  std::unique_ptr<TaskSpace> space(const TaskSettings& s) const override {
-    const std::int64_t lower = s.bounds.lower, upper = s.bounds.upper;
-    return std::make_unique<FinishedSpace<TouchingSpace>>(
-        touchingSettings(s), [lower, upper](Task* t, std::uint64_t draw) {
-          t->kind = &parallelKind();
-          t->k = Rational(t->slope);
-          drawIntercept(t, lower, upper, draw);
-        });
-  }
+ protected:
+  // g has the tangents' slope.
+  Rational slopeOfLine(std::int64_t m) const override { return Rational(m); }
 
-  std::string statement(const Task& t, const MathStyle& s) const override {
-    const Notation n = s.notation;
-    return "Gegeben sind die Funktion " + s.math("f") + " mit " +
-           s.math(functionFormula(t, n)) + " und die Gerade " +
-           s.math(givenLine(t, n)) +
-           ". Bestimmen Sie alle Punkte des Graphen von " + s.math("f") +
-           ", in denen die Tangente parallel zu " + s.math("g") +
-           " ist, und geben Sie die Gleichungen dieser Tangenten an.";
-  }
-
-  std::string instruction(const MathStyle& s) const override {
-    return "Bestimmen Sie jeweils alle Punkte des Graphen von " + s.math("f") +
-           ", in denen die Tangente parallel zur Geraden " + s.math("g") +
-           " ist, und geben Sie die Gleichungen dieser Tangenten an.";
-  }
-
-  std::string item(const Task& t, const MathStyle& s) const override {
-    const Notation n = s.notation;
-    return s.math(functionFormula(t, n)) + ", " + s.math(givenLine(t, n));
-  }
-
-  std::string answer(const Task& t, const MathStyle& s) const override {
-    return tangentsAnswer(t, s,
-                          "Keine Tangente an den Graphen von " + s.math("f") +
-                              " ist parallel zu " + s.math("g") + ".");
-  }
-
-  std::vector<std::string> working(const Task& t,
-                                   const MathStyle& s) const override {
-    const StepWriter w(s);
-    const Notation n = s.notation;
-    std::vector<std::string> steps;
-    steps.push_back("Die Gerade " + w.math("g") + " hat die Steigung " +
-                    w.math(number(t.slope, n)) +
+  std::optional<Step> slopeStep(const Task& t,
+                                const StepWriter& w) const override {
+    const Notation n = w.notation();
+    return Step{"Die Gerade " + w.math("g") + " hat die Steigung " +
+                    w.math(number(tangentSlope(t), n)) +
                     "; eine Tangente parallel zu " + w.math("g") +
                     " hat dieselbe Steigung " +
-                    w.math("m = " + number(t.slope, n)) + ".");
-    steps.push_back(derivativeStep(t, w));
-    tangentsOfSlope(t, t.slope, w, &steps,
-                    "Somit ist keine Tangente an den Graphen von " +
-                        w.math("f") + " parallel zu " + w.math("g") + ".");
-    return steps;
-  }
-
-  int marks(const Task& t) const override {
-    return t.points() == 0 ? 1 : 2 * t.points();
-  }
-
-  std::string graphTitle(const Task& t) const override {
-    std::string title = "Graph von f mit " +
-                        functionFormula(t, Notation::Text) + " und " +
-                        givenLine(t, Notation::Text);
-    for (int i = 0; i < t.points(); ++i) {
-      const Touch& a = t.touches[static_cast<std::size_t>(i)];
-      title += i == 0 ? ", parallele Tangente in " : " und ";
-      title += point(a.x, a.y, answerIndex(t, i));
-    }
-    return title;
-  }
-
-  GraphExtras graphExtras(const Task& t) const override {
-    GraphExtras e;
-    e.lines.push_back({t.k, t.c, "g"});
-    return e;
-  }
-
-  int quizRows(const TaskSettings& s) const override {
-    return s.degree == 2 || s.points == 1 ? 1 : 2;
-  }
-  std::vector<Field> quizFields() const override {
-    return {Field::X, Field::Y, Field::B};
-  }
-  std::string quizInstruction(int rows, const MathStyle&) const override {
-    if (rows == 2) {
-      return "Tragen Sie die Berührpunkte nach wachsendem \\(x\\) geordnet "
-             "ein, jeweils mit dem Achsenabschnitt \\(b\\) ihrer Tangente "
-             "\\(y = mx + b\\). Gibt es weniger als zwei, so tragen Sie in "
-             "jedes Feld einer Zeile ohne Punkt \\(0\\) ein.";
-    }
-    return "Tragen Sie den Berührpunkt ein, mit dem Achsenabschnitt \\(b\\) "
-           "seiner Tangente \\(y = mx + b\\).";
+                    w.math("m = " + number(tangentSlope(t), n)) + ".",
+                "parallel slope"};
   }
 };
 
 }  // namespace
 
 const TaskKind& parallelKind() {
-  static const ParallelKind kind;
+  static const Parallel facets;
+  static const TaskKind kind(everyFacet(
+      {
+          .name = "parallel",
+          .description = "Tangenten parallel zu einer Geraden",
+          .title = "Tangenten parallel zu einer Geraden",
+      },
+      facets));
   return kind;
 }
 

@@ -2,35 +2,15 @@
 // the tangent has the slope m, and the tangent there. f′(x) = m is linear
 // for a parabola and quadratic for a cubic, with none, one or two
 // solutions.
-#include "sheet/kind.h"
 #include "sheet/kinds/kinds.h"
-#include "sheet/kinds/touching.h"
-#include "sheet/working.h"
+#include "sheet/kinds/tangents_of_slope.h"
 
 namespace tangent::sheet {
 namespace {
 
-// A cubic touched in one point by a tangent of slope m: f′(x) = m has a
-// double solution there, the vertex of the parabola f′, where f″ = 0.
-bool isInflection(const Task& t) { return t.a3 != 0 && t.points() == 1; }
-
-class SlopeKind : public TaskKind {
+class Slope : public TangentsOfSlope {
  public:
-  const char* name() const override { return "slope"; }
-  const char* title() const override {
-    return "Tangenten mit vorgegebener Steigung an Graphen ganzrationaler "
-           "Funktionen";
-  }
-  std::vector<Given> givens() const override { return {Given::Slope}; }
-  const char* description() const override {
-    return "Tangenten mit vorgegebener Steigung";
-  }
-
-  std::unique_ptr<TaskSpace> space(const TaskSettings& s) const override {
-    return std::make_unique<FinishedSpace<TouchingSpace>>(
-        touchingSettings(s),
-        [](Task* t, std::uint64_t) { t->kind = &slopeKind(); });
-  }
+  Slope() : TangentsOfSlope(slopeKind) {}
 
   std::string statement(const Task& t, const MathStyle& s) const override {
     const Notation n = s.notation;
@@ -39,7 +19,7 @@ class SlopeKind : public TaskKind {
            ". Bestimmen Sie alle Punkte des Graphen von " + s.math("f") +
            ", in denen die Tangente parallel zu einer Geraden mit der "
            "Steigung " +
-           s.math("m = " + number(t.slope, n)) +
+           s.math("m = " + number(tangentSlope(t), n)) +
            " ist, und geben Sie die Gleichungen dieser Tangenten an.";
   }
 
@@ -54,54 +34,17 @@ class SlopeKind : public TaskKind {
   std::string item(const Task& t, const MathStyle& s) const override {
     const Notation n = s.notation;
     return s.math(functionFormula(t, n)) + ", " +
-           s.math("m = " + number(t.slope, n));
+           s.math("m = " + number(tangentSlope(t), n));
   }
 
-  std::string answer(const Task& t, const MathStyle& s) const override {
-    const Notation n = s.notation;
-    if (t.points() == 0) {
-      return "Es gibt keinen Punkt, in dem die Tangente an den Graphen von " +
-             s.math("f") + " die Steigung " + s.math(number(t.slope, n)) +
-             " hat.";
-    }
-    std::string out;
-    const bool inflection = isInflection(t);
-    for (int i = 0; i < t.points(); ++i) {
-      const Touch& a = t.touches[static_cast<std::size_t>(i)];
-      if (i > 0) out += "; ";
-      out += s.math(point(a.x, a.y, answerIndex(t, i), n)) +
-             (inflection ? " (Wendepunkt), " : ", ") +
-             s.math(lineFormula(t, i, n)) +
-             (inflection ? " (Wendetangente)" : "");
-    }
-    return out;
-  }
-
-  std::vector<std::string> working(const Task& t,
-                                   const MathStyle& s) const override {
-    const StepWriter w(s);
-    std::vector<std::string> steps{derivativeStep(t, w)};
-    tangentsOfSlope(t, t.slope, w, &steps,
-                    "Somit gibt es keinen Punkt, in dem die Tangente an den "
-                    "Graphen von " +
-                        w.math("f") + " die Steigung " +
-                        w.math(number(t.slope, s.notation)) + " hat.");
-    return steps;
-  }
-
-  // One for each point and one for each tangent, or one for seeing that
-  // there is none.
-  int marks(const Task& t) const override {
-    return t.points() == 0 ? 1 : 2 * t.points();
-  }
-
-  std::string graphTitle(const Task& t) const override {
+  std::string title(const Task& t) const override {
+    const std::int64_t m = tangentSlope(t);
     std::string title = "Graph von f mit " + functionFormula(t, Notation::Text);
     if (t.points() == 0) {
-      return title + ", keine Tangente der Steigung " + number(t.slope);
+      return title + ", keine Tangente der Steigung " + number(m);
     }
     title += t.points() == 1 ? ", Tangente" : ", Tangenten";
-    title += " der Steigung " + number(t.slope) + " in " +
+    title += " der Steigung " + number(m) + " in " +
              point(t.touches[0].x, t.touches[0].y, answerIndex(t, 0));
     if (t.points() == 2) {
       title += " und " + point(t.touches[1].x, t.touches[1].y, 2);
@@ -109,15 +52,7 @@ class SlopeKind : public TaskKind {
     return title;
   }
 
-  int quizRows(const TaskSettings& s) const override {
-    return s.degree == 2 || s.points == 1 ? 1 : 2;
-  }
-
-  std::vector<Field> quizFields() const override {
-    return {Field::X, Field::Y, Field::B};
-  }
-
-  std::string quizInstruction(int rows, const MathStyle&) const override {
+  std::string howToFill(int rows, const MathStyle&) const override {
     if (rows == 2) {
       return "Tragen Sie die Punkte nach wachsendem \\(x\\) geordnet ein, "
              "jeweils mit dem Achsenabschnitt \\(b\\) ihrer Tangente \\(y = "
@@ -127,12 +62,35 @@ class SlopeKind : public TaskKind {
     return "Tragen Sie den Punkt ein, mit dem Achsenabschnitt \\(b\\) seiner "
            "Tangente \\(y = mx + b\\).";
   }
+
+ protected:
+  std::string noneAnswer(const Task& t, const MathStyle& s) const override {
+    return "Es gibt keinen Punkt, in dem die Tangente an den Graphen von " +
+           s.math("f") + " die Steigung " +
+           s.math(number(tangentSlope(t), s.notation)) + " hat.";
+  }
+  std::string noneWorking(const Task& t, const StepWriter& w) const override {
+    return "Somit gibt es keinen Punkt, in dem die Tangente an den Graphen "
+           "von " +
+           w.math("f") + " die Steigung " +
+           w.math(number(tangentSlope(t), w.notation())) + " hat.";
+  }
+  bool namesInflection() const override { return true; }
 };
 
 }  // namespace
 
 const TaskKind& slopeKind() {
-  static const SlopeKind kind;
+  static const Slope facets;
+  static const TaskKind kind(everyFacet(
+      {
+          .name = "slope",
+          .description = "Tangenten mit vorgegebener Steigung",
+          .title =
+              "Tangenten mit vorgegebener Steigung an Graphen ganzrationaler "
+              "Funktionen",
+      },
+      facets));
   return kind;
 }
 

@@ -13,20 +13,196 @@ namespace {
 
 // "P(2 | −3)".
 std::string pointP(const Task& t, Notation n) {
-  return point(t.u, t.v, 0, n, "P");
+  const GivenPoint& p = t.gives<GivenPoint>();
+  return point(p.u, p.v, 0, n, "P");
 }
 
-class ThroughKind : public TaskKind {
- public:
-  const char* name() const override { return "through"; }
-  const char* title() const override {
-    return "Tangenten durch einen Punkt außerhalb des Graphen";
-  }
-  std::vector<Given> givens() const override { return {Given::Point}; }
-  const char* description() const override {
-    return "Tangenten durch einen Punkt";
-  }
+// The marking scheme: the equation for t, and for each tangent its point
+// and its line, one BE each.
+constexpr StepMarks kMarks[] = {
+    {"derivative", 0, Afb::I},   {"tangent condition", 0, Afb::II},
+    {"insert P", 1, Afb::II},    {"factor out", 0, Afb::II},
+    {"guess root", 0, Afb::III}, {"equation", 0, Afb::II},
+    {"divide", 0, Afb::I},       {"pq formula", 0, Afb::I},
+    {"discriminant", 0, Afb::I}, {"abc formula", 0, Afb::I},
+    {"square root", 0, Afb::I},  {"double root", 0, Afb::II},
+    {"solutions", 0, Afb::I},    {"no solution", 0, Afb::II},
+    {"only root", 0, Afb::II},   {"point", 1, Afb::I},
+    {"line", 1, Afb::I},
+};
 
+// f′(t) and f(t) written with t: "3t² − 4".
+std::string derivativeIn(const Task& t, const StepWriter& w) {
+  std::string out;
+  w.term(out, Rational(3 * t.a3), 2);
+  w.term(out, Rational(2 * t.a2), 1);
+  w.term(out, Rational(t.a1), 0);
+  return out.empty() ? "0" : out;
+}
+
+std::string functionIn(const Task& t, const StepWriter& w) {
+  std::string out;
+  w.term(out, Rational(t.a3), 3);
+  w.term(out, Rational(t.a2), 2);
+  w.term(out, Rational(t.a1), 1);
+  w.term(out, Rational(t.a0), 0);
+  return out.empty() ? "0" : out;
+}
+
+// The tangent at B(t | f(t)), and when it passes through P: the condition
+// whose solutions are the touching abscissae.
+Step tangentCondition(const Task& t, const StepWriter& w) {
+  const Notation n = w.notation();
+  const GivenPoint& p = t.gives<GivenPoint>();
+  const std::string fp = std::string("f") + std::string(prime(n));
+  return {
+      "Die Tangente im Berührpunkt " +
+          w.math(std::string("B(t") +
+                 (n == Notation::Text ? " | " : " \\mid ") + "f(t))") +
+          " ist " +
+          w.math("y = " + fp + "(t)" + std::string(times(n)) +
+                 w.parens("x " + w.minus() + " t") + " + f(t)") +
+          "; sie geht durch " + w.math(pointP(t, n)) + ", wenn " +
+          w.math(number(p.v, n) + " = " + fp + "(t)" + std::string(times(n)) +
+                 w.parens(number(p.u, n) + " " + w.minus() + " t") +
+                 " + f(t)") +
+          ".",
+      "tangent condition"};
+}
+
+// The condition ordered, g(t) = c3·t³ + c2·t² + c1·t + c0 = 0, from
+// g(t) = f(t) + f′(t)·(u − t) − v =
+// −2·a3·t³ + (3·a3·u − a2)·t² + 2·a2·u·t + (a0 + a1·u − v).
+struct Condition {
+  Wide c3, c2, c1, c0;
+};
+
+Condition conditionOf(const Task& t) {
+  const GivenPoint& p = t.gives<GivenPoint>();
+  return {-2 * Wide{t.a3}, 3 * Wide{t.a3} * p.u - t.a2, 2 * Wide{t.a2} * p.u,
+          Wide{t.a0} + Wide{t.a1} * p.u - p.v};
+}
+
+std::string polynomialIn(const Condition& g, const StepWriter& w) {
+  std::string out;
+  w.term(out, Rational::whole(g.c3), 3);
+  w.term(out, Rational::whole(g.c2), 2);
+  w.term(out, Rational::whole(g.c1), 1);
+  w.term(out, Rational::whole(g.c0), 0);
+  return out;
+}
+
+// P's coordinates put into the condition, which is then ordered: the
+// sentence without its full stop, which solving it may go on.
+Step insertedP(const Task& t, const Condition& g, const StepWriter& w) {
+  const Notation n = w.notation();
+  const GivenPoint& p = t.gives<GivenPoint>();
+  const std::string put = w.parens(derivativeIn(t, w)) + std::string(times(n)) +
+                          w.parens(number(p.u, n) + " " + w.minus() + " t") +
+                          " + " + w.parens(functionIn(t, w));
+  return {"Eingesetzt: " + w.math(number(p.v, n) + " = " + put) +
+              ", ausmultipliziert und geordnet " +
+              w.math(polynomialIn(g, w) + " = 0"),
+          "insert P"};
+}
+
+// a·t² + b·t + c = 0 solved in steps after `lead`, the sentence that
+// states it: at once where it is a·t² = −c, else by the sheet's formula.
+std::vector<Rational> solveQuadraticIn(Wide a, Wide b, Wide c, const Step& lead,
+                                       const Task& t, const StepWriter& w,
+                                       std::vector<Step>* steps, bool* exact) {
+  if (b == 0) return solveSquare(a, -c, lead, true, w, steps, exact);
+  steps->push_back({lead.text + ".", lead.tag});
+  return solveQuadratic(a, b, c, t.formula, w, steps, exact);
+}
+
+// A cubic condition: one solution r found, by factoring out t where c0 =
+// 0 or else by trying the whole t of the task's range, and divided out;
+// the quadratic left, q2·t² + q1·t + q0 with q2 = c3, q1 = c2 + q2·r,
+// q0 = c1 + q1·r (synthetic division, whose remainder c0 + q0·r is 0),
+// solved for the rest. The key tries the first touching point.
+std::vector<Rational> solveCubicCondition(const Task& t, const Condition& g,
+                                          const StepWriter& w,
+                                          std::vector<Step>* steps,
+                                          bool* exact) {
+  const Notation n = w.notation();
+  const Wide r = t.touches.at(0).x;
+  const Wide q2 = g.c3, q1 = g.c2 + q2 * r, q0 = g.c1 + q1 * r;
+  std::string quotient;
+  w.term(quotient, Rational::whole(q2), 2);
+  w.term(quotient, Rational::whole(q1), 1);
+  w.term(quotient, Rational::whole(q0), 0);
+  const std::string cubic = polynomialIn(g, w);
+  if (r == 0) {
+    steps->push_back({"Ausklammern von " + w.math("t") + " ergibt " +
+                          w.math(cubic + " = t" + std::string(times(n)) +
+                                 w.parens(quotient)) +
+                          ", also ist " + w.math("t = 0") + " eine Lösung.",
+                      "factor out"});
+  } else {
+    const std::string factor =
+        "t" + (r > 0 ? " " + w.minus() + " " + fraction(r, 1, n)
+                     : " + " + fraction(-r, 1, n));
+    steps->push_back(
+        {"Probieren ergibt die Lösung " + w.math("t = " + fraction(r, 1, n)) +
+             ". Die Division durch " + w.math(w.parens(factor)) + " ergibt " +
+             w.math(cubic + " = " + w.parens(factor) + std::string(times(n)) +
+                    w.parens(quotient)) +
+             ".",
+         "guess root"});
+  }
+  std::vector<Rational> roots = solveQuadraticIn(
+      q2, q1, q0,
+      {"Weitere Lösungen: " + w.math(quotient + " = 0"), "equation"}, t, w,
+      steps, exact);
+  if (*exact && roots.empty()) {
+    steps->push_back({"Somit ist " + w.math("t = " + fraction(r, 1, n)) +
+                          " die einzige Lösung.",
+                      "only root"});
+  }
+  roots.push_back(Rational::whole(r));
+  std::sort(roots.begin(), roots.end());
+  roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+  return roots;
+}
+
+// The condition g(t) = 0 solved after `lead`, its steps appended: the
+// touching abscissae in increasing order, with `exact` false where they
+// are irrational and stand only as formulas. A parabola's condition is
+// quadratic, a cubic's cubic (c3 = −2·a3).
+std::vector<Rational> solveCondition(const Task& t, const Condition& g,
+                                     const Step& lead, const StepWriter& w,
+                                     std::vector<Step>* steps, bool* exact) {
+  if (g.c3 == 0) {
+    return solveQuadraticIn(g.c2, g.c1, g.c0, lead, t, w, steps, exact);
+  }
+  steps->push_back({lead.text + ".", lead.tag});
+  return solveCubicCondition(t, g, w, steps, exact);
+}
+
+// Each touching point with f(t) and f′(t) worked out, and its tangent.
+void tangentSteps(const Task& t, const std::vector<Rational>& roots,
+                  const MathStyle& s, std::vector<Step>* steps) {
+  const Notation n = s.notation;
+  const StepWriter w(s);
+  const bool several = roots.size() > 1;
+  for (std::size_t i = 0; i < roots.size(); ++i) {
+    const std::int64_t x = roots[i].wholeValue();
+    const int index = several ? static_cast<int>(i) + 1 : 0;
+    Wide y = 0, m = 0;
+    const std::string value = evaluation(t, x, &y, w);
+    const std::string slope = derivativeAt(t, x, &m, w);
+    steps->push_back({"Berührpunkt: " + w.math(value) + ", also " +
+                          w.math(point(x, narrow(y), index, n)) +
+                          "; Steigung " + w.math("m = " + slope) + ".",
+                      "point"});
+    lineThrough(x, narrow(y), Rational(narrow(m)), "m", w.indexed("t", index),
+                "Tangente in " + w.math(w.indexed("B", index)), w, steps);
+  }
+}
+
+class Through : public AllFacets {
+ public:
   std::string refuse(const TaskSettings& s) const override {
     if (s.all) {
       return "--all geht nicht mit --task through: die Aufgaben haben "
@@ -75,119 +251,27 @@ class ThroughKind : public TaskKind {
     return tangentsAnswer(t, s);
   }
 
-  std::vector<std::string> working(const Task& t,
-                                   const MathStyle& s) const override {
+  std::vector<Step> working(const Task& t, const MathStyle& s) const override {
+    // The touching abscissae are the unknown, t, as the tangent's point
+    // B(t | f(t)) is; f and its derivative keep x.
     const StepWriter w(s, "t");
-    const Notation n = s.notation;
-    const bool text = n == Notation::Text;
-    std::vector<std::string> steps{derivativeStep(t, StepWriter(s))};
-    const std::string fp = std::string("f") + std::string(prime(n));
-    steps.push_back(
-        "Die Tangente im Berührpunkt " +
-        w.math(std::string("B(t") + (text ? " | " : " \\mid ") + "f(t))") +
-        " ist " +
-        w.math("y = " + fp + "(t)" + std::string(times(n)) +
-               w.parens("x " + w.minus() + " t") + " + f(t)") +
-        "; sie geht durch " + w.math(pointP(t, n)) + ", wenn " +
-        w.math(number(t.v, n) + " = " + fp + "(t)" + std::string(times(n)) +
-               w.parens(number(t.u, n) + " " + w.minus() + " t") + " + f(t)") +
-        ".");
-    // g(t) = −2·a3·t³ + (3·a3·u − a2)·t² + 2·a2·u·t + (a0 + a1·u − v).
-    const Wide c3 = -2 * Wide{t.a3}, c2 = 3 * Wide{t.a3} * t.u - t.a2,
-               c1 = 2 * Wide{t.a2} * t.u,
-               c0 = Wide{t.a0} + Wide{t.a1} * t.u - t.v;
-    std::string g;
-    w.term(g, Rational::whole(c3), 3);
-    w.term(g, Rational::whole(c2), 2);
-    w.term(g, Rational::whole(c1), 1);
-    w.term(g, Rational::whole(c0), 0);
-    const std::string put = w.parens(derivativeIn(t, w)) +
-                            std::string(times(n)) +
-                            w.parens(number(t.u, n) + " " + w.minus() + " t") +
-                            " + " + w.parens(functionIn(t, w));
-    const std::string lead =
-        "Eingesetzt: " + w.math(number(t.v, n) + " = " + put) +
-        ", ausmultipliziert und geordnet " + w.math(g + " = 0");
-    std::vector<Rational> roots;
+    std::vector<Step> steps{derivativeStep(t, StepWriter(s)),
+                            tangentCondition(t, w)};
+    const Condition g = conditionOf(t);
     bool exact = true;
-    if (c3 == 0) {
-      // A parabola: a quadratic in t.
-      if (c1 == 0) {
-        roots = solveSquare(c2, -c0, lead, true, w, &steps, &exact);
-      } else {
-        steps.push_back(lead + ".");
-        roots = solveQuadratic(c2, c1, c0, t.formula, w, &steps, &exact);
-      }
-    } else {
-      steps.push_back(lead + ".");
-      // A cubic: one solution found by trying the whole t of the task's
-      // range, the rest from the quadratic that divides out.
-      const Wide r = t.touches.at(0).x;
-      const Wide q2 = c3, q1 = c2 + q2 * r, q0 = c1 + q1 * r;
-      std::string quotient;
-      w.term(quotient, Rational::whole(q2), 2);
-      w.term(quotient, Rational::whole(q1), 1);
-      w.term(quotient, Rational::whole(q0), 0);
-      if (r == 0) {
-        // No constant term: t is a factor at once.
-        steps.push_back(
-            "Ausklammern von " + w.math("t") + " ergibt " +
-            w.math(g + " = t" + std::string(times(n)) + w.parens(quotient)) +
-            ", also ist " + w.math("t = 0") + " eine Lösung.");
-      } else {
-        const std::string factor =
-            "t" + (r > 0 ? " " + w.minus() + " " + fraction(r, 1, n)
-                         : " + " + fraction(-r, 1, n));
-        steps.push_back("Probieren ergibt die Lösung " +
-                        w.math("t = " + fraction(r, 1, n)) +
-                        ". Die Division durch " + w.math(w.parens(factor)) +
-                        " ergibt " +
-                        w.math(g + " = " + w.parens(factor) +
-                               std::string(times(n)) + w.parens(quotient)) +
-                        ".");
-      }
-      const std::string rest = "Weitere Lösungen: " + w.math(quotient + " = 0");
-      std::vector<Rational> more;
-      if (q1 == 0) {
-        more = solveSquare(q2, -q0, rest, true, w, &steps, &exact);
-      } else {
-        steps.push_back(rest + ".");
-        more = solveQuadratic(q2, q1, q0, t.formula, w, &steps, &exact);
-      }
-      if (exact && more.empty()) {
-        steps.push_back("Somit ist " + w.math("t = " + fraction(r, 1, n)) +
-                        " die einzige Lösung.");
-      }
-      roots = more;
-      roots.push_back(Rational::whole(r));
-      std::sort(roots.begin(), roots.end());
-      roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+    const std::vector<Rational> roots =
+        solveCondition(t, g, insertedP(t, g, w), w, &steps, &exact);
+    // Only whole touching points are drawn; the working stops where a
+    // hand-made task has others.
+    if (exact && std::all_of(roots.begin(), roots.end(),
+                             [](const Rational& r) { return r.isWhole(); })) {
+      tangentSteps(t, roots, s, &steps);
     }
-    if (!exact) return steps;
-    const bool several = roots.size() > 1;
-    const StepWriter plain(s);
-    for (std::size_t i = 0; i < roots.size(); ++i) {
-      if (!roots[i].isWhole()) return steps;
-      const std::int64_t x = roots[i].wholeValue();
-      const int index = several ? static_cast<int>(i) + 1 : 0;
-      Wide y = 0, m = 0;
-      const std::string value = evaluation(t, x, &y, plain);
-      const std::string slope = derivativeAt(t, x, &m, plain);
-      steps.push_back("Berührpunkt: " + w.math(value) + ", also " +
-                      w.math(point(x, narrow(y), index, n)) + "; Steigung " +
-                      w.math("m = " + slope) + ".");
-      lineThrough(x, narrow(y), Rational(narrow(m)), "m",
-                  plain.indexed("t", index),
-                  "Tangente in " + plain.math(plain.indexed("B", index)), plain,
-                  &steps);
-    }
+    markSteps(kMarks, &steps);
     return steps;
   }
 
-  // The equation for t, and for each tangent its point and its line.
-  int marks(const Task& t) const override { return 1 + 2 * t.points(); }
-
-  std::string graphTitle(const Task& t) const override {
+  std::string title(const Task& t) const override {
     std::string title = "Graph von f mit " +
                         functionFormula(t, Notation::Text) +
                         ", Tangenten durch " + pointP(t, Notation::Text) +
@@ -200,21 +284,22 @@ class ThroughKind : public TaskKind {
     return title;
   }
 
-  GraphExtras graphExtras(const Task& t) const override {
+  GraphExtras extras(const Task& t) const override {
     GraphExtras e;
-    e.points.push_back({t.u, t.v, pointP(t, Notation::Text)});
+    const GivenPoint& p = t.gives<GivenPoint>();
+    e.points.push_back({p.u, p.v, pointP(t, Notation::Text)});
     return e;
   }
 
-  int quizRows(const TaskSettings& s) const override {
+  int rows(const TaskSettings& s) const override {
     if (s.degree == 2 || s.points == 2) return 2;
     if (s.points == 1) return 1;
     return 3;
   }
-  std::vector<Field> quizFields() const override {
+  std::vector<Field> fields() const override {
     return {Field::X, Field::Y, Field::M, Field::B};
   }
-  std::string quizInstruction(int rows, const MathStyle&) const override {
+  std::string howToFill(int rows, const MathStyle&) const override {
     if (rows == 1) {
       return "Tragen Sie den Berührpunkt ein, mit der Steigung \\(m\\) und "
              "dem Achsenabschnitt \\(b\\) seiner Tangente \\(y = mx + b\\).";
@@ -226,29 +311,22 @@ class ThroughKind : public TaskKind {
            "ohne Punkt \\(0\\) ein.";
   }
 
- private:
-  // f′(t) and f(t) written with t: "3t² − 4".
-  static std::string derivativeIn(const Task& t, const StepWriter& w) {
-    std::string out;
-    w.term(out, Rational(3 * t.a3), 2);
-    w.term(out, Rational(2 * t.a2), 1);
-    w.term(out, Rational(t.a1), 0);
-    return out.empty() ? "0" : out;
-  }
-  static std::string functionIn(const Task& t, const StepWriter& w) {
-    std::string out;
-    w.term(out, Rational(t.a3), 3);
-    w.term(out, Rational(t.a2), 2);
-    w.term(out, Rational(t.a1), 1);
-    w.term(out, Rational(t.a0), 0);
-    return out.empty() ? "0" : out;
+  std::vector<PracticeField> row(int index) const override {
+    return touchingPointAndTangent(index, true);
   }
 };
 
 }  // namespace
 
 const TaskKind& throughKind() {
-  static const ThroughKind kind;
+  static const Through facets;
+  static const TaskKind kind(everyFacet(
+      {
+          .name = "through",
+          .description = "Tangenten durch einen Punkt",
+          .title = "Tangenten durch einen Punkt außerhalb des Graphen",
+      },
+      facets));
   return kind;
 }
 

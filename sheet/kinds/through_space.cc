@@ -442,9 +442,9 @@ Task ThroughSpace::build(const ClassInfo& info, const Leaf& l, const Polygon& p,
   t.a1 = static_cast<std::int64_t>(a1);
   t.a2 = static_cast<std::int64_t>(a2);
   t.a3 = static_cast<std::int64_t>(a3);
-  t.u = static_cast<std::int64_t>(u);
-  t.v =
-      static_cast<std::int64_t>(a0 + a1 * u + a2 * u * u + a3 * u * u * u - d);
+  t.given = GivenPoint{
+      static_cast<std::int64_t>(u),
+      static_cast<std::int64_t>(a0 + a1 * u + a2 * u * u + a3 * u * u * u - d)};
   t.method = info.taskClass.method;
   std::vector<Wide> xs;
   for (const Wide r : l.r) xs.push_back(u + r);

@@ -112,13 +112,14 @@ TEST(Through, HoldsEveryTaskOnceAsTheCandidatesShowThem) {
       for (std::int64_t leaf = 0; leaf < space->leafCount(c); ++leaf) {
         for (std::int64_t unit = 0; unit < space->unitCount(c, leaf); ++unit) {
           const Task t = space->task(c, leaf, unit, 7);
+          const GivenPoint p = t.gives<GivenPoint>();
           EXPECT_EQ(t.points(), k.points);
-          EXPECT_TRUE(lo <= t.a0 && t.a0 <= hi && lo <= t.v && t.v <= hi);
+          EXPECT_TRUE(lo <= t.a0 && t.a0 <= hi && lo <= p.v && p.v <= hi);
           for (const Touch& a : t.touches) {
             // The tangent at a passes through P.
-            EXPECT_EQ(a.m * Rational(t.u) + a.b, Rational(t.v));
+            EXPECT_EQ(a.m * Rational(p.u) + a.b, Rational(p.v));
           }
-          const Shape shape{t.u, t.v - t.a0, t.a1, t.a2, t.a3};
+          const Shape shape{p.u, p.v - t.a0, t.a1, t.a2, t.a3};
           EXPECT_TRUE(
               built[std::make_pair(k.points, k.degree)].insert(shape).second)
               << "twice";
@@ -172,9 +173,9 @@ TEST(Through, EveryTaskAtWideBoundsHasEveryTangentThroughP) {
     OptionValues values = base;
     values.push_back({"--task", "through"});
     values.push_back({"--count", "12"});
-    SheetRequest request;
-    std::string error;
-    ASSERT_TRUE(readRequest(values, &request, &error)) << error;
+    const Result<SheetRequest> read = readRequest(values);
+    ASSERT_TRUE(read.ok()) << read.error();
+    const SheetRequest& request = read.value();
     const TaskSettings& s = request.settings;
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {
       SCOPED_TRACE(std::to_string(s.bounds.lower) + ".." +
@@ -182,19 +183,20 @@ TEST(Through, EveryTaskAtWideBoundsHasEveryTangentThroughP) {
                    std::to_string(s.xRange().lower) + ".." +
                    std::to_string(s.xRange().upper) + ", seed " +
                    std::to_string(seed));
-      Sheet sheet;
-      ASSERT_TRUE(makeSheet(request, seed, &sheet, &error)) << error;
+      const Result<Sheet> made = makeSheet(request, seed);
+      ASSERT_TRUE(made.ok()) << made.error();
+      const Sheet& sheet = made.value();
       for (const std::vector<Task>& version : sheet.versions) {
         ASSERT_EQ(version.size(), 12u);
         for (std::size_t i = 0; i < version.size(); ++i) {
           const Task& t = version[i];
+          const W u = t.gives<GivenPoint>().u, v = t.gives<GivenPoint>().v;
           EXPECT_EQ(t.points(), sheet.versions[0][i].points());
           EXPECT_EQ(t.degree(), sheet.versions[0][i].degree());
           const auto in = [](W v, const Bounds& b) {
             return b.lower <= v && v <= b.upper;
           };
-          for (const W c :
-               {W{t.a0}, W{t.a1}, W{t.a2}, W{t.a3}, W{t.u}, W{t.v}}) {
+          for (const W c : {W{t.a0}, W{t.a1}, W{t.a2}, W{t.a3}, u, v}) {
             EXPECT_TRUE(in(c, s.bounds));
           }
           EXPECT_TRUE(t.a2 != 0 || t.a3 != 0);
@@ -204,10 +206,10 @@ TEST(Through, EveryTaskAtWideBoundsHasEveryTangentThroughP) {
           const auto slope = [&](W x) {
             return t.a1 + 2 * t.a2 * x + 3 * W{t.a3} * x * x;
           };
-          EXPECT_NE(f(t.u), W{t.v}) << "P on the graph";
+          EXPECT_NE(f(u), v) << "P on the graph";
           // g(x) = f(x) + f′(x)·(u − x) − v, from the highest power down.
-          std::vector<W> g = {-2 * W{t.a3}, 3 * W{t.a3} * t.u - t.a2,
-                              2 * W{t.a2} * t.u, t.a0 + W{t.a1} * t.u - t.v};
+          std::vector<W> g = {-2 * W{t.a3}, 3 * W{t.a3} * u - t.a2,
+                              2 * W{t.a2} * u, t.a0 + W{t.a1} * u - v};
           while (g.front() == 0) g.erase(g.begin());
           const auto at = [](const std::vector<W>& p, W x) {
             W y = 0;
@@ -226,7 +228,7 @@ TEST(Through, EveryTaskAtWideBoundsHasEveryTangentThroughP) {
             EXPECT_EQ(a.m.num, slope(a.x));
             EXPECT_EQ(a.b.num, a.y - slope(a.x) * a.x);
             EXPECT_TRUE(a.m.isWhole() && a.b.isWhole());
-            EXPECT_EQ(slope(a.x) * (t.u - a.x) + a.y, W{t.v}) << "not via P";
+            EXPECT_EQ(slope(a.x) * (u - a.x) + a.y, v) << "not via P";
             EXPECT_EQ(at(g, a.x), 0);
             while (g.size() > 1 && at(g, a.x) == 0) {
               std::vector<W> q;

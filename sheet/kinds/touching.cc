@@ -470,7 +470,7 @@ Task TouchingSpace::task(int c, std::int64_t leaf, std::int64_t unit,
     t.a1 = static_cast<std::int64_t>(a1);
     t.a2 = static_cast<std::int64_t>(a2);
     t.a3 = static_cast<std::int64_t>(a3);
-    t.slope = static_cast<std::int64_t>(a1 - d);
+    t.given = GivenSlope{static_cast<std::int64_t>(a1 - d)};
     t.method = Method::NoSolution;
     return t;
   }
@@ -506,12 +506,12 @@ Task TouchingSpace::task(int c, std::int64_t leaf, std::int64_t unit,
   t.a2 = static_cast<std::int64_t>(shape.a2);
   t.a3 = static_cast<std::int64_t>(shape.a3);
   const Wide m = a1 - shape.mOffset;
-  t.slope = static_cast<std::int64_t>(m);
+  t.given = GivenSlope{static_cast<std::int64_t>(m)};
   t.method = info.taskClass.method;
   for (const Wide x : {x1, x2}) {
     const Wide y = a0 + x * a1 + shape.a2 * x * x + shape.a3 * x * x * x;
     t.touches.push_back({static_cast<std::int64_t>(x),
-                         static_cast<std::int64_t>(y), Rational(t.slope),
+                         static_cast<std::int64_t>(y), Rational(m),
                          Rational(static_cast<std::int64_t>(y - m * x))});
     if (x1 == x2) break;
   }

@@ -155,17 +155,18 @@ TEST(TouchingSpace, HoldsEveryTaskOnceAsTheCandidatesShowThem) {
             // Several draws of a0 for a shape, which must all be its own.
             for (std::uint64_t draw : {0ull, 12345ull, ~0ull}) {
               const Task t = space.task(c, leaf, u, draw);
-              const Numbers numbers{t.a0, t.a1, t.a2, t.a3, t.slope};
+              const Numbers numbers{t.a0, t.a1, t.a2, t.a3,
+                                    t.gives<GivenSlope>().m};
               ASSERT_EQ(e.tasks.at(c).count(numbers), 1u)
                   << t.a0 << " " << t.a1 << " " << t.a2 << " " << t.a3 << " "
-                  << t.slope;
+                  << t.gives<GivenSlope>().m;
               EXPECT_EQ(t.points(), space.taskClass(c).points);
               for (const Touch& a : t.touches) {
                 EXPECT_EQ(a.y, t.a0 + t.a1 * a.x + t.a2 * a.x * a.x +
                                    t.a3 * a.x * a.x * a.x);
                 EXPECT_EQ(3 * t.a3 * a.x * a.x + 2 * t.a2 * a.x + t.a1,
-                          t.slope);
-                EXPECT_EQ(a.b, Rational(a.y - t.slope * a.x));
+                          t.gives<GivenSlope>().m);
+                EXPECT_EQ(a.b, Rational(a.y - t.gives<GivenSlope>().m * a.x));
               }
               if (byTask) {
                 EXPECT_TRUE(built.insert(numbers).second) << "twice";
@@ -174,7 +175,9 @@ TEST(TouchingSpace, HoldsEveryTaskOnceAsTheCandidatesShowThem) {
             }
             const Task t = space.task(c, leaf, u, 0);
             if (!byTask) {
-              EXPECT_TRUE(built.insert({0, t.a1, t.a2, t.a3, t.slope}).second)
+              EXPECT_TRUE(
+                  built.insert({0, t.a1, t.a2, t.a3, t.gives<GivenSlope>().m})
+                      .second)
                   << "a shape twice";
             }
             // A group is one equation: the same in all its units, and no
@@ -183,7 +186,8 @@ TEST(TouchingSpace, HoldsEveryTaskOnceAsTheCandidatesShowThem) {
             EXPECT_LE(g.first, u);
             EXPECT_LT(u, g.first + g.size);
             EXPECT_EQ(space.groupSize(c, leaf, g.index), g.size);
-            const auto equation = std::make_tuple(t.a3, t.a2, t.a1 - t.slope);
+            const auto equation =
+                std::make_tuple(t.a3, t.a2, t.a1 - t.gives<GivenSlope>().m);
             const auto [at, fresh] =
                 equations.insert({{leaf, g.index}, equation});
             EXPECT_EQ(at->second, equation);

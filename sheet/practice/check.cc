@@ -47,17 +47,14 @@ struct Context {
 };
 
 Context contextOf(const Task& t) {
-  const std::vector<Given> g = t.kind->givens();
-  const auto has = [&](Given x) {
-    return std::find(g.begin(), g.end(), x) != g.end();
-  };
   const std::string noun = pointNoun(t);
   const std::string name = t.kind->pointName();
   return {t,
-          std::string(t.kind->lineName()) == "n",
-          has(Given::Slope) || has(Given::Line),
-          has(Given::Point),
-          has(Given::X0),
+          t.kind->answerLine() == AnswerLine::Normal,
+          std::holds_alternative<GivenSlope>(t.given) ||
+              std::holds_alternative<GivenLine>(t.given),
+          std::holds_alternative<GivenPoint>(t.given),
+          std::holds_alternative<GivenX0>(t.given),
           noun,
           noun + (name == "P" ? " P" : "")};
 }
@@ -618,7 +615,7 @@ Verdict checkAnswers(const Task& t, const AnswerForm& form,
   }
   if (first.find(more) == std::string::npos) join(first, more);
   if (v.solved) {
-    v.summary = "Richtig! " + t.kind->answer(t, kPlainText);
+    v.summary = "Richtig! " + t.kind->wording().answer(t, kPlainText);
   } else if (!anything) {
     v.summary = "Noch nicht richtig: Es ist noch keine Antwort eingetragen.";
   } else {

@@ -36,7 +36,7 @@ Task slopeTask() {
   t.a0 = 1;
   t.a1 = -3;
   t.a3 = 1;
-  t.slope = 9;
+  t.given = GivenSlope{9};
   t.method = Method::Square;
   t.touches = {{-2, -1, 9, 17}, {2, 3, 9, -15}};
   return t;
@@ -49,7 +49,7 @@ Task normalTask() {
   t.kind = &normalKind();
   t.a1 = 1;
   t.a2 = 1;
-  t.x0 = 1;
+  t.given = GivenX0{1};
   t.method = Method::Insert;
   t.touches = {{1, 2, ratio(-1, 3), ratio(7, 3)}};
   return t;
@@ -61,6 +61,7 @@ Task noTouchTask() {
   t.kind = &slopeKind();
   t.a1 = 1;
   t.a3 = 1;
+  t.given = GivenSlope{0};
   t.method = Method::NoSolution;
   return t;
 }
@@ -289,14 +290,13 @@ std::vector<TypedRow> rightRows(const Task& t, const AnswerForm& form,
 TEST(CheckAnswers, EveryKindsDrawnTasksInEveryFormAndOrder) {
   for (const TaskKind* kind : taskKinds()) {
     Practice practice;
-    std::string error;
-    ASSERT_TRUE(practice.open(
-        {{"--task", kind->name()}, {"--lower", "-12"}, {"--upper", "12"}},
-        &error))
-        << error;
+    const Status opened = practice.open(
+        {{"--task", kind->name()}, {"--lower", "-12"}, {"--upper", "12"}});
+    ASSERT_TRUE(opened.ok()) << opened.error();
     for (std::int64_t n = 0; n < 6; ++n) {
-      PracticeTask p;
-      ASSERT_TRUE(practice.draw(77, n, &p, &error)) << error;
+      const Result<PracticeTask> drawn = practice.draw(77, n);
+      ASSERT_TRUE(drawn.ok()) << drawn.error();
+      const PracticeTask& p = drawn.value();
       const Task& t = p.task;
       SCOPED_TRACE(p.statement);
       for (const bool pointSlope : {false, true}) {

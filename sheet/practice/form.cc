@@ -29,35 +29,18 @@ std::string lineNoun(const Task& t) {
 
 AnswerForm answerForm(const Task& t, const TaskSettings& s) {
   const TaskKind& kind = *t.kind;
-  const std::vector<Field> quiz = kind.quizFields();
-  const auto has = [&](Field f) {
-    return std::find(quiz.begin(), quiz.end(), f) != quiz.end();
-  };
-  const std::string point = kind.pointName(), line = kind.lineName();
-  const bool normal = line == "n";
   AnswerForm form;
-  form.countVaries = kind.quizCount(s);
-  const int rows = std::max(kind.quizRows(s), t.points());
+  form.countVaries = kind.quiz().count(s);
+  const int rows = std::max(kind.quiz().rows(s), t.points());
   for (int r = 0; r < rows; ++r) {
-    const std::string index = rows > 1 ? subscript(r + 1) : "";
     std::vector<AnswerField> fields;
-    // Where the quiz asks for x the point is unknown; where only for y,
-    // its x is given and the point is a step on the way.
-    if (has(Field::X) || has(Field::Y)) {
-      fields.push_back(
-          {FieldKind::Point,
-           pointNoun(t) + " " + point + index + "(\u2026 | \u2026)",
-           has(Field::X)});
+    for (const PracticeField& f : kind.practice().row(rows > 1 ? r + 1 : 0)) {
+      const FieldKind what =
+          f.asks == PracticeField::Asks::Point   ? FieldKind::Point
+          : f.asks == PracticeField::Asks::Slope ? FieldKind::Slope
+                                                 : FieldKind::Line;
+      fields.push_back({what, f.label, f.required});
     }
-    if (has(Field::M)) {
-      fields.push_back(
-          {FieldKind::Slope,
-           "Steigung m" + (normal ? std::string("\u2099") : index) + " =",
-           false});
-    }
-    // Every kind asks for the lines' equations.
-    fields.push_back(
-        {FieldKind::Line, lineNoun(t) + " " + line + index + ": y =", true});
     form.rows.push_back(std::move(fields));
   }
   return form;

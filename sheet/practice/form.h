@@ -2,9 +2,8 @@
 // task asks ("Berührpunkt B₁(… | …)", "Tangente t₁: y =", "Normale n: y
 // =", "Steigung m ="): one row per answer, and as many rows as the most
 // answers a task of these settings can have, so that the form does not
-// tell how many there are. Derived from what the kind tells a quiz (its
-// names and quiz fields) in this one place, until the kinds say it
-// themselves.
+// tell how many there are. Each row is the kind's practice facet
+// (sheet/kind.h), the number of rows its quiz's.
 #ifndef TANGENT_SHEET_PRACTICE_FORM_H_
 #define TANGENT_SHEET_PRACTICE_FORM_H_
 

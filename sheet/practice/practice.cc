@@ -79,12 +79,15 @@ const char* fieldName(FieldKind k) {
 
 // The one place that turns the key's working into hints.
 std::vector<std::string> hintSteps(const Task& t) {
-  return workingOf(t, kPlainText);
+  std::vector<std::string> hints;
+  for (const Step& step : workingOf(t, kPlainText)) hints.push_back(step.text);
+  return hints;
 }
 
-bool Practice::open(const OptionValues& values, std::string* error) {
-  SheetRequest request;
-  if (!readRequest(values, &request, error)) return false;
+Status Practice::open(const OptionValues& values) {
+  const Result<SheetRequest> read = readRequest(values);
+  if (!read.ok()) return read.failure();
+  const SheetRequest& request = read.value();
   settings_ = request.settings;
   // A practice task is a sheet of one task of one kind.
   settings_.count = 1;
@@ -99,14 +102,12 @@ bool Practice::open(const OptionValues& values, std::string* error) {
     makers_.push_back(std::make_unique<SheetMaker>());
   }
   opened_ = true;
-  return true;
+  return done();
 }
 
-bool Practice::draw(std::uint64_t seed, std::int64_t number, PracticeTask* task,
-                    std::string* error) {
+Result<PracticeTask> Practice::draw(std::uint64_t seed, std::int64_t number) {
   if (!opened_ || number < 0) {
-    *error = "Keine Einstellungen für die Übung gelesen";
-    return false;
+    return Failure{"Keine Einstellungen für die Übung gelesen"};
   }
   const std::vector<const TaskKind*> kinds = kindsOf(settings_);
   const std::size_t k = static_cast<std::size_t>(number) % kinds.size();
@@ -116,12 +117,12 @@ bool Practice::draw(std::uint64_t seed, std::int64_t number, PracticeTask* task,
   // Task n is the sheet of seed + n: each seed draws from a stream of its
   // own, and a small seed keeps the code short enough to read out.
   const std::uint64_t drawn = seed + static_cast<std::uint64_t>(number);
-  Sheet sheet;
-  if (!makers_[k]->make(request, drawn, &sheet, error)) {
-    if (kinds.size() > 1)
-      *error = std::string(kinds[k]->name()) + ": " + *error;
-    return false;
+  const Result<Sheet> sheetMade = makers_[k]->make(request, drawn);
+  if (!sheetMade.ok()) {
+    if (kinds.size() == 1) return sheetMade.failure();
+    return Failure{std::string(kinds[k]->name()) + ": " + sheetMade.error()};
   }
+  const Sheet& sheet = sheetMade.value();
   PracticeTask made;
   made.task = sheet.versions.at(0).at(0);
   made.kind = made.task.kind->name();
@@ -130,8 +131,7 @@ bool Practice::draw(std::uint64_t seed, std::int64_t number, PracticeTask* task,
   made.form = answerForm(made.task, request.settings);
   made.steps = hintSteps(made.task);
   made.solution = answerOf(made.task, kPlainText);
-  *task = std::move(made);
-  return true;
+  return made;
 }
 
 std::string taskJson(const PracticeTask& task) {

@@ -40,9 +40,9 @@ class Practice {
  public:
   // Reads a sheet's settings as the command's long options, or a code
   // (--code), by the sheet's own rules; what only shapes a sheet
-  // (its count, versions, format) is read and left aside. Returns false
-  // with the German line of the sheet when they are refused.
-  bool open(const OptionValues& values, std::string* error);
+  // (its count, versions, format) is read and left aside. Fails with the
+  // German line of the sheet when they are refused.
+  Status open(const OptionValues& values);
 
   // The seed the settings hold (--seed, or the code's), if any: with it
   // and task number 0, a code of one task makes that very task.
@@ -52,10 +52,9 @@ class Practice {
   // Task `number` (from 0) of the student's `seed`: the settings' kinds in
   // turn, each task a sheet of one task of its kind drawn with the seed
   // seed + number, without the axes and the angle that no field asks.
-  // Returns false with a German line when no task fits. The code grows
-  // with the seed: one below a million keeps it to some 13 characters.
-  bool draw(std::uint64_t seed, std::int64_t number, PracticeTask* task,
-            std::string* error);
+  // Fails with a German line when no task fits. The code grows with the
+  // seed: one below a million keeps it to some 13 characters.
+  Result<PracticeTask> draw(std::uint64_t seed, std::int64_t number);
 
  private:
   TaskSettings settings_;

@@ -20,26 +20,29 @@ using Shape =
                std::int64_t, std::int64_t, std::int64_t, std::int64_t>;
 
 Shape shape(const Task& t) {
-  return {t.kind->name(), t.a0, t.a1, t.a2, t.a3, t.slope, t.x0, t.u};
+  const auto* slope = std::get_if<GivenSlope>(&t.given);
+  const auto* x0 = std::get_if<GivenX0>(&t.given);
+  const auto* p = std::get_if<GivenPoint>(&t.given);
+  return {t.kind->name(),  t.a0,        t.a1, t.a2, t.a3, slope ? slope->m : 0,
+          x0 ? x0->x0 : 0, p ? p->u : 0};
 }
 
 TEST(Practice, TasksFollowTheSettingsAndTheirCodesMakeThemAgain) {
   Practice practice;
-  std::string error;
-  ASSERT_TRUE(practice.open({{"--task", "point,normal,through"},
-                             {"--degree", "3"},
-                             {"--lower", "-8"},
-                             {"--upper", "8"},
-                             {"--count", "20"},
-                             {"--axes", ""}},
-                            &error))
-      << error;
+  const Status opened = practice.open({{"--task", "point,normal,through"},
+                                       {"--degree", "3"},
+                                       {"--lower", "-8"},
+                                       {"--upper", "8"},
+                                       {"--count", "20"},
+                                       {"--axes", ""}});
+  ASSERT_TRUE(opened.ok()) << opened.error();
   EXPECT_FALSE(practice.seedGiven());
   const char* kinds[] = {"point", "normal", "through"};
   std::set<Shape> seen;
   for (std::int64_t n = 0; n < 9; ++n) {
-    PracticeTask p;
-    ASSERT_TRUE(practice.draw(4711, n, &p, &error)) << error;
+    const Result<PracticeTask> drawn = practice.draw(4711, n);
+    ASSERT_TRUE(drawn.ok()) << drawn.error();
+    const PracticeTask& p = drawn.value();
     // The kinds in turn, each task of the settings.
     EXPECT_EQ(p.kind, kinds[n % 3]);
     EXPECT_NE(p.task.a3, 0);
@@ -52,43 +55,44 @@ TEST(Practice, TasksFollowTheSettingsAndTheirCodesMakeThemAgain) {
     seen.insert(shape(p.task));
 
     // The code is a sheet of this one task.
-    SheetRequest request;
-    ASSERT_TRUE(readRequest({{"--code", p.code}}, &request, &error)) << error;
-    EXPECT_EQ(request.settings.count, 1);
-    Sheet sheet;
-    ASSERT_TRUE(makeSheet(request, request.seed, &sheet, &error)) << error;
+    const Result<SheetRequest> request = readRequest({{"--code", p.code}});
+    ASSERT_TRUE(request.ok()) << request.error();
+    EXPECT_EQ(request.value().settings.count, 1);
+    const Result<Sheet> made = makeSheet(request.value(), request.value().seed);
+    ASSERT_TRUE(made.ok()) << made.error();
+    const Sheet& sheet = made.value();
     ASSERT_EQ(sheet.versions.size(), 1u);
     ASSERT_EQ(sheet.versions[0].size(), 1u);
     EXPECT_EQ(shape(sheet.versions[0][0]), shape(p.task)) << p.code;
 
     // The same seed and number, the same task.
-    PracticeTask again;
-    ASSERT_TRUE(practice.draw(4711, n, &again, &error));
-    EXPECT_EQ(again.code, p.code);
+    const Result<PracticeTask> again = practice.draw(4711, n);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.value().code, p.code);
   }
   EXPECT_GE(seen.size(), 8u) << "the student's tasks repeat";
 
   // Another student's seed, other tasks.
-  PracticeTask mine, theirs;
-  ASSERT_TRUE(practice.draw(4711, 0, &mine, &error));
-  ASSERT_TRUE(practice.draw(4712, 0, &theirs, &error));
-  EXPECT_NE(mine.code, theirs.code);
+  const Result<PracticeTask> mine = practice.draw(4711, 0);
+  const Result<PracticeTask> theirs = practice.draw(4712, 0);
+  ASSERT_TRUE(mine.ok() && theirs.ok());
+  EXPECT_NE(mine.value().code, theirs.value().code);
 }
 
 TEST(Practice, ACodeOfOneTaskOpensThatTask) {
   Practice first;
-  std::string error;
-  ASSERT_TRUE(first.open({{"--task", "normal"}}, &error));
-  PracticeTask shown;
-  ASSERT_TRUE(first.draw(99, 3, &shown, &error));
+  ASSERT_TRUE(first.open({{"--task", "normal"}}).ok());
+  const Result<PracticeTask> shown = first.draw(99, 3);
+  ASSERT_TRUE(shown.ok()) << shown.error();
   // The teacher opens the code a student shows: its own seed, task 0.
   Practice opened;
-  ASSERT_TRUE(opened.open({{"--code", shown.code}}, &error)) << error;
+  const Status read = opened.open({{"--code", shown.value().code}});
+  ASSERT_TRUE(read.ok()) << read.error();
   ASSERT_TRUE(opened.seedGiven());
-  PracticeTask same;
-  ASSERT_TRUE(opened.draw(opened.givenSeed(), 0, &same, &error));
-  EXPECT_EQ(same.code, shown.code);
-  EXPECT_EQ(shape(same.task), shape(shown.task));
+  const Result<PracticeTask> same = opened.draw(opened.givenSeed(), 0);
+  ASSERT_TRUE(same.ok()) << same.error();
+  EXPECT_EQ(same.value().code, shown.value().code);
+  EXPECT_EQ(shape(same.value().task), shape(shown.value().task));
 }
 
 TEST(Practice, SettingsTheSheetRefusesAreRefusedWithItsLine) {
@@ -103,11 +107,11 @@ TEST(Practice, SettingsTheSheetRefusesAreRefusedWithItsLine) {
   };
   for (const auto& c : cases) {
     Practice p;
-    std::string error;
-    EXPECT_FALSE(p.open(c.values, &error));
-    EXPECT_NE(error.find(c.message), std::string::npos) << error;
-    PracticeTask task;
-    EXPECT_FALSE(p.draw(1, 0, &task, &error));
+    const Status opened = p.open(c.values);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_NE(opened.error().find(c.message), std::string::npos)
+        << opened.error();
+    EXPECT_FALSE(p.draw(1, 0).ok());
   }
 }
 
@@ -116,10 +120,10 @@ TEST(Practice, SettingsTheSheetRefusesAreRefusedWithItsLine) {
 TEST(Practice, HintsGoStepByStepToTheSolution) {
   for (const TaskKind* kind : taskKinds()) {
     Practice practice;
-    std::string error;
-    ASSERT_TRUE(practice.open({{"--task", kind->name()}}, &error)) << error;
-    PracticeTask p;
-    ASSERT_TRUE(practice.draw(5, 1, &p, &error)) << error;
+    ASSERT_TRUE(practice.open({{"--task", kind->name()}}).ok());
+    const Result<PracticeTask> drawn = practice.draw(5, 1);
+    ASSERT_TRUE(drawn.ok()) << drawn.error();
+    const PracticeTask& p = drawn.value();
     EXPECT_GE(p.steps.size(), 2u) << kind->name();
     for (const std::string& step : p.steps) {
       EXPECT_FALSE(step.empty());
@@ -216,10 +220,10 @@ class Json {
 
 TEST(Practice, TheTaskAndTheVerdictAreJsonForThePage) {
   Practice practice;
-  std::string error;
-  ASSERT_TRUE(practice.open({{"--task", "through"}}, &error));
-  PracticeTask p;
-  ASSERT_TRUE(practice.draw(8, 0, &p, &error));
+  ASSERT_TRUE(practice.open({{"--task", "through"}}).ok());
+  const Result<PracticeTask> drawn = practice.draw(8, 0);
+  ASSERT_TRUE(drawn.ok()) << drawn.error();
+  const PracticeTask& p = drawn.value();
   const std::string task = taskJson(p);
   EXPECT_TRUE(Json(task).valid()) << task;
   EXPECT_NE(task.find("\"code\":\"" + p.code + "\""), std::string::npos);

@@ -1,6 +1,7 @@
-// fixedDecimal against the standard library's std::to_chars, which writes
-// the exactly rounded decimal natively, as the graphs need the page to.
-#include "web/compat/to_chars_fixed.h"
+// fixedDecimal, the page's rounding, against the standard library's
+// std::to_chars, which writes the exactly rounded decimal natively, as the
+// graphs need the page to.
+#include "core/fixed_decimal.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace {
 std::string fixed(double v, int precision) {
   char buffer[64];
   char* end =
-      tangent_web::fixedDecimal(buffer, buffer + sizeof buffer, v, precision);
+      tangent::fixedDecimal(buffer, buffer + sizeof buffer, v, precision);
   return end ? std::string(buffer, end) : "(none)";
 }
 
@@ -92,15 +93,14 @@ TEST(FixedDecimalTest, AgreesWithTheStandardLibraryOnManyValues) {
 
 TEST(FixedDecimalTest, LeavesWhatItCannotWriteToTheCaller) {
   char buffer[8];
-  EXPECT_EQ(tangent_web::fixedDecimal(buffer, buffer + 8, 1e300, 2), nullptr);
-  EXPECT_EQ(tangent_web::fixedDecimal(buffer, buffer + 8, NAN, 2), nullptr);
-  EXPECT_EQ(tangent_web::fixedDecimal(buffer, buffer + 8, 1.0, 18), nullptr);
+  EXPECT_EQ(tangent::fixedDecimal(buffer, buffer + 8, 1e300, 2), nullptr);
+  EXPECT_EQ(tangent::fixedDecimal(buffer, buffer + 8, NAN, 2), nullptr);
+  EXPECT_EQ(tangent::fixedDecimal(buffer, buffer + 8, 1.0, 18), nullptr);
   // "-1234.56" fills the eight bytes; one more digit does not fit.
-  char* end = tangent_web::fixedDecimal(buffer, buffer + 8, -1234.56, 2);
+  char* end = tangent::fixedDecimal(buffer, buffer + 8, -1234.56, 2);
   ASSERT_NE(end, nullptr);
   EXPECT_EQ(std::string(buffer, end), "-1234.56");
-  EXPECT_EQ(tangent_web::fixedDecimal(buffer, buffer + 8, -12345.6, 2),
-            nullptr);
+  EXPECT_EQ(tangent::fixedDecimal(buffer, buffer + 8, -12345.6, 2), nullptr);
 }
 
 }  // namespace

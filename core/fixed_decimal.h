@@ -1,27 +1,25 @@
-// Emscripten's libc++ (LLVM 14, as Debian 12 ships it) lacks std::to_chars
-// for floating point, which the graphs use for their coordinates. This
-// header, included before every file of the web build, supplies the one
-// form they call, fixed notation with a precision. Both give the exactly
-// rounded decimal of the binary64 value, a tie rounded to even, so the
-// graphs are byte for byte the command's; the page's tests compare them.
-// Newer libc++ has the function and skips this header's std part.
-//
-// musl's printf, which did this before, takes some microseconds a number
-// in WebAssembly, and a sheet's graphs write tens of thousands of them:
-// most of the time the page took to write a sheet's graphs. The numbers
-// the graphs write are small, and for those fixedDecimal() below rounds
-// with whole numbers; the rest still go through snprintf.
-#ifndef TANGENT_WEB_COMPAT_TO_CHARS_FIXED_H_
-#define TANGENT_WEB_COMPAT_TO_CHARS_FIXED_H_
+// A binary64 value written in fixed notation with a given number of
+// decimals, exactly rounded, as std::to_chars writes it: the one form the
+// graphs' coordinates and the angles of slope take. Emscripten's libc++
+// (LLVM 14, as Debian 12 ships it) lacks std::to_chars for floating
+// point. There the small numbers the graphs write are rounded with whole
+// numbers (fixedDecimal below): musl's printf takes some microseconds a
+// number in WebAssembly, and a sheet's graphs write tens of thousands of
+// them, most of the time the page took to write a sheet's graphs. The
+// rest go through snprintf, which gives the same digits (musl's printf
+// works with the exact value and rounds a tie to even, as to_chars does),
+// so the page's graphs are byte for byte the command's, as its tests
+// compare.
+#ifndef TANGENT_CORE_FIXED_DECIMAL_H_
+#define TANGENT_CORE_FIXED_DECIMAL_H_
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <system_error>
 
-namespace tangent_web {
+namespace tangent {
 
 __extension__ typedef unsigned __int128 Wide;
 
@@ -90,23 +88,23 @@ inline char* fixedDecimal(char* first, char* last, double value,
   return at;
 }
 
-}  // namespace tangent_web
-
+// As std::to_chars(first, last, value, std::chars_format::fixed,
+// decimals).
+inline std::to_chars_result toCharsFixed(char* first, char* last, double value,
+                                         int decimals) {
 #if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 15000
-namespace std {
-inline to_chars_result to_chars(char* first, char* last, double value,
-                                chars_format format, int precision) {
-  if (format != chars_format::fixed) return {last, errc::value_too_large};
-  if (char* end = tangent_web::fixedDecimal(first, last, value, precision)) {
-    return {end, errc()};
+  if (char* end = fixedDecimal(first, last, value, decimals)) {
+    return {end, std::errc()};
   }
-  // musl's printf works with the exact value and rounds a tie to even too.
   const int n = std::snprintf(first, static_cast<std::size_t>(last - first),
-                              "%.*f", precision, value);
-  if (n < 0 || n >= last - first) return {last, errc::value_too_large};
-  return {first + n, errc()};
-}
-}  // namespace std
+                              "%.*f", decimals, value);
+  if (n < 0 || n >= last - first) return {last, std::errc::value_too_large};
+  return {first + n, std::errc()};
+#else
+  return std::to_chars(first, last, value, std::chars_format::fixed, decimals);
 #endif
+}
 
-#endif  // TANGENT_WEB_COMPAT_TO_CHARS_FIXED_H_
+}  // namespace tangent
+
+#endif  // TANGENT_CORE_FIXED_DECIMAL_H_

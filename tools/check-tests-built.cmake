@@ -1,0 +1,56 @@
+# Stops the configure step where a test file (*_test.cc) is built into no
+# target: such a file compiles nowhere, runs nowhere and fails nothing,
+# however far it drifts from the code it tests. Included by the top-level
+# CMakeLists.txt once every folder has added its targets.
+
+# The absolute paths of the sources of every target in `dir` and below.
+function(tangent_built_sources dir out)
+  set(found "")
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(base ${target} SOURCE_DIR)
+    if(NOT sources)
+      continue()
+    endif()
+    foreach(source IN LISTS sources)
+      if(source MATCHES "^\\$<")
+        continue()
+      endif()
+      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${base})
+      list(APPEND found ${path})
+    endforeach()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    tangent_built_sources(${sub} more)
+    list(APPEND found ${more})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+tangent_built_sources(${PROJECT_SOURCE_DIR} tangent_built)
+set(tangent_unbuilt "")
+foreach(folder core io app sheet formats cli web testing fuzz tests bench)
+  file(GLOB_RECURSE tangent_tests ${PROJECT_SOURCE_DIR}/${folder}/*_test.cc)
+  foreach(test IN LISTS tangent_tests)
+    if(test MATCHES "/node_modules/")
+      continue()
+    endif()
+    if(NOT test IN_LIST tangent_built)
+      file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${test})
+      list(APPEND tangent_unbuilt ${shown})
+    endif()
+  endforeach()
+endforeach()
+if(tangent_unbuilt)
+  list(JOIN tangent_unbuilt ", " tangent_unbuilt)
+  message(FATAL_ERROR "Test files that no test program builds: "
+                      "${tangent_unbuilt}. Add each to the test program "
+                      "beside it, or remove it with what it tested covered "
+                      "elsewhere.")
+endif()
