@@ -37,6 +37,14 @@ std::string preamble(const Sheet& sheet) {
          "\\usepackage[ngerman]{babel}\n"
          "\\usepackage{amsmath}\n"
          "\\usepackage{multicol}\n"
+         "% multicol balances the last page of columns by trying heights and\n"
+         "% reports each try that overfills as an overfull box, also those it\n"
+         "% discards (two tall answers that no two columns of equal height\n"
+         "% hold): its tries are not reported.\n"
+         "\\usepackage{etoolbox}\n"
+         "\\makeatletter\n"
+         "\\patchcmd{\\balance@columns}{\\vfuzz\\z@}{\\vfuzz\\maxdimen}{}{}\n"
+         "\\makeatother\n"
          "\\usepackage{pgfplots}\n"
          "\\pgfplotsset{compat=1.18}\n"
          "\\setlength{\\parindent}{0pt}\n"
@@ -198,11 +206,8 @@ class LatexWriter : public PageWriter {
     out += "\\section*{Lösungen" +
            (part.group.empty() ? "" : " -- " + part.group) + "}\n\n";
     // Two columns, filled in task order: entries of unequal height pack
-    // closer than in rows, and none is split from its graph. The last
-    // page is filled as the others, left column first: balancing it tries
-    // columns of equal height, and where two tall entries cannot share
-    // one, each try that fails writes an overfull box into the log.
-    out += "\\begin{multicols*}{2}\n\\raggedcolumns\n";
+    // closer than in rows, and none is split from its graph.
+    out += "\\begin{multicols}{2}\n\\raggedcolumns\n";
   }
 
   void keyEntry(const KeyEntry& e) override {
@@ -216,7 +221,7 @@ class LatexWriter : public PageWriter {
     out += "\\end{minipage}\\par\\medskip\n";
   }
 
-  void endKey(const Part&) override { out += "\\end{multicols*}\n"; }
+  void endKey(const Part&) override { out += "\\end{multicols}\n"; }
 
   std::string out;
 
