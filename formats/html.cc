@@ -185,9 +185,9 @@ class HtmlWriter : public PageWriter {
   void task(const TaskEntry& e) override {
     // Numbered as given: the lists of several kinds count on. A task
     // stays on one page with its pictures and its room; its answer when
-    // inline stays with it where no room parts them, else follows the
-    // room and stays whole itself.
-    const bool parted = e.withAnswer && e.spaceMm > 0;
+    // inline stays with it where neither room nor pictures part them,
+    // else follows them and stays whole itself.
+    const bool parted = e.withAnswer && (e.spaceMm > 0 || e.reading || e.grid);
     out += "<li";
     if (e.number > 0) out += " value=\"" + std::to_string(e.number) + "\"";
     if (parted) out += " class=\"parted\"";

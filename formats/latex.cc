@@ -167,9 +167,11 @@ class LatexWriter : public PageWriter {
     listStart_ = false;
     // A task never breaks across pages, nor from its pictures and its
     // room for working where a page holds them all; its answer when
-    // inline stays with it where no room parts them, else follows the
-    // room and stays whole itself.
+    // inline stays with it where neither room nor pictures part them,
+    // else follows them and stays whole itself: the students' picture and
+    // the key's graph with the working between them fill most of a page.
     const bool roomWithin = e.spaceMm + picturesMm(e) <= kKeptMm;
+    const bool parted = e.withAnswer && (e.spaceMm > 0 || e.reading || e.grid);
     out += "\\item \\begin{minipage}[t]{\\linewidth}\n";
     out += e.text;
     if (e.marks > 0) out += "\\hfill(" + marksText(e.marks) + ")";
@@ -180,7 +182,7 @@ class LatexWriter : public PageWriter {
         e.spaceMm > 0 ? "\n\\vspace*{" + std::to_string(e.spaceMm) + "mm}\n"
                       : std::string();
     if (roomWithin) out += room;
-    if (e.withAnswer && e.spaceMm > 0) {
+    if (parted) {
       out += "\\end{minipage}\n";
       if (!roomWithin) out += room;
       out += "\n\\begin{minipage}[t]{\\linewidth}\n";
