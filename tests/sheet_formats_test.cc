@@ -1123,8 +1123,12 @@ TEST_P(KindTest, InlineAnswersWithAxesAndAngleCompile) {
                                                     : 0);
     const std::string log = readFile(folder / "blatt.log");
     EXPECT_EQ(log.find("Missing character"), std::string::npos) << where;
-    // The answers carry the angles they are asked for.
-    const std::string text = normalize(pages(folder / "blatt.pdf")[0]);
+    // The answers carry the angles they are asked for (the first may
+    // follow its task's picture onto the second page).
+    std::string text;
+    for (const std::string& page : pages(folder / "blatt.pdf")) {
+      text += normalize(page);
+    }
     EXPECT_NE(text.find("α"), std::string::npos) << where << "\n" << text;
   }
 }
