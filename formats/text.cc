@@ -17,10 +17,11 @@ constexpr std::size_t kWidth = 76;
 // Characters, not bytes.
 std::size_t columns(std::string_view s) { return io::codePointCount(s); }
 
-// Fills `text` into lines of at most kWidth columns, the first starting
+// Fills `text` into lines of at most `width` columns, the first starting
 // with `first`, the others indented as far. Breaks only at spaces that do
 // not stand inside a formula, marked by the caller as U+00A0.
-std::string wrap(std::string_view first, std::string_view text) {
+std::string wrap(std::string_view first, std::string_view text,
+                 std::size_t width = kWidth) {
   const std::string indent(columns(first), ' ');
   std::string out(first), word;
   std::size_t column = columns(first);
@@ -28,7 +29,7 @@ std::string wrap(std::string_view first, std::string_view text) {
   auto flushWord = [&] {
     if (word.empty()) return;
     const std::size_t w = columns(word);
-    if (!lineEmpty && column + 1 + w > kWidth) {
+    if (!lineEmpty && column + 1 + w > width) {
       out += "\n" + indent;
       column = indent.size();
       lineEmpty = true;
@@ -128,8 +129,12 @@ class TextWriter : public PageWriter {
            std::string(12, '_') + "\n\n";
   }
 
+  void conditions(int minutes, const std::string& aids) override {
+    out += wrap("", conditionsText(minutes, aids)) + "\n";
+  }
+
   void totalMarks(int marks) override {
-    out += "Punkte: ___ von " + std::to_string(marks) + "\n\n";
+    out += "Erreichte BE: ___ von " + std::to_string(marks) + "\n\n";
   }
 
   void beginList(const std::string& instruction) override {
@@ -157,7 +162,12 @@ class TextWriter : public PageWriter {
     out += item;
     if (e.withAnswer) {
       const std::string indent(columns(lead), ' ');
-      out += wrap(indent, "Lösung: " + e.answer) + working(indent, e.working);
+      out += wrap(indent, "Lösung: " + e.answer) +
+             working(indent, e.working, e.marks > 0);
+      if (e.marks > 0) {
+        out.pop_back();
+        out += spread("", sumText(e.marks)) + "\n";
+      }
     }
     if (!e.withAnswer && e.spaceMm > 0) out += "\n";
   }
@@ -173,8 +183,37 @@ class TextWriter : public PageWriter {
   }
 
   void keyEntry(const KeyEntry& e) override {
-    out +=
-        "Aufgabe " + std::to_string(e.number) + "\n" + working("  ", e.working);
+    out += keyHeading(e) + "\n" + working("  ", e.working, e.marks);
+    if (e.marks) {
+      out.pop_back();
+      out += spread("", sumText(e.total)) + "\n";
+    }
+  }
+
+  // A line for each grade: "Note 1   25 bis 28 BE   ab 87,5 %".
+  void gradeTable(const std::vector<GradeRow>& rows, int total) override {
+    out += "Notenschlüssel (" + std::to_string(total) + " BE)\n";
+    for (const GradeRow& row : rows) {
+      const bool points = rows.size() > 6;
+      std::string grade =
+          points ? row.grade + (row.grade == "1" ? " Punkt" : " Punkte")
+                 : "Note " + row.grade;
+      grade.resize(grade.size() + (grade.size() < 12 ? 12 - grade.size() : 1),
+                   ' ');
+      std::string be = row.from > row.to ? std::string("\u2013")
+                       : row.from == row.to
+                           ? std::to_string(row.to) + " BE"
+                           : std::to_string(row.from) + " bis " +
+                                 std::to_string(row.to) + " BE";
+      std::string share =
+          row.share.isZero()
+              ? std::string("unter ") + percentText(rows[rows.size() - 2].share)
+              : "ab " + percentText(row.share);
+      out += "  " + grade + be;
+      out += std::string(be.size() < 18 ? 18 - columns(be) : 1, ' ') + share +
+             "\n";
+    }
+    out += "\n";
   }
 
   void endKey(const Part&) override {}
@@ -182,15 +221,31 @@ class TextWriter : public PageWriter {
   std::string out;
 
  private:
-  // The working, each step a paragraph under the first one's `lead`.
+  // The working, each step a paragraph under the first one's `lead`,
+  // with `marks` its BE at the end of its last line.
   static std::string working(const std::string& lead,
-                             const std::vector<Step>& steps) {
+                             const std::vector<Step>& steps, bool marks) {
     std::string text;
     const std::string indent(columns(lead), ' ');
     bool first = true;
     for (const Step& step : steps) {
-      text += wrap(first ? lead : indent, step.text);
+      // With marks, the text leaves room for them at the right.
+      std::string para =
+          wrap(first ? lead : indent, step.text, marks ? kWidth - 7 : kWidth);
       first = false;
+      const std::string be = marks ? stepBe(step) : std::string();
+      if (!be.empty()) {
+        // The BE at the right end of the step's last line, or of a line
+        // of their own where it is full.
+        para.pop_back();
+        const std::size_t lastLine = para.rfind('\n') + 1;
+        const std::string last = para.substr(lastLine);
+        para.resize(lastLine);
+        para += columns(last) + 2 + columns(be) <= kWidth
+                    ? spread(last, be)
+                    : last + "\n" + spread("", be);
+      }
+      text += para;
     }
     return text + "\n";
   }

@@ -16,13 +16,6 @@ std::string ratPoint(const std::string& name, const Rational& x,
          (n == Notation::Text ? " | " : " \\mid ") + fraction(y, n) + ")";
 }
 
-// What the extras of each line earn: its intercepts and the triangle's
-// area two BE, its angle one.
-constexpr StepMarks kExtrasMarks[] = {
-    {"axes", 2, Afb::II},
-    {"angle", 1, Afb::I},
-};
-
 std::string plainFormula(const std::string& formula) { return formula; }
 
 // The sentence that asks for the extras of every line, or empty.
@@ -31,14 +24,14 @@ std::string asked(const Task& t) {
   std::string what;
   if (t.axes) {
     what =
-        "die Schnittpunkte mit den Koordinatenachsen und den "
-        "Flächeninhalt des Dreiecks, das sie mit den Achsen bildet";
+        "ihre Schnittpunkte mit den Koordinatenachsen und den Flächeninhalt "
+        "des Dreiecks, das sie mit den Achsen bildet";
   }
   if (t.angle) {
     what +=
         std::string(what.empty() ? "" : ", sowie ") + "ihren Steigungswinkel";
   }
-  return " Geben Sie zu jeder gesuchten Geraden außerdem " + what + " an.";
+  return " Berechnen Sie außerdem für jede gesuchte Gerade " + what + ".";
 }
 
 std::string lineName(const Task& t, int i, Notation n) {
@@ -146,8 +139,8 @@ std::string statementOf(const Task& t, const MathStyle& s) {
   return t.kind->wording().statement(t, s) + asked(t);
 }
 
-std::string instructionOf(const Task& t, const MathStyle& s) {
-  return t.kind->wording().instruction(s) + asked(t);
+std::string instructionOf(const Task& t, const MathStyle& s, bool several) {
+  return t.kind->wording().instruction(s, several) + asked(t);
 }
 
 std::string itemOf(const Task& t, const MathStyle& s) {
@@ -189,17 +182,21 @@ std::string answerOf(const Task& t, const MathStyle& s) {
 
 std::vector<Step> workingOf(const Task& t, const MathStyle& s) {
   std::vector<Step> steps = t.kind->working().working(t, s);
-  std::vector<Step> more;
   const StepWriter w(s);
   for (int i = 0; i < t.points(); ++i) {
     const Touch& a = t.touches[static_cast<std::size_t>(i)];
     const int index = answerIndex(t, i);
     const std::string name = w.indexed(t.kind->lineName(), index);
-    if (t.axes) more.push_back(axesStep(a, name, index, w));
-    if (t.angle) more.push_back(angleStep(a, name, w));
+    if (t.axes) {
+      steps.push_back(axesStep(a, name, index, w));
+      steps.back().answer = i + 1;
+    }
+    if (t.angle) {
+      steps.push_back(angleStep(a, name, w));
+      steps.back().answer = i + 1;
+    }
   }
-  markSteps(kExtrasMarks, &more);
-  steps.insert(steps.end(), more.begin(), more.end());
+  markWorking(t, &steps);
   return steps;
 }
 

@@ -82,7 +82,8 @@ TEST(Extras, InterceptsAreaAndAngleOfEachLine) {
       EXPECT_NE(working.find("kein Dreieck"), std::string::npos) << working;
     }
   }
-  EXPECT_EQ(marksOf(lineTask(1, 1)), 3 + 2 + 1);
+  // A point's tangent earns 4 BE; the axes and the area 2, the angle 1.
+  EXPECT_EQ(marksOf(lineTask(1, 1)), 4 + 2 + 1);
 }
 
 // The angle of slope: exact where tan α is 0 or ±1, else to one decimal;

@@ -109,8 +109,13 @@ Result<OptionValue> parse(const Option& o, const std::string& text) {
   OptionValue v;
   v.text = text;
   switch (o.type) {
-    case OptionType::Flag:
     case OptionType::Text:
+      if (o.check) {
+        const std::string why = o.check(text);
+        if (!why.empty()) return Failure{why};
+      }
+      break;
+    case OptionType::Flag:
     case OptionType::File:
     case OptionType::Format:
       break;

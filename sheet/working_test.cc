@@ -232,6 +232,21 @@ TEST(Working, EachStepEqualsAnIndependentComputation) {
         } else {
           solutions = solutionsOf(steps[2]);
         }
+      } else if (e.a1 == e.slope) {
+        // q = 0: x factored out, with no formula, in either setting.
+        const std::string* factor = findStep(steps, "Ausklammern von x: ");
+        ASSERT_NE(factor, nullptr);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(
+            *factor, m, std::regex("^Ausklammern von x: x \\* \\((.*)\\) = 0")))
+            << *factor;
+        EXPECT_EQ(parsePolynomial(m[1]),
+                  nonzero({{1, q(3 * e.a3)}, {0, q(2 * e.a2)}}));
+        EXPECT_EQ(findStep(steps, "p-q-Formel"), nullptr);
+        EXPECT_EQ(findStep(steps, "abc-Formel"), nullptr);
+        const std::size_t at = factor->find("die Lösungen sind ");
+        ASSERT_NE(at, std::string::npos) << *factor;
+        solutions = solutionsOf(": " + factor->substr(at + 18));
       } else if (formula == Formula::PQ) {
         const Q p = q(2 * e.a2, 3 * e.a3);
         const Q qq = q(e.a1 - e.slope, 3 * e.a3);
@@ -244,6 +259,7 @@ TEST(Working, EachStepEqualsAnIndependentComputation) {
                        "(.*) = 0 mit p = (.*) und q = (.*)\\.$")))
             << *normal;
         EXPECT_EQ(std::stoll(m[1]), 3 * e.a3);
+        EXPECT_NE(std::abs(std::stoll(m[1])), 1) << "no division by ±1";
         EXPECT_EQ(parsePolynomial(m[2]), nonzero({{2, q(1)}, {1, p}, {0, qq}}));
         const Q radicand = p * p * q(1, 4) - qq;
         EXPECT_EQ(parseQ(m[3]), p);
@@ -365,18 +381,12 @@ TEST(Working, EachStepEqualsAnIndependentComputation) {
 
         const std::int64_t b = y - e.slope * x;
         const std::string& tangent = steps[at + 2 * i + 1];
-        if (e.slope == 0) {
-          // A horizontal tangent at once: y = f(x).
-          EXPECT_EQ(tangent, "Waagerechte Tangente in B" + index + ": t" +
-                                 index + ": y = " + std::to_string(y) + ".");
-          continue;
-        }
+        // The one form of the intercept, a slope of 0 too.
         ASSERT_TRUE(std::regex_match(
             tangent, m,
-            std::regex("Tangente in B" + index + ": b = y" + index +
-                       " - m \\* x" + index +
-                       " = (-?[0-9]+) - \\(?(-?[0-9]+)\\)? \\* "
-                       "\\(?(-?[0-9]+)\\)? = (-?[0-9]+), also t" +
+            std::regex("Tangente in B" + index +
+                       ": b = y - m \\* x = (-?[0-9]+) - \\(?(-?[0-9]+)\\)? "
+                       "\\* \\(?(-?[0-9]+)\\)? = (-?[0-9]+), also t" +
                        index + ": y = (.*)\\.")))
             << tangent;
         EXPECT_EQ(std::stoll(m[1]), y);
@@ -404,11 +414,11 @@ TEST(Working, ReadsAsASchoolBookWritesIt) {
           "Lösungen: x₁ = 1/2 − 3/2 = −1 und x₂ = 1/2 + 3/2 = 2.",
           "y-Koordinate: f(−1) = −2 · (−1)³ + 3 · (−1)² + 5 · (−1) − 1 = 2 + "
           "3 − 5 − 1 = −1, also B₁(−1 | −1).",
-          "Tangente in B₁: b = y₁ − m · x₁ = −1 − (−7) · (−1) = −8, also t₁: "
+          "Tangente in B₁: b = y − m · x = −1 − (−7) · (−1) = −8, also t₁: "
           "y = −7x − 8.",
           "y-Koordinate: f(2) = −2 · 2³ + 3 · 2² + 5 · 2 − 1 = −16 + 12 + 10 "
           "− 1 = 5, also B₂(2 | 5).",
-          "Tangente in B₂: b = y₂ − m · x₂ = 5 − (−7) · 2 = 19, also t₂: y = "
+          "Tangente in B₂: b = y − m · x = 5 − (−7) · 2 = 19, also t₂: y = "
           "−7x + 19.",
       }));
   EXPECT_EQ(workingSteps({1, -4, 1, 0, 2}, kText)[1],
