@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "sheet/draw.h"
+#include "sheet/kinds/kinds.h"
 #include "sheet/notation.h"
 
 namespace tangent::sheet {
@@ -140,6 +141,12 @@ std::int64_t TangentsOfSlope::tangentSlope(const Task& t) {
 std::unique_ptr<TaskSpace> TangentsOfSlope::space(const TaskSettings& s) const {
   TouchingSettings touching = touchingSettings(s);
   narrowSlopes(&touching);
+  // Beside the kind of horizontal tangents, a slope of 0 (given, or of a
+  // line y = c) would set that kind's task again under another name.
+  if (!horizontal() && std::find(s.kinds.begin(), s.kinds.end(),
+                                 &horizontalKind()) != s.kinds.end()) {
+    touching.slopeNotZero = true;
+  }
   const TaskKind* kind = &self_();
   const Bounds bounds = s.bounds;
   return std::make_unique<FinishedSpace<TouchingSpace>>(
