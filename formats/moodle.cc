@@ -226,24 +226,35 @@ Question questionOf(const Task& t, const TaskSettings& s) {
 }
 
 // The weights of a category's questions: a field pays the BE of the steps
-// it checks, in 24ths, which every share of a step takes whole (a step
-// shared by two fields and three rows); but a field whose answer is the
-// same in every variant (the number of answers, a row without one, a
-// root that the way of solving fixes) pays only 1, since it can be known
-// without working. With one variant nothing is known that way.
+// it checks, 60 a BE, which every share of a step takes whole (a step
+// shared by two fields and three rows), times the share of the variants
+// whose answer there differs from the one most of them have. So a field
+// whose answer is the same in every variant (the number of answers, a
+// row without one, a root that the way of solving fixes) pays only 1,
+// since it can be known without working, and one whose answer most
+// variants share (a touching point at narrow bounds) pays less, so that
+// neither typing it nor copying a neighbour's earns much. With one
+// variant nothing is known that way.
 void weigh(std::vector<Question>& category) {
-  constexpr int kPerBe = 24;
+  constexpr int kPerBe = 60;
+  const auto n = static_cast<std::int64_t>(category.size());
   for (std::size_t k = 0; k < category[0].fields.size(); ++k) {
-    bool same = category.size() > 1;
+    std::int64_t most = 0;
     for (const Question& q : category) {
-      same = same && k < q.fields.size() &&
-             q.fields[k].value == category[0].fields[k].value;
+      std::int64_t same = 0;
+      for (const Question& r : category) {
+        same += k < q.fields.size() && k < r.fields.size() &&
+                q.fields[k].value == r.fields[k].value;
+      }
+      most = std::max(most, same);
     }
+    const Rational differ =
+        n > 1 ? Rational(n - most) / Rational(n) : Rational(1);
     for (Question& q : category) {
       if (k >= q.fields.size()) continue;
       QuizField& f = q.fields[k];
-      const Rational w = f.be * Rational(kPerBe);
-      f.weight = same ? 1 : std::max(1, static_cast<int>(w.num / w.den));
+      const Rational w = f.be * Rational(kPerBe) * differ;
+      f.weight = std::max(1, static_cast<int>(w.num / w.den));
     }
   }
 }

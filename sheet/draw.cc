@@ -93,6 +93,7 @@ class Draw {
         taken_(static_cast<std::size_t>(versions)),
         counts_(static_cast<std::size_t>(versions)),
         usedInClass_(static_cast<std::size_t>(space.classCount())),
+        shapesGone_(static_cast<std::size_t>(versions)),
         closed_(static_cast<std::size_t>(space.classCount()), false) {
     std::set<int> points;
     for (int c = 0; c < space.classCount(); ++c) {
@@ -197,7 +198,8 @@ class Draw {
                            const std::string* structure,
                            const std::set<std::string>* failed) {
     const bool freshUnits = freshEquations_ && freshLeft(c, v, picks);
-    const bool shapes = rules_.shapes != nullptr;
+    std::set<int>& shapesGone = shapesGone_[static_cast<std::size_t>(v)];
+    const bool shapes = rules_.shapes != nullptr && shapesGone.count(c) == 0;
     // Fresh equations and shapes, then fresh shapes, then neither.
     const std::pair<bool, bool> passes[] = {
         {freshUnits, shapes}, {false, shapes}, {false, false}};
@@ -205,9 +207,10 @@ class Draw {
       const bool freshEq = passes[pass].first;
       const bool freshShape = passes[pass].second;
       if (pass > 0 && passes[pass] == passes[pass - 1]) continue;
+      bool onlyShapes = true;  // every unit refused was refused for its shape
       const auto accept = [&](const Task& t) {
         for (const Pick& p : picks) {
-          if (sameLine(t, p.task)) return false;
+          if (sameLine(t, p.task)) return onlyShapes = false;
         }
         if (freshShape &&
             (*rules_.shapes)[static_cast<std::size_t>(v)].count(shapeOf(t))) {
@@ -215,7 +218,9 @@ class Draw {
         }
         if (!rules_.structure || (!structure && failed->empty())) return true;
         const std::string s = rules_.structure(t);
-        return structure ? s == *structure : failed->count(s) == 0;
+        const bool taken = structure ? s == *structure : failed->count(s) == 0;
+        onlyShapes = onlyShapes && taken;
+        return taken;
       };
       for (int i = 0; i < kTries; ++i) {
         Pick p = sample(c, v, freshEq, picks);
@@ -224,6 +229,10 @@ class Draw {
       if (std::optional<Pick> p = scan(c, v, freshEq, picks, accept)) {
         return p;
       }
+      // The version has had every shape of the class (or so many that
+      // tries find none): shapes only grow, so later searches would
+      // fail alike, and at 100,000 tasks they cost minutes.
+      if (freshShape && onlyShapes) shapesGone.insert(c);
     }
     return std::nullopt;
   }
@@ -378,6 +387,8 @@ class Draw {
   };
   std::vector<std::map<LeafKey, Counts>> counts_;
   std::vector<std::int64_t> usedInClass_;
+  // For each version, the classes whose shapes it has all had.
+  std::vector<std::set<int>> shapesGone_;
   // Classes that could not give every version a task worked alike.
   std::vector<bool> closed_;
   int best_ = 0;
@@ -415,10 +426,13 @@ Status drawTasks(TaskSpace& space, std::int64_t count, int versions,
                                 " Aufgaben in " + std::to_string(versions) +
                                 " Fassungen gibt es nicht genug ";
       if (draw.best() > 0) {
-        // Enough tasks, but not enough worked alike for every group.
+        // Enough tasks, but not enough worked alike for every group, or
+        // with lines of their own (horizontal tangents y = c have as many
+        // as the range of y).
         return Failure{asked + what +
-                       ", die in jeder Fassung gleich gerechnet werden: "
-                       "gleich gerechnete gibt es nur für " +
+                       ", die in jeder Fassung gleich gerechnet werden und "
+                       "keine Gerade einer anderen als Lösung haben: solche "
+                       "gibt es nur für " +
                        std::to_string(draw.best()) +
                        (draw.best() == 1 ? " Fassung" : " Fassungen") + counts +
                        enough};

@@ -511,8 +511,9 @@ TEST(Draw, TooFewWorkedAlikeIsSaidWithHowManyGroupsThereAre) {
                        {"--versions", "20"}},
                       1);
   ASSERT_FALSE(m.ok);
-  EXPECT_NE(m.error.find("gleich gerechnet werden: gleich gerechnete gibt es "
-                         "nur für 16 Fassungen"),
+  EXPECT_NE(m.error.find("gleich gerechnet werden und keine Gerade einer "
+                         "anderen als Lösung haben: solche gibt es nur für 16 "
+                         "Fassungen"),
             std::string::npos)
       << m.error;
   // As many groups, and the draw finds them.

@@ -476,6 +476,109 @@ TEST(Working, ReadsAsASchoolBookWritesIt) {
             "Wendepunkt des Graphen und t die Wendetangente.");
 }
 
+// A task of `through` made by hand: f, P(u | v) and the touching
+// abscissae z, each with its point and tangent by the test's arithmetic.
+Task throughTask(std::int64_t a0, std::int64_t a1, std::int64_t a2,
+                 std::int64_t a3, std::int64_t u, std::int64_t v,
+                 std::vector<std::int64_t> zs) {
+  Task t;
+  t.kind = &throughKind();
+  t.a0 = a0;
+  t.a1 = a1;
+  t.a2 = a2;
+  t.a3 = a3;
+  t.given = GivenPoint{u, v};
+  t.method = a3 == 0 ? Method::Formula : Method::Cubic;
+  for (const std::int64_t z : zs) {
+    const std::int64_t y = a0 + a1 * z + a2 * z * z + a3 * z * z * z;
+    const std::int64_t m = a1 + 2 * a2 * z + 3 * a3 * z * z;
+    t.touches.push_back({z, y, Rational(m), Rational(y - m * z)});
+  }
+  return t;
+}
+
+std::vector<std::string> stepsOf(const Task& t) {
+  std::vector<std::string> out;
+  for (const Step& step : workingOf(t, kText)) out.push_back(step.text);
+  return out;
+}
+
+bool anyStep(const std::vector<std::string>& steps, const std::string& text) {
+  return std::any_of(steps.begin(), steps.end(), [&](const std::string& s) {
+    return s.find(text) != std::string::npos;
+  });
+}
+
+// The key's method on tasks made by hand: the touching abscissa is z
+// (t names the tangents, u and v are P's), a root 0 is factored out, else
+// the least root is guessed (the positive one first) and divided out, a
+// root found twice is said to be known, an equation of leading
+// coefficient ±1 is not divided by it, and the marks follow the work but
+// not the number of tangents.
+TEST(Working, TheKeysMethodOnFixtures) {
+  // −2z³ − 10z² + 16z + 24 = 0, roots −6, −1, 2: −1 is tried first.
+  const Task guessed = throughTask(0, 0, -2, 1, -4, -24, {-6, -1, 2});
+  const std::vector<std::string> g = stepsOf(guessed);
+  EXPECT_TRUE(anyStep(g, "B(z | f(z))"));
+  EXPECT_TRUE(anyStep(g, "Probieren ergibt die Lösung z = −1, denn "));
+  EXPECT_TRUE(anyStep(g, "Polynomdivision durch (z + 1): "));
+  EXPECT_TRUE(anyStep(g, "liegt nicht auf dem Graphen von f, denn f(−4) ="));
+  EXPECT_FALSE(anyStep(g, " t = ")) << "t names the tangents";
+  EXPECT_FALSE(anyStep(g, "t₁ =")) << "t names the tangents";
+  EXPECT_FALSE(anyStep(g, " u ")) << "u is P's abscissa";
+  // Three tangents: the cubic's work and three answers of 2 BE.
+  EXPECT_EQ(marksOf(guessed), 9 + 3 * 2);
+
+  // −2z³ + 26z² − 80z = 0 with z = 0 a root: factored out, nothing tried.
+  const Task factored = throughTask(0, 0, -20, 1, 2, 0, {0, 5, 8});
+  const std::vector<std::string> f = stepsOf(factored);
+  EXPECT_TRUE(anyStep(f, "Ausklammern von z: "));
+  EXPECT_FALSE(anyStep(f, "Probieren"));
+  EXPECT_FALSE(anyStep(f, "Polynomdivision"));
+  // Factoring out is less work than guessing and dividing: 1 BE less.
+  EXPECT_EQ(marksOf(factored), marksOf(guessed) - 1);
+
+  // −2z³ + 6z² = 0: z² factored out, the rest linear; two tangents, and
+  // the step that says there are no more earns the third's BE.
+  const Task squared = throughTask(9, -9, 0, 1, 2, -9, {0, 3});
+  const std::vector<std::string> q = stepsOf(squared);
+  EXPECT_TRUE(anyStep(q, "Ausklammern von z²: −2z³ + 6z² = z² · (−2z + 6)"));
+  EXPECT_FALSE(anyStep(q, "p-q-Formel")) << "no formula on q = 0";
+  EXPECT_EQ(marksOf(squared), marksOf(factored));
+
+  // −2z³ + 6z − 4 = 0: 1 tried, and found again by the rest.
+  const Task again = throughTask(-1, -7, -3, 1, -1, 10, {-2, 1});
+  const std::vector<std::string> a = stepsOf(again);
+  EXPECT_TRUE(anyStep(a, "Probieren ergibt die Lösung z = 1, denn "));
+  EXPECT_TRUE(anyStep(a,
+                      "z = 1 ist schon bekannt. Somit hat die Gleichung "
+                      "nur die Lösungen z₁ = −2 und z₂ = 1."));
+  EXPECT_EQ(marksOf(again), marksOf(guessed)) << "two tangents or three";
+
+  // A parabola's condition of leading coefficient 1 and −1: no division.
+  const std::vector<std::string> one =
+      stepsOf(throughTask(0, 0, -1, 0, 1, 3, {-1, 3}));
+  EXPECT_TRUE(anyStep(one, "Die Gleichung hat die Normalform z² − 2z − 3 = 0"));
+  const std::vector<std::string> minusOne =
+      stepsOf(throughTask(0, 0, 1, 0, 1, -3, {-1, 3}));
+  EXPECT_TRUE(anyStep(minusOne,
+                      "Multiplikation mit −1 ergibt die Normalform z² − 2z "
+                      "− 3 = 0"));
+  for (const auto& steps : {g, f, q, a, one, minusOne}) {
+    EXPECT_FALSE(anyStep(steps, "Division durch 1 ")) << steps[0];
+    EXPECT_FALSE(anyStep(steps, "Division durch −1 ")) << steps[0];
+  }
+
+  // q = 0 of a tangent of a slope: x factored out, by either formula.
+  for (const Formula formula : {Formula::PQ, Formula::ABC}) {
+    const std::vector<std::string> s =
+        workingSteps({2, -1, -3, 1, -1}, kText, formula);
+    EXPECT_EQ(s[2],
+              "Ausklammern von x: x · (3x − 6) = 0, also x = 0 oder 3x = 6, "
+              "x = 2; die Lösungen sind x₁ = 0 und x₂ = 2.");
+  }
+}
+
 // LaTeX math holds only ASCII: a Unicode minus or x² there stops pdflatex.
 TEST(Working, LatexFormulasAreAscii) {
   for (const Case& c : kCases) {

@@ -163,12 +163,12 @@ std::vector<Rational> solveCubicCondition(const Task& t, const Condition& g,
   if (g.c0 == 0 && g.c1 == 0) {
     // z²·(c3·z + c2) = 0: z = 0 twice, and −c2/c3.
     const std::string linear = polynomialIn(0, 0, g.c3, g.c2, w);
-    steps->push_back({"Ausklammern von " + w.math(z + superscript(2, n)) +
-                          ": " +
-                          w.math(cubic + " = " + z + superscript(2, n) +
-                                 std::string(times(n)) + w.parens(linear)) +
-                          ", also ist " + w.math(z + " = 0") + " eine Lösung.",
-                      "factor out z squared"});
+    steps->push_back(
+        {"Ausklammern von " + w.math(z + superscript(2, n)) + ": " +
+             w.math(cubic + " = " + z + superscript(2, n) +
+                    std::string(times(n)) + w.parens(linear)) +
+             ", also ist " + w.math(z + " = 0") + " eine doppelte Lösung.",
+         "factor out z squared"});
     const Rational other = ratio(-g.c2, g.c3);
     std::string solved = "Weitere Lösung: " + w.math(linear + " = 0");
     if (g.c2 != 0) {
