@@ -4,7 +4,8 @@
 // of five runs; the sheet of 20 best and median of eleven, and their ratio
 // of medians, since a shared machine's figures scatter. Then what a large
 // sheet (100 versions of 50 tasks at ±1000, 28 MB as a web page) and a
-// title of 600 KB cost the page's main thread: the longest task, which a
+// title of 600 KB, which the library refuses (a title has at most 200
+// characters), cost the page's main thread: the longest task, which a
 // click waits for at worst, and the time "Abbrechen" takes to answer while
 // the large sheet is put on screen.
 // Usage (after the build, with npm ci --prefix tests/web):
@@ -177,7 +178,7 @@ for (let i = 0; i < 5; ++i) {
 console.log(`Abbrechen while the large sheet is put on screen, click to answer: ${figures(answers)}, ` +
   `worst ${Math.max(...answers).toFixed(3)} s`);
 
-// A title of 600 KB typed in: from Enter to the sheet on screen, and the
+// A title of 600 KB typed in: from Enter to its refusal on screen, and the
 // longest task meanwhile.
 const words = [];
 for (let i = 0, length = 0; length < 600000; ++i) {
@@ -191,10 +192,10 @@ await watchTasks(tab);
 const titleSince = await tab.evaluate(() => performance.now());
 const titleStart = Date.now();
 await tab.evaluate(() => document.getElementById('f-title').dispatchEvent(new Event('change', { bubbles: true })));
-await stateIs(tab, ['ready']);
+await stateIs(tab, ['error']);
 const titleTime = (Date.now() - titleStart) / 1000;
 await tab.waitForTimeout(1000);
-console.log(`a title of 600 KB: sheet on screen after ${titleTime.toFixed(1)} s; ` +
+console.log(`a title of 600 KB: refused on screen after ${titleTime.toFixed(1)} s; ` +
   `longest main-thread task ${(await longest(tab, titleSince)).toFixed(3)} s`);
 await browser.close();
 

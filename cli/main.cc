@@ -1,19 +1,21 @@
 // Makes a worksheet of tangent exercises with its answer key: a varied
 // choice that its code makes again, in versions for groups, as text, CSV,
 // LaTeX, a web page, Moodle XML or an office document (ODT, DOCX).
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "formats/formats.h"
 #include "io/output_file.h"
 #include "io/spool.h"
+#include "io/utf8.h"
 #include "io/write_all.h"
 #include "sheet/choice.h"
 #include "sheet/file_formats.h"
@@ -21,10 +23,49 @@
 
 namespace {
 
+namespace io = tangent::io;
 using tangent::sheet::KeyMode;
 
 constexpr int kUsageError = 2;
 constexpr int kOutputError = 1;
+
+// The names a command line can give: every option's long and short name,
+// with --help and --version.
+std::vector<std::string> optionNames() {
+  std::vector<std::string> names = {"--help", "-h", "--version"};
+  for (const tangent::sheet::Option& o : tangent::sheet::options()) {
+    names.push_back(tangent::sheet::dashed(o));
+    if (o.shortName) names.push_back(std::string("-") + o.shortName);
+  }
+  return names;
+}
+
+// The option that CLI11's English message is about: the first of our names
+// that it holds as a word of its own, or empty.
+std::string optionIn(const std::string& detail) {
+  std::string found;
+  std::size_t at = std::string::npos;
+  for (const std::string& name : optionNames()) {
+    const std::string bare = name.substr(name.find_first_not_of('-'));
+    for (const std::string& word : {name, bare}) {
+      for (std::size_t i = detail.find(word); i != std::string::npos;
+           i = detail.find(word, i + 1)) {
+        const auto edge = [&](std::size_t j) {
+          return j >= detail.size() || detail[j] == ' ' || detail[j] == ':' ||
+                 detail[j] == ',';
+        };
+        const bool whole =
+            (i == 0 || detail[i - 1] == ' ' || detail[i - 1] == '-') &&
+            edge(i + word.size());
+        if (whole && i < at) {
+          at = i;
+          found = name;
+        }
+      }
+    }
+  }
+  return found;
+}
 
 // The German for what CLI11 found wrong, with the option it names.
 std::string describe(const CLI::ParseError& e) {
@@ -34,12 +75,58 @@ std::string describe(const CLI::ParseError& e) {
     return "unbekannte Option oder überzähliges Argument: " +
            (colon == std::string::npos ? detail : detail.substr(colon + 2));
   }
-  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
-    // CLI11 names the option before the first colon.
-    return detail.substr(0, detail.find(':')) +
-           ": es fehlt ein Wert, oder es sind zu viele";
+  const std::string option = optionIn(detail);
+  // A flag given a value ("--all=foo", "--version=x"): CLI11 could not
+  // read it as true or false, or refuses to let it say false.
+  if (dynamic_cast<const CLI::ConversionError*>(&e) ||
+      detail.find("flag override") != std::string::npos) {
+    return (option.empty() ? std::string("eine Option ohne Wert") : option) +
+           ": diese Option nimmt keinen Wert";
   }
-  return "ungültige Befehlszeile: " + detail;
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
+    const bool none = detail.find("got 0") != std::string::npos ||
+                      detail.find("received 0") != std::string::npos ||
+                      detail.find("missing") != std::string::npos;
+    return (option.empty() ? std::string("eine Option") : option) +
+           (none ? ": es fehlt ein Wert"
+                 : ": diese Option nimmt genau einen Wert");
+  }
+  return "ungültige Befehlszeile: " + io::printableName(detail);
+}
+
+// CLI11 takes the word after an option as its value even where that word is
+// another option ("--count -o x.txt"): then the value is missing, and the
+// words after it are no extra arguments. Names the first such option, or
+// is empty. A value that is meant to begin so is given with "=".
+std::string valueThatIsAnOption(int argc, char** argv) {
+  using tangent::sheet::OptionType;
+  const std::vector<std::string> names = optionNames();
+  // The long name of the option `word` names when it takes a value.
+  const auto takesValue = [](const std::string& word) {
+    for (const tangent::sheet::Option& o : tangent::sheet::options()) {
+      if (o.type == OptionType::Flag) continue;
+      if (word == tangent::sheet::dashed(o) ||
+          (o.shortName && word == std::string("-") + o.shortName)) {
+        return tangent::sheet::dashed(o);
+      }
+    }
+    return std::string();
+  };
+  for (int i = 1; i + 1 < argc; ++i) {
+    const std::string word = argv[i], next = argv[i + 1];
+    if (word == "--") break;
+    const std::string option = takesValue(word);
+    if (option.empty()) continue;
+    const std::string name = next.substr(0, next.find('='));
+    if (std::find(names.begin(), names.end(), name) != names.end()) {
+      return option + ": es fehlt ein Wert; \u201E" + io::printableName(next) +
+             "\u201C ist selbst eine Option (ein Wert, der so beginnt, "
+             "steht mit = an der Option: " +
+             option + "=" + io::printableName(next) + ")";
+    }
+    ++i;  // the value
+  }
+  return "";
 }
 
 std::string formatHelp() {
@@ -147,24 +234,48 @@ int printOut(const std::string& text) {
   return fail("Fehler beim Schreiben der Ausgabe: " + error, kOutputError);
 }
 
-// Why the sheet must not go to the terminal, or empty: an office document
-// is bytes for a program, which a terminal would show as noise and might
-// even take for its own commands.
-std::string offTerminal(const tangent::sheet::SheetRequest& job) {
-  if (!job.format->binary || !(job.output.empty() || job.output == "-") ||
-      !isatty(STDOUT_FILENO)) {
-    return "";
+// The exit status of writing the outputs, with the message where it fails.
+int written(tangent::io::WriteStatus status, const std::string& error) {
+  switch (status) {
+    case tangent::io::WriteStatus::Written:
+      return 0;
+    case tangent::io::WriteStatus::Refused:
+      return fail(error, kUsageError);
+    case tangent::io::WriteStatus::Failed:
+      break;
   }
-  return std::string("das Format ") + job.format->name +
-         " ist eine Datei für ein Programm, nicht für das Terminal; bitte in "
-         "eine Datei schreiben, z. B. mit -o blatt" +
-         job.format->extensions.front();
+  return fail(error, kOutputError);
 }
 
-// Writes the sheet, and its key where it has a file of its own, all or
-// nothing; the exit status says how it went.
-int write(const tangent::sheet::SheetRequest& job,
-          tangent::sheet::Sheet sheet) {
+// The files that the sheet, and its key where it has a file of its own,
+// go to, their bytes still to come. An office document is bytes for a
+// program, which a terminal would show as noise and might even take for
+// its own commands: it is refused there however the terminal is named.
+std::vector<tangent::io::OutputFile> outputsOf(
+    const tangent::sheet::SheetRequest& job) {
+  const std::string notForTerminal =
+      job.format->binary
+          ? std::string("das Format ") + job.format->name +
+                " ist eine Datei für ein Programm, nicht für das Terminal; "
+                "bitte in eine Datei schreiben, z. B. mit -o blatt" +
+                std::string(job.format->extensions.front())
+          : std::string();
+  std::vector<tangent::io::OutputFile> files;
+  if (!job.keyFile.empty()) {
+    files.push_back({job.keyFile, "", nullptr, notForTerminal});
+  }
+  // Standard output is one of the files, so that a failure to write it
+  // leaves the key file as it was, and a key file that is standard output
+  // under another name is refused.
+  files.push_back(
+      {job.output.empty() ? "-" : job.output, "", nullptr, notForTerminal});
+  return files;
+}
+
+// Writes the sheet, and its key where it has a file of its own, into
+// `files`, all or nothing; the exit status says how it went.
+int write(const tangent::sheet::SheetRequest& job, tangent::sheet::Sheet sheet,
+          std::vector<tangent::io::OutputFile> files) {
   // The code of a table goes to standard error too, before the table, so
   // that on a terminal it stands above it; the table holds it as well.
   if (std::string(job.format->name) == "csv") {
@@ -174,45 +285,33 @@ int write(const tangent::sheet::SheetRequest& job,
   // of thousands of graphs never stands in memory whole; every other
   // format is text made in one piece.
   std::vector<std::unique_ptr<tangent::io::Spool>> spools;
-  auto output = [&](const std::string& path,
-                    const tangent::sheet::Sheet& part) {
+  auto fill = [&](tangent::io::OutputFile& file,
+                  const tangent::sheet::Sheet& part) {
     if (!job.format->binary) {
-      return tangent::io::OutputFile{path,
-                                     tangent::sheet::render(*job.format, part)};
+      file.bytes = tangent::sheet::render(*job.format, part);
+      return;
     }
     spools.push_back(std::make_unique<tangent::io::Spool>());
     tangent::sheet::render(*job.format, part, *spools.back());
-    return tangent::io::OutputFile{path, "", spools.back().get()};
+    file.spool = spools.back().get();
   };
-  std::vector<tangent::io::OutputFile> files;
   if (!job.keyFile.empty()) {
     tangent::sheet::Sheet key = sheet;
     key.key = KeyMode::Only;
     sheet.key = KeyMode::None;
-    files.push_back(output(job.keyFile, key));
+    fill(files.front(), key);
   }
-  // Standard output is one of the files, so that a failure to write it
-  // leaves the key file as it was, and a key file that is standard output
-  // under another name is refused.
-  files.push_back(output(job.output.empty() ? "-" : job.output, sheet));
+  fill(files.back(), sheet);
   std::string error;
   for (const auto& spool : spools) {
     if (!spool->finish(&error)) return fail(error, kOutputError);
   }
-  switch (tangent::io::writeOutputFiles(files, &error)) {
-    case tangent::io::WriteStatus::Written:
-      break;
-    case tangent::io::WriteStatus::Refused:
-      return fail(error, kUsageError);
-    case tangent::io::WriteStatus::Failed:
-      return fail(error, kOutputError);
-  }
-  return 0;
+  return written(tangent::io::writeOutputFiles(files, &error), error);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   CLI::App app{
       "Erstellt ein Arbeitsblatt mit Aufgaben zu Tangenten und Normalen an "
       "Graphen ganzrationaler Funktionen 2. und 3. Grades, mit Lösungen, auf "
@@ -222,6 +321,8 @@ int main(int argc, char** argv) {
   app.get_formatter()->label("Usage", "Aufruf");
   app.get_formatter()->label("OPTIONS", "OPTIONEN");
   app.get_formatter()->column_width(24);
+  // A flag given a value is refused, never read as "false".
+  app.option_defaults()->disable_flag_override();
   app.set_help_flag("-h,--help", "Diese Hilfe zeigen und beenden")
       ->group("Allgemein");
   std::vector<std::string> values;
@@ -230,6 +331,10 @@ int main(int argc, char** argv) {
   bool version = false;
   app.add_flag("--version", version, "Die Version zeigen und beenden")
       ->group("Allgemein");
+  if (const std::string missing = valueThatIsAnOption(argc, argv);
+      !missing.empty()) {
+    return fail(missing, kUsageError);
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -245,9 +350,15 @@ int main(int argc, char** argv) {
       tangent::sheet::readRequest(givenValues(app, flags));
   if (!read.ok()) return fail(read.error(), kUsageError);
   const tangent::sheet::SheetRequest& job = read.value();
-  if (const std::string why = offTerminal(job); !why.empty()) {
-    return fail(why, kUsageError);
+  // What the files would refuse is said before the sheet is made.
+  const std::vector<tangent::io::OutputFile> files = outputsOf(job);
+  std::string error;
+  if (const int status =
+          written(tangent::io::checkOutputFiles(files, &error), error);
+      status != 0) {
+    return status;
   }
+
   // The search's order needs no seed: 0 keeps its code the same.
   const std::uint64_t seed = job.seedGiven          ? job.seed
                              : job.settings.inOrder ? 0
@@ -255,5 +366,24 @@ int main(int argc, char** argv) {
   tangent::sheet::Result<tangent::sheet::Sheet> made =
       tangent::sheet::makeSheet(job, seed);
   if (!made.ok()) return fail(made.error(), kUsageError);
-  return write(job, std::move(made).value());
+  return write(job, std::move(made).value(), files);
+}
+
+// A sheet beyond what a format can hold or beyond the memory left is said
+// in German, as every other refusal; the size limits of the request keep
+// every sheet within both, and this is where a limit set too high would
+// show.
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::length_error& e) {
+    return fail(std::string("das Blatt ist zu groß für sein Format (") +
+                    e.what() + "); bitte weniger Aufgaben oder Fassungen",
+                kUsageError);
+  } catch (const std::bad_alloc&) {
+    return fail(
+        "zu wenig Speicher für dieses Blatt; bitte weniger Aufgaben oder "
+        "Fassungen",
+        kOutputError);
+  }
 }

@@ -94,6 +94,25 @@ TEST(Escape, IllFormedBytesAndSpecialsCannotReachTheDocument) {
   }
 }
 
+// TeX drops the blanks that begin a line: wherever the source breaks a
+// title's line, the blank stands before the break.
+TEST(Escape, ALatexTitleBrokenAtABlankKeepsTheBlank) {
+  int atBlank = 0;
+  for (const char* word : {" W\u00F6rter", " ab", " \u00E4b,", " x-y"}) {
+    for (std::size_t lead = 0; lead < 12; ++lead) {
+      std::string title(lead, 'x');
+      while (title.size() < 400) title += word;
+      const std::string latex = escapeLatex(title);
+      for (std::size_t at = latex.find('\n'); at != std::string::npos;
+           at = latex.find('\n', at + 1)) {
+        EXPECT_NE(latex[at + 1], ' ') << word << ", " << lead;
+        atBlank += latex.compare(at - 2, 2, " %") == 0;
+      }
+    }
+  }
+  EXPECT_GT(atBlank, 0);
+}
+
 TEST(Escape, ALongLatexTitleIsBrokenIntoLinesThatAddNoSpace) {
   const std::string latex = escapeLatex(std::string(11000, '^'));
   std::size_t longest = 0, start = 0;

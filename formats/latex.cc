@@ -21,7 +21,8 @@ const MathStyle kLatexStyle{Notation::Latex, inlineMath};
 // title is broken into lines far shorter, each ending in a comment so
 // that the break adds no space.
 constexpr std::size_t kLineLength = 200;
-constexpr std::size_t kLongWord = 30;
+// Twenty of the widest letter, W, fill less than a line of the heading.
+constexpr std::size_t kLongWord = 20;
 
 std::string preamble(const Sheet& sheet) {
   return "% Arbeitsblatt von tangent-sheet. Übersetzen mit: pdflatex "
@@ -259,12 +260,20 @@ std::string escapeLatex(const std::string& raw) {
   std::size_t lineStart = 0;
   std::size_t run = 0;  // characters since the last blank
   for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = io::nextCodePoint(text, i);
     if (out.size() - lineStart > kLineLength) {
+      // TeX drops the blanks at the start of a line: a blank goes before
+      // the break, where it counts.
+      if (c == ' ') {
+        out += " %\n";
+        lineStart = out.size();
+        run = 0;
+        continue;
+      }
       out += "%\n";
       lineStart = out.size();
     }
-    const char32_t c = io::nextCodePoint(text, i);
-    // A word longer than a line would run off the page: from its 30th
+    // A word longer than a line would run off the page: from its 20th
     // character on it may break every tenth, at a cost so high that TeX
     // does so only where nothing else fits.
     run = c == ' ' ? 0 : run + 1;

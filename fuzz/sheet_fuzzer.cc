@@ -1,7 +1,7 @@
-// Gives arbitrary titles, codes and page options to every format of the
-// worksheet, and checks that what a user typed cannot change the document
-// around it: LaTeX stays compilable in form, the XML well-formed, the web
-// page free of markup from the input, every byte of the text formats
+// Gives arbitrary titles, codes, command lines and page options to every
+// format of the worksheet, and checks that what a user typed cannot change the
+// document around it: LaTeX stays compilable in form, the XML well-formed, the
+// web page free of markup from the input, every byte of the text formats
 // well-formed UTF-8, and the office documents' text free of markup.
 #include <cstdint>
 #include <cstdio>
@@ -110,43 +110,75 @@ void expectXmlSections(const std::string& xml) {
   }
 }
 
+// The options of a command line, one to a line: "--axes", "--task=point".
+OptionValues optionLines(const std::string& text) {
+  OptionValues out;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(from, end - from);
+    const std::size_t equals = line.find('=');
+    out.emplace_back(line.substr(0, equals), equals == std::string::npos
+                                                 ? ""
+                                                 : line.substr(equals + 1));
+    from = end + 1;
+  }
+  return out;
+}
+
+// Whether a request is read back from its own code as itself.
+void expectCodeReadsBack(const SheetRequest& request, const std::string& what) {
+  const std::string code = encodeCode(request.settings, request.seed);
+  const Result<SheetRequest> again = readRequest({{"--code", code}});
+  if (!again.ok() ||
+      encodeCode(again.value().settings, again.value().seed) != code) {
+    fail("a code does not read back as itself", what + "\n" + code);
+  }
+}
+
 }  // namespace
 
+// The input: a byte of flags and one of more page options, two bytes of
+// seed, then a title, and after a NUL either a code or the options of a
+// command line, one to a line ("--task=normal\n--axes"), which set the
+// page themselves.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   if (size < 4) return 0;
   const std::uint8_t flags = data[0], more = data[1];
   const std::string rest(reinterpret_cast<const char*>(data) + 4, size - 4);
-  // The text before the first NUL is the title, the rest a code to read.
   const std::size_t cut = rest.find('\0');
   const std::string title = rest.substr(0, cut);
-  const std::string codeText =
+  const std::string tail =
       cut == std::string::npos ? std::string() : rest.substr(cut + 1);
+  const bool typedLines = tail.rfind("--", 0) == 0;
 
-  // A code is read as the command reads it: refused with a reason, or
-  // read into settings that the same checks pass and whose code it is.
+  // A code or a command line is read as the command reads it: refused with
+  // a reason, or read into settings that the same checks pass and whose
+  // code reads back as itself.
   SheetRequest request;
   std::uint64_t seed = static_cast<std::uint64_t>(data[2]) * 256 + data[3];
-  if (const Result<SheetRequest> coded = readRequest({{"--code", codeText}});
-      coded.ok()) {
-    request = coded.value();
-    const Result<SheetRequest> again =
-        readRequest({{"--code", encodeCode(request.settings, request.seed)}});
-    if (!again.ok() || encodeCode(again.value().settings, again.value().seed) !=
-                           encodeCode(request.settings, request.seed)) {
-      fail("a code does not read back as itself", codeText);
-    }
+  OptionValues given =
+      typedLines ? optionLines(tail) : OptionValues{{"--code", tail}};
+  if (typedLines && !title.empty()) {
+    given.insert(given.begin(), {"--title", title});
+  }
+  const Result<SheetRequest> read = readRequest(given);
+  if (read.ok()) {
+    request = read.value();
+    if (request.seedGiven) seed = request.seed;
+    request.seed = seed;
+    expectCodeReadsBack(request, tail);
     // Only small sheets are made, so that each run stays quick.
     const TaskSettings& s = request.settings;
     if (s.bounds.upper - std::int64_t(s.bounds.lower) > 12 ||
         s.count * s.versions > 12) {
       return 0;
     }
-    seed = request.seed;
   } else {
-    if (coded.error().empty()) {
-      fail("a refused code without a reason", codeText);
-    }
+    if (read.error().empty()) fail("a refused request without a reason", tail);
+    if (typedLines) return 0;
     OptionValues typed = {{"--count", std::to_string(1 + more % 4)},
                           {"--versions", std::to_string(1 + (more >> 2) % 3)}};
     if (flags & 1) typed.push_back({"--all", ""});
@@ -161,12 +193,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   Result<Sheet> made = makeSheet(request, seed);
   if (!made.ok()) return 0;
   Sheet sheet = std::move(made).value();
-  sheet.title = title;
-  sheet.key = static_cast<KeyMode>((flags >> 4) % 4);
-  sheet.graphs = flags & 64;
-  sheet.page.nameLine = more & 16;
-  sheet.page.marks = more & 32;
-  sheet.page.spaceMm = (more >> 6) * 10;
+  if (!typedLines) {
+    sheet.title = title;
+    sheet.key = static_cast<KeyMode>((flags >> 4) % 4);
+    sheet.graphs = flags & 64;
+    sheet.page.nameLine = more & 16;
+    sheet.page.marks = more & 32;
+    sheet.page.spaceMm = (more >> 6) * 10;
+  }
 
   for (const FileFormat& format : fileFormats()) {
     // An office document is a zip package; its XML is checked by what
@@ -176,14 +210,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     plain.graphs = plain.graphs && !format.binary;
     const std::string out = render(format, plain);
     if (format.binary) {
-      expectXmlText(tangent::sheet::escapeXml(title));
+      expectXmlText(tangent::sheet::escapeXml(sheet.title));
       if (out.rfind("PK\x03\x04", 0) != 0) fail("not a zip package", out);
       continue;
     }
     expectUtf8(out);
     const std::string name = format.name;
-    if (name == "latex") expectLatexForm(out, escapeLatex(title));
-    if (name == "html") expectHtmlText(escapeHtml(title));
+    if (name == "latex") expectLatexForm(out, escapeLatex(sheet.title));
+    if (name == "html") expectHtmlText(escapeHtml(sheet.title));
     if (name == "moodle") expectXmlSections(out);
     if (name == "text" &&
         out.find_first_of(std::string("\x1B\r\t\0", 4)) != std::string::npos) {

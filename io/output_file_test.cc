@@ -9,6 +9,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -318,6 +320,202 @@ TEST_F(OutputFileTest, AReplacedFileKeepsItsAclAndExtendedAttributes) {
   EXPECT_EQ(attribute(path, "system.posix_acl_access"), acl);
   EXPECT_EQ(attribute(path, "user.herkunft"), note);
   EXPECT_EQ(statOf(path).st_mode & 07777, 0640u);
+}
+
+// The system's calls, but the n-th call of one kind fails as a full disk
+// or a failing device would.
+class FailingFiles : public FileSystem {
+ public:
+  enum Call { Open, Write, Read, Sync, Rename, Truncate, Reserve, Mode };
+  FailingFiles(Call call, int n, int error)
+      : call_(call), n_(n), error_(error) {}
+
+  // Whether the failure came: the write went as far as the n-th call.
+  bool failed() const { return seen_ >= n_; }
+
+  int openAt(int folder, const std::string& name, int flags,
+             mode_t mode) override {
+    return fails(Open) ? -1 : FileSystem::openAt(folder, name, flags, mode);
+  }
+  ssize_t write(int fd, const char* data, std::size_t size) override {
+    // A full disk takes part of the bytes before it refuses the rest.
+    if (call_ == Write && seen_ + 1 == n_ && size > 1) {
+      ++seen_;
+      FileSystem::write(fd, data, size / 2);
+      errno = error_;
+      return -1;
+    }
+    return fails(Write) ? -1 : FileSystem::write(fd, data, size);
+  }
+  ssize_t readAt(int fd, char* data, std::size_t size, off_t at) override {
+    return fails(Read) ? -1 : FileSystem::readAt(fd, data, size, at);
+  }
+  int sync(int fd) override { return fails(Sync) ? -1 : FileSystem::sync(fd); }
+  int rename(int folder, const std::string& from, const std::string& to,
+             bool exchange) override {
+    return fails(Rename) ? -1 : FileSystem::rename(folder, from, to, exchange);
+  }
+  int truncate(int fd, off_t length) override {
+    return fails(Truncate) ? -1 : FileSystem::truncate(fd, length);
+  }
+  int reserve(int fd, off_t length) override {
+    return fails(Reserve) ? -1 : FileSystem::reserve(fd, length);
+  }
+  int changeMode(int fd, mode_t mode) override {
+    return fails(Mode) ? -1 : FileSystem::changeMode(fd, mode);
+  }
+
+ private:
+  bool fails(Call c) {
+    if (c != call_ || ++seen_ != n_) return false;
+    errno = error_;
+    return true;
+  }
+
+  Call call_;
+  int n_, error_;
+  int seen_ = 0;
+};
+
+// A sheet and its key, each new, replaced or written in place, with every
+// step that can fail failing in turn: each time both files are as they
+// were (a failure in the middle taken back: the renames swapped back, the
+// old bytes written back) and no temporary is left, or both are new.
+TEST_F(OutputFileTest, AFailureAtAnyStepLeavesThePairAsItWas) {
+  const struct {
+    const char* name;
+    bool exist, linked;
+  } cases[] = {
+      {"new files", false, false},
+      {"replaced files", true, false},
+      {"the sheet written in place", true, true},
+  };
+  const struct {
+    FailingFiles::Call call;
+    const char* name;
+    int error;
+  } calls[] = {
+      {FailingFiles::Open, "open", EACCES},
+      {FailingFiles::Write, "write", ENOSPC},
+      {FailingFiles::Read, "read", EIO},
+      {FailingFiles::Sync, "sync", EIO},
+      {FailingFiles::Rename, "rename", EIO},
+      {FailingFiles::Truncate, "truncate", EIO},
+      {FailingFiles::Reserve, "reserve", ENOSPC},
+      {FailingFiles::Mode, "mode", EPERM},
+  };
+  const std::string sheet = at("blatt.txt"), key = at("loesung.txt");
+  const std::string newSheet(100000, 'n'), newKey = "neue Lösungen\n";
+  for (const auto& c : cases) {
+    for (const auto& call : calls) {
+      int failures = 0;
+      for (int n = 1;; ++n) {
+        const std::string where =
+            std::string(c.name) + ", " + call.name + " " + std::to_string(n);
+        fs::remove_all(dir_);
+        ASSERT_EQ(mkdir(dir_.c_str(), 0777), 0);
+        if (c.exist) {
+          put(sheet, "altes Blatt\n", 0644);
+          put(key, "alte Lösungen\n", 0640);
+        }
+        if (c.linked) {
+          ASSERT_EQ(link(sheet.c_str(), at("kopie.txt").c_str()), 0);
+        }
+        const std::vector<std::string> before = names();
+        FailingFiles files(call.call, n, call.error);
+        std::string error;
+        const WriteStatus status =
+            writeOutputFiles({{sheet, newSheet}, {key, newKey}}, files, &error);
+        if (!files.failed()) {
+          ASSERT_EQ(status, WriteStatus::Written) << where << ": " << error;
+          EXPECT_EQ(contents(sheet), newSheet) << where;
+          EXPECT_EQ(contents(key), newKey) << where;
+          EXPECT_EQ(
+              names(),
+              (std::vector<std::string>(
+                  c.linked
+                      ? std::initializer_list<std::string>{"blatt.txt",
+                                                           "kopie.txt",
+                                                           "loesung.txt"}
+                      : std::initializer_list<std::string>{"blatt.txt",
+                                                           "loesung.txt"})))
+              << where;
+          break;
+        }
+        ++failures;
+        // A file in place that cannot be read, or opened for reading, only
+        // costs the way back, which then is not needed: the write goes on.
+        if (status == WriteStatus::Written) {
+          EXPECT_TRUE(call.call == FailingFiles::Read ||
+                      (call.call == FailingFiles::Open && c.linked))
+              << where;
+          EXPECT_EQ(contents(sheet), newSheet) << where;
+          continue;
+        }
+        EXPECT_EQ(status, WriteStatus::Failed) << where;
+        EXPECT_EQ(error.rfind("Fehler beim Schreiben von ", 0), 0u)
+            << where << ": " << error;
+        EXPECT_EQ(names(), before) << where << ": a temporary left";
+        if (c.exist) {
+          EXPECT_EQ(contents(sheet), "altes Blatt\n") << where << ": " << error;
+          EXPECT_EQ(contents(key), "alte Lösungen\n") << where << ": " << error;
+          EXPECT_EQ(statOf(key).st_mode & 07777, 0640u) << where;
+        }
+        if (c.linked) {
+          EXPECT_EQ(statOf(sheet).st_ino, statOf(at("kopie.txt")).st_ino)
+              << where;
+        }
+        ASSERT_LT(n, 1000) << where;
+      }
+      // The renames of a pair that is replaced each fail in turn, the
+      // second one after the first has taken its place.
+      if (c.exist && !c.linked && call.call == FailingFiles::Rename) {
+        EXPECT_GE(failures, 2) << c.name;
+      }
+    }
+  }
+}
+
+// Calls through to the system, but waits after the first rename, long
+// enough for another run to try all of its own meanwhile.
+class SlowRenames : public FileSystem {
+ public:
+  int rename(int folder, const std::string& from, const std::string& to,
+             bool exchange) override {
+    const int result = FileSystem::rename(folder, from, to, exchange);
+    if (renames_++ == 0) {
+      renamed = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    return result;
+  }
+  std::atomic<bool> renamed{false};
+
+ private:
+  int renames_ = 0;
+};
+
+// A run that has renamed one file of its pair holds the folder until it
+// has renamed the other: a second run's pair goes in after it, whole.
+TEST_F(OutputFileTest, ARunsPairIsNotBrokenByAnotherRunsRenames) {
+  const std::string sheet = at("blatt.txt"), key = at("loesung.txt");
+  put(sheet, "alt\n", 0644);
+  put(key, "alt\n", 0644);
+  SlowRenames slow;
+  std::string firstError, secondError;
+  std::thread first([&] {
+    writeOutputFiles({{sheet, "Blatt 1\n"}, {key, "Lösungen 1\n"}}, slow,
+                     &firstError);
+  });
+  while (!slow.renamed) std::this_thread::yield();
+  ASSERT_EQ(writeOutputFiles({{sheet, "Blatt 2\n"}, {key, "Lösungen 2\n"}},
+                             systemFiles(), &secondError),
+            WriteStatus::Written)
+      << secondError;
+  first.join();
+  EXPECT_EQ(contents(sheet), "Blatt 2\n");
+  EXPECT_EQ(contents(key), "Lösungen 2\n");
+  EXPECT_EQ(names(), (std::vector<std::string>{"blatt.txt", "loesung.txt"}));
 }
 
 }  // namespace

@@ -69,7 +69,9 @@ bool Spool::finish(std::string* error) {
   return false;
 }
 
-bool Spool::copyTo(int fd, std::string* error) const {
+bool Spool::copyTo(
+    int fd, std::string* error,
+    const std::function<ssize_t(int, const char*, std::size_t)>& write) const {
   std::string block(kBlock, '\0');
   for (std::uint64_t at = 0; at < size_;) {
     const ssize_t n = pread(fd_, block.data(), block.size(), off_t(at));
@@ -78,8 +80,10 @@ bool Spool::copyTo(int fd, std::string* error) const {
       *error = errorText(n < 0 ? errno : EIO);
       return false;
     }
-    if (!writeAll(fd, std::string_view(block).substr(0, std::size_t(n)),
-                  error)) {
+    const std::string_view piece =
+        std::string_view(block).substr(0, std::size_t(n));
+    if (!(write ? writeAll(fd, piece, error, write)
+                : writeAll(fd, piece, error))) {
       return false;
     }
     at += std::uint64_t(n);

@@ -6,7 +6,10 @@
 #ifndef TANGENT_IO_SPOOL_H_
 #define TANGENT_IO_SPOOL_H_
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,8 +29,11 @@ class Spool : public ByteSink {
   // says why in German.
   bool finish(std::string* error);
   std::uint64_t size() const { return size_; }
-  // Writes the bytes to `fd`, as writeAll() does.
-  bool copyTo(int fd, std::string* error) const;
+  // Writes the bytes to `fd`, as writeAll() does, each write made by
+  // `write` (a test's, through the file system seam) where it is given.
+  bool copyTo(int fd, std::string* error,
+              const std::function<ssize_t(int, const char*, std::size_t)>&
+                  write = nullptr) const;
 
  private:
   void flush();

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -112,20 +113,42 @@ struct flock wholeFile() {
   return lock;
 }
 
+// Whether process `pid` lives: it exists, and it is not a zombie that
+// only waits for its parent to learn that it ended. A killed writer's
+// temporary is stale at once, even where nothing reaps the writer.
+bool lives(pid_t pid) {
+  if (kill(pid, 0) != 0 && errno == ESRCH) return false;
+#ifdef __linux__
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (std::getline(stat, line)) {
+    // "PID (NAME) STATE …", where NAME may hold anything, brackets too.
+    const std::size_t close = line.rfind(')');
+    if (close != std::string::npos && close + 2 < line.size()) {
+      const char state = line[close + 2];
+      return state != 'Z' && state != 'X';
+    }
+  }
+#endif
+  return true;
+}
+
 }  // namespace
 
 TemporaryFile::~TemporaryFile() { discard(); }
 
-bool TemporaryFile::create(int folder, const std::string& name, mode_t mode,
+bool TemporaryFile::create(FileSystem& files, int folder,
+                           const std::string& name, mode_t mode,
                            std::string* error) {
   discard();
+  files_ = &files;
   const std::string prefix =
       prefixFor(name, nameLimit(folder)) + std::to_string(getpid()) + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string temp = prefix + randomPart();
-    const int fd =
-        openat(folder, temp.c_str(),
-               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    const int fd = files.openAt(
+        folder, temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+        mode);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) {
       *error = errorText(errno);
@@ -135,6 +158,7 @@ bool TemporaryFile::create(int folder, const std::string& name, mode_t mode,
     fd_ = fd;
     name_ = name;
     temp_ = temp;
+    place_ = Place::Beside;
     // Without the lock (a file system that has none) the live process's
     // number still keeps the file from being taken for stale on this
     // machine; the lock is what guards it from other machines and from
@@ -148,21 +172,76 @@ bool TemporaryFile::create(int folder, const std::string& name, mode_t mode,
 }
 
 bool TemporaryFile::takePlace(std::string* error) {
-  if (renameat(folder_, temp_.c_str(), folder_, name_.c_str()) != 0) {
+  struct stat there;
+  const bool exists =
+      fstatat(folder_, name_.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+  if (exists && files_->rename(folder_, temp_, name_, true) == 0) {
+    place_ = Place::Swapped;  // the old file is under temp_ now
+    return true;
+  }
+  // No swap where the system or the file system has none (EINVAL, ENOSYS).
+  if (exists && errno != EINVAL && errno != ENOSYS) {
     *error = errorText(errno);
     return false;
   }
+  if (files_->rename(folder_, temp_, name_, false) != 0) {
+    *error = errorText(errno);
+    return false;
+  }
+  place_ = exists ? Place::Replaced : Place::New;
   temp_.clear();
-  close(fd_);
-  fd_ = -1;
   return true;
 }
 
+bool TemporaryFile::takeBack(std::string* error) {
+  if (place_ == Place::Swapped) {
+    if (files_->rename(folder_, temp_, name_, true) != 0) {
+      *error = errorText(errno);
+      return false;
+    }
+    place_ = Place::Beside;  // the new file is under temp_ again
+    return true;
+  }
+  if (place_ == Place::New) {
+    if (files_->remove(folder_, name_) != 0) {
+      *error = errorText(errno);
+      return false;
+    }
+    place_ = Place::Beside;
+    return true;
+  }
+  if (place_ == Place::Replaced) {
+    *error =
+        "die alte Datei ist schon ersetzt (dieses Dateisystem kann zwei "
+        "Namen nicht in einem Schritt tauschen)";
+    return false;
+  }
+  return true;
+}
+
+void TemporaryFile::keep() {
+  if (place_ == Place::Swapped) files_->remove(folder_, temp_);
+  if (place_ != Place::Beside) {
+    temp_.clear();
+    place_ = Place::Beside;
+  }
+  if (fd_ >= 0) files_->close(fd_);
+  fd_ = -1;
+}
+
 void TemporaryFile::discard() {
+  // A place taken and not kept: the run failed after it.
+  if (place_ == Place::Swapped || place_ == Place::New) {
+    std::string ignored;
+    takeBack(&ignored);
+  }
   // The name goes before the lock, so that no other run finds it unlocked.
-  if (!temp_.empty()) unlinkat(folder_, temp_.c_str(), 0);
+  if (!temp_.empty() && place_ == Place::Beside) {
+    files_->remove(folder_, temp_);
+  }
   temp_.clear();
-  if (fd_ >= 0) close(fd_);
+  place_ = Place::Beside;
+  if (fd_ >= 0) files_->close(fd_);
   fd_ = -1;
 }
 
@@ -182,8 +261,7 @@ void removeStaleTemporaries(int folder, const std::string& name) {
     const pid_t writer = writerOf(found.substr(prefix.size()));
     // Our own, or a process that lives (or one we may not signal, which
     // lives too): not stale.
-    if (writer == 0 || writer == getpid()) continue;
-    if (kill(writer, 0) == 0 || errno != ESRCH) continue;
+    if (writer == 0 || writer == getpid() || lives(writer)) continue;
     // Opened only after the number has shown it is not ours: closing a
     // file drops every lock this process holds on it.
     const int fd = openat(folder, found.c_str(),

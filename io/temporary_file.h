@@ -13,33 +13,48 @@
 
 #include <string>
 
+#include "io/file_system.h"
+
 namespace tangent::io {
 
 class TemporaryFile {
  public:
   TemporaryFile() = default;
-  // Removes the file unless it has taken its place.
+  // As discard().
   ~TemporaryFile();
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-  // Makes the file for `name` in the folder open as `folder`, which must
-  // stay open while this object lives. `mode` is given as to open(): the
-  // umask or the folder's default ACL apply as to any new file.
-  bool create(int folder, const std::string& name, mode_t mode,
-              std::string* error);
+  // Makes the file for `name` in the folder open as `folder`, through
+  // `files`; the folder and `files` must outlive this object. `mode` is
+  // given as to open(): the umask or the folder's default ACL apply as to
+  // any new file.
+  bool create(FileSystem& files, int folder, const std::string& name,
+              mode_t mode, std::string* error);
   // The open file, for writing, or -1.
   int fd() const { return fd_; }
-  // Renames the file over `name`; afterwards there is nothing to remove.
+  // Moves the file to `name`. Where a file of that name is there and the
+  // file system can swap two names at once, the two swap, so that the old
+  // file waits under the temporary's name until keep() removes it or
+  // takeBack() puts it back; else it is replaced for good.
   bool takePlace(std::string* error);
-  // Removes the file now.
+  // Puts back what takePlace() replaced: the old file by a swap, or no
+  // file where there was none. False where it cannot (the old file was
+  // replaced for good, or the system refused).
+  bool takeBack(std::string* error);
+  // Makes the place taken final: the old file, if it waited, is removed.
+  void keep();
+  // Leaves nothing of the file: a place taken and not kept is taken back
+  // where it can be, and the file is removed.
   void discard();
 
  private:
+  FileSystem* files_ = nullptr;
   int folder_ = -1;
   int fd_ = -1;
   std::string name_;
   std::string temp_;  // its name in the folder while it exists
+  enum class Place { Beside, Swapped, New, Replaced } place_ = Place::Beside;
 };
 
 // Removes the temporary files of `name` in `folder` whose writer is gone:

@@ -71,6 +71,11 @@ std::string utf8(char32_t c) {
   return out;
 }
 
+bool turnsText(char32_t c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 std::string printableText(const std::string& text) {
   std::string out;
   bool blank = false;
@@ -90,8 +95,7 @@ std::string printableText(const std::string& text) {
     // which XML forbids and no reader shows.
     const bool nonCharacter =
         (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
-    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) ||
-        (c >= 0x2066 && c <= 0x2069) || nonCharacter) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || turnsText(c) || nonCharacter) {
       continue;
     }
     if (blank) out += ' ';
@@ -118,7 +122,7 @@ std::string printableName(const std::string& name) {
     } else if (c < 0x20 || c == 0x7F) {
       out += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
     } else if ((c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029 ||
-               (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) {
+               turnsText(c)) {
       out += "\\u";
       for (int shift = 12; shift >= 0; shift -= 4)
         out += kHex[(c >> shift) & 15];

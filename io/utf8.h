@@ -23,6 +23,12 @@ std::size_t codePointCount(std::string_view text);
 // The UTF-8 bytes of `c`.
 std::string utf8(char32_t c);
 
+// Whether `c` is one of the marks that turn text around or set its
+// direction: U+061C, U+200E and U+200F, the embeddings and overrides
+// U+202A to U+202E and the isolates U+2066 to U+2069. Shown, they can make
+// a name or a heading read otherwise than it is.
+bool turnsText(char32_t c);
+
 // `text` as it may be printed: white space of any kind becomes one blank,
 // other control characters and ill-formed bytes are dropped, and blanks at
 // either end are trimmed. What remains is well-formed UTF-8 that cannot

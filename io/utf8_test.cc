@@ -59,6 +59,8 @@ TEST(Utf8, PrintableTextDropsControlsAndIllFormedBytes) {
       {"kaputt\xC0\x80\xED\xA0\x80\xF4\x90\x80\x80.", "kaputt."},
       {"echt \xEF\xBF\xBD bleibt", "echt \xEF\xBF\xBD bleibt"},
       {"\u202Eumgedreht", "umgedreht"},
+      {"links\u200E rechts\u200F arabisch\u061C \u2067isoliert\u2069",
+       "links rechts arabisch isoliert"},
       // Noncharacters, which XML forbids.
       {"nicht\uFFFE\uFFFF\uFDD0\U0001FFFF da", "nicht da"},
       {"Größe \u00DC \u2212 \U0001F600", "Größe \u00DC \u2212 \U0001F600"},
@@ -82,6 +84,7 @@ TEST(Utf8, PrintableNameEscapesWhatCouldSteerATerminal) {
        "31m",
        "\\u009b31m"},  // C1 CSI
       {"\u202Eumgedreht\u2028", "\\u202eumgedreht\\u2028"},
+      {"a\u200Eb\u200Fc\u061Cd", "a\\u200eb\\u200fc\\u061cd"},
       {"kaputt\xFF\xC3.txt", "kaputt\\xff\\xc3.txt"},
       {"C:\\n.txt", "C:\\\\n.txt"},
   };

@@ -98,8 +98,17 @@ bool waitUntilReady(int fd, short events) {
 }
 
 bool writeAll(int fd, std::string_view bytes, std::string* error) {
+  return writeAll(fd, bytes, error,
+                  [](int to, const char* data, std::size_t size) {
+                    return ::write(to, data, size);
+                  });
+}
+
+bool writeAll(
+    int fd, std::string_view bytes, std::string* error,
+    const std::function<ssize_t(int, const char*, std::size_t)>& write) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       const int saved = errno;

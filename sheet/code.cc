@@ -235,15 +235,18 @@ const char kOlder[] =
     "Aufgaben diese Version anders zieht, oder er ist falsch abgeschrieben; "
     "mit den Einstellungen des Blattes (Grenzen, Anzahl, Serie) entsteht "
     "ein neues Blatt mit neuem Code";
+// A code with two characters mistyped passes the check one time in 32 and
+// may then hold a format or an option number this version does not know,
+// just as a newer version's code would: both are named, the slip first.
 const char kNewer[] =
-    "der Code stammt aus einer neueren Version von tangent-sheet und lässt "
-    "sich hier nicht lesen";
+    "der Code ist falsch abgeschrieben, oder er stammt aus einer neueren "
+    "Version von tangent-sheet, die diese Version nicht lesen kann";
 
 std::string badCharacter(char32_t c) {
   const std::string rule =
       "ein Code besteht aus Ziffern und den Buchstaben A bis Z ohne U";
   if (c < 0x20 || c == 0x7F || c == 0xFFFD || (c >= 0x80 && c < 0xA0) ||
-      (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) {
+      c == 0x2028 || c == 0x2029 || io::turnsText(c)) {
     return "der Code enthält ein Zeichen, das in keinem Code vorkommt; " + rule;
   }
   return "der Code enthält \u201E" + io::utf8(c) +

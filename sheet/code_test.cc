@@ -83,8 +83,8 @@ const OptionValues kSettings[] = {
     {{"--lower", "0"},
      {"--upper", "4"},
      {"--count", "1000"},
-     {"--versions", "100"}},
-    {{"--lower", "-1000"}, {"--upper", "1000"}, {"--count", "100000"}},
+     {"--versions", "50"}},
+    {{"--lower", "-1000"}, {"--upper", "1000"}, {"--count", "50000"}},
     {{"--lower", "996"}, {"--upper", "1000"}},
 };
 
@@ -287,6 +287,29 @@ TEST(SheetCode, RefusesEveryChangedCharacterAndSwappedNeighbours) {
   }
 }
 
+// Two slips get past the check one time in 32; a code refused then is
+// never said to come from another version without the slip it most likely
+// is.
+TEST(SheetCode, ACodeWithTwoSlipsIsNeverBlamedOnAVersionAlone) {
+  std::mt19937_64 random(11);
+  const std::vector<std::string> codes = sampleCodes();
+  int blamed = 0;
+  for (int trial = 0; trial < 20000; ++trial) {
+    std::string code = codes[random() % codes.size()];
+    const std::size_t i = random() % code.size();
+    std::size_t j = random() % (code.size() - 1);
+    if (j >= i) ++j;
+    code[i] = kDigits[random() % 32];
+    code[j] = kDigits[random() % 32];
+    const Read back = readCode(code);
+    if (back.ok || back.error.find("Version") == std::string::npos) continue;
+    ++blamed;
+    EXPECT_NE(back.error.find("falsch abgeschrieben"), std::string::npos)
+        << code << ": " << back.error;
+  }
+  EXPECT_GT(blamed, 0);
+}
+
 TEST(SheetCode, RefusesEveryCharacterPutInOrLeftOut) {
   int tried = 0;
   for (const std::string& code : sampleCodes()) {
@@ -388,11 +411,11 @@ TEST(SheetCode, IsHeldToTheRulesOfTheTypedOptions) {
     const char* error;
   } cases[] = {
       {{{"--versions", "2"}, {"--in-order", ""}}, "--in-order geht nicht"},
-      {{{"--count", "100001"}}, "--count: 100001 liegt nicht zwischen"},
+      {{{"--count", "50001"}}, "--count: 50001 liegt nicht zwischen"},
       {{{"--count", "0"}}, "--count: 0 liegt nicht zwischen"},
       {{{"--versions", "101"}}, "--versions: 101 liegt nicht"},
       {{{"--count", "1000"}, {"--versions", "101"}}, "--versions: 101"},
-      {{{"--count", "1001"}, {"--versions", "100"}}, "mehr als 100000"},
+      {{{"--count", "1001"}, {"--versions", "50"}}, "mehr als 50000"},
       {{{"--lower", "-100001"}}, "--lower: -100001 liegt nicht"},
       {{{"--upper", "2000000"}}, "--upper: 2000000 liegt nicht"},
       {{{"--lower", "2"}}, "keine fünf verschiedenen Zahlen"},

@@ -34,11 +34,8 @@ std::string asked(const Task& t) {
   return " Berechnen Sie außerdem für jede gesuchte Gerade " + what + ".";
 }
 
-std::string lineName(const Task& t, int i, Notation n) {
-  // The writer keeps a reference to its style, which must outlive it.
-  const MathStyle style{n, nullptr};
-  const StepWriter w(style);
-  return w.indexed(t.kind->lineName(), answerIndex(t, i));
+std::string lineName(const Task& t, int i, const MathStyle& s) {
+  return StepWriter(s).indexed(t.kind->lineName(), answerIndex(t, i));
 }
 
 bool angleIsExact(const Rational& m) {
@@ -174,7 +171,7 @@ std::string answerOf(const Task& t, const MathStyle& s) {
                      relation(a.m, n) + angleText(a.m, n));
     }
     if (!more.empty()) {
-      out += "; " + s.math(lineName(t, i, n)) + ": " + more;
+      out += "; " + s.math(lineName(t, i, s)) + ": " + more;
     }
   }
   return out;

@@ -369,7 +369,12 @@ void addPresentation(std::vector<Option>& t) {
                .group = kPresentation,
                .label = "Überschrift",
                .valueName = "TEXT",
-               .help = "Überschrift des Blattes",
+               .help = "Überschrift des Blattes (höchstens 200 Zeichen)",
+               // Six lines of LaTeX's heading, and within the 255 of a
+               // Moodle category's name; a longer title leaves no room for
+               // the tasks on the first page.
+               .max = 200,
+               .limitReason = "mehr passen nicht in die Überschrift",
                .apply = [](const OptionValue& v, SheetRequest* r) {
                  r->sheet.title = v.text;
                }});
@@ -435,9 +440,12 @@ void addPresentation(std::vector<Option>& t) {
                .label = "Hilfsmittel",
                .valueName = "TEXT",
                .help = "Die erlaubten Hilfsmittel im Kopf des Blattes, etwa "
-                       "\"Taschenrechner, Formelsammlung\" (Vorgabe: keine "
-                       "Angabe)",
+                       "\"Taschenrechner, Formelsammlung\" (höchstens 200 "
+                       "Zeichen; Vorgabe: keine Angabe)",
                .unset = "keine Angabe",
+               // One line of the header, as the title is.
+               .max = 200,
+               .limitReason = "mehr passen nicht in den Kopf des Blattes",
                .apply = [](const OptionValue& v, SheetRequest* r) {
                  r->sheet.page.aids = v.text;
                }});

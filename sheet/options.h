@@ -71,7 +71,8 @@ struct Option {
   // On the page it stands beside the option before it, as two ends of a
   // range do.
   bool beside = false;
-  std::int64_t min = 0, max = 0;  // Whole, and Centimetres in mm
+  // Whole, and Centimetres in mm; for Text, max is the most characters.
+  std::int64_t min = 0, max = 0;
   // Said after a refused value beyond min and max: why the limit is there.
   const char* limitReason = nullptr;
   std::vector<OptionChoice> choices = {};

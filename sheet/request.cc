@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 #include "io/utf8.h"
 #include "sheet/code.h"
@@ -37,7 +38,11 @@ Result<T> parseWhole(const std::string& option, const std::string& text, T low,
   T value{};
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec == std::errc::result_out_of_range ||
+  // A negative number for one that has no sign is a number out of range.
+  const bool negative =
+      std::is_unsigned_v<T> && text.size() > 1 && text[0] == '-' &&
+      text.find_first_not_of("0123456789", 1) == std::string::npos;
+  if (ec == std::errc::result_out_of_range || negative ||
       (ec == std::errc() && ptr == end && (value < low || value > high))) {
     return Failure{option + ": " + io::printableName(text) +
                    " liegt nicht zwischen " + range};
@@ -109,12 +114,25 @@ Result<OptionValue> parse(const Option& o, const std::string& text) {
   OptionValue v;
   v.text = text;
   switch (o.type) {
-    case OptionType::Text:
+    case OptionType::Text: {
+      // Counted as it is printed: the characters left once it is cleaned.
+      const std::string printed = io::printableText(text);
+      std::int64_t characters = 0;
+      for (std::size_t i = 0; i < printed.size(); ++characters) {
+        io::nextCodePoint(printed, i);
+      }
+      if (o.max > 0 && characters > o.max) {
+        return Failure{dashed(o) + ": " + std::to_string(characters) +
+                       " Zeichen, höchstens " + std::to_string(o.max) +
+                       (o.limitReason ? std::string(" (") + o.limitReason + ")"
+                                      : std::string())};
+      }
       if (o.check) {
         const std::string why = o.check(text);
         if (!why.empty()) return Failure{why};
       }
       break;
+    }
     case OptionType::Flag:
     case OptionType::File:
     case OptionType::Format:
@@ -280,6 +298,24 @@ Status checkTasks(const TaskSettings& s) {
   return done();
 }
 
+// How many tasks a format writes within about a minute and well under
+// 1 GB, over all versions, and how many of them with a graph in the key,
+// where that is fewer than the most tasks a run makes (kMaxTasks), as
+// measured on this machine (the README has the figures): DOCX draws its
+// graphs as PNGs, 3.1 ms and 16 KB a task, so that 50,000 took 157 s and
+// 790 MB; the web page holds 12.7 KB a task, 50,000 took 640 MB. Before
+// these limits, 33,000 office tasks with graphs drew for 758 s and took
+// 4.4 GB, and 100,000 as a web page 1.24 GB. Retuned when a writer's cost
+// changes.
+struct SizeLimit {
+  const char* format;
+  std::int64_t tasks, graphs;
+};
+constexpr SizeLimit kSizeLimits[] = {
+    {"html", kMaxTasks, 35'000},
+    {"docx", kMaxTasks, 15'000},
+};
+
 // Reads the task options of a code: the same parse and checks as typed.
 Status readCode(const Typed& given, SheetRequest& r) {
   for (const Option& o : options()) {
@@ -334,6 +370,20 @@ Status checkKeyFile(const Typed& given, const SheetRequest& r) {
   if (r.keyFile == "-" || r.keyFile == r.output) {
     return Failure{"--key-file braucht eine eigene Datei"};
   }
+  // The key is written in the sheet's format: a name that says another one
+  // would give a file that does not open, as -o would.
+  const std::string_view extension = extensionOf(r.keyFile);
+  if (!given.has("format") && !extension.empty() &&
+      fileFormatOfPath(r.keyFile) != r.format) {
+    const FileFormat* named = fileFormatOfPath(r.keyFile);
+    return Failure{
+        "--key-file: die Endung " + quoted(std::string(extension)) +
+        (named ? std::string(" gehört zum Format ") + named->name
+               : std::string(" passt zu keinem Format")) +
+        ", die Lösungen werden aber im Format des Blattes geschrieben (" +
+        r.format->name + ", " + std::string(r.format->extensions.front()) +
+        "); eine Endung wie die des Blattes oder -f für beide angeben"};
+  }
   return done();
 }
 
@@ -370,7 +420,30 @@ Result<SheetRequest> readRequest(const OptionValues& values) {
   if (const Status key = checkKeyFile(given, r); !key.ok()) {
     return key.failure();
   }
+  if (const std::string why = sizeRefusal(r, *r.format); !why.empty()) {
+    return Failure{why};
+  }
   return r;
+}
+
+std::string sizeRefusal(const SheetRequest& r, const FileFormat& format) {
+  const std::int64_t tasks = r.settings.count * r.settings.versions;
+  const bool graphs = r.sheet.graphs && format.pages &&
+                      (r.sheet.key != KeyMode::None || !r.keyFile.empty());
+  for (const SizeLimit& limit : kSizeLimits) {
+    if (std::string_view(limit.format) != format.name) continue;
+    const std::int64_t most = graphs ? limit.graphs : limit.tasks;
+    if (tasks <= most) return "";
+    return "--count mal --versions: " + std::to_string(tasks) + " Aufgaben" +
+           (graphs ? " mit Graphen" : "") + " sind für das Format " +
+           format.name + " zu viele; es schreibt höchstens " +
+           std::to_string(most) +
+           " in etwa einer Minute und unter 1 GB Speicher. Weniger Aufgaben "
+           "oder Fassungen" +
+           (graphs ? ", --no-graphs, --key none" : "") +
+           " oder ein anderes Format ergeben ein Blatt";
+  }
+  return "";
 }
 
 Result<Sheet> makeSheet(const SheetRequest& request, std::uint64_t seed) {

@@ -31,6 +31,11 @@ struct SheetRequest {
 // option it names.
 Result<SheetRequest> readRequest(const OptionValues& values);
 
+// Why a sheet of this request is more than `format` writes within about a
+// minute and well under 1 GB, or empty: readRequest asks it for the request's
+// own format, the web page for every format it makes.
+std::string sizeRefusal(const SheetRequest& request, const FileFormat& format);
+
 // Draws the tasks of `seed`: the sheet with its code and versions, or a
 // German line where too few match.
 Result<Sheet> makeSheet(const SheetRequest& request, std::uint64_t seed);

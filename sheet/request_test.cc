@@ -137,7 +137,7 @@ TEST(Request, MistakesNameTheirOption) {
        "--x-upper muss mindestens so groß sein wie --x-lower (3 und 1)"},
       {{{"--formula", "pqr"}},
        "--formula: „pqr“ ist nicht erlaubt (pq oder abc)"},
-      {{{"--count", "0"}}, "--count: 0 liegt nicht zwischen 1 und 100000"},
+      {{{"--count", "0"}}, "--count: 0 liegt nicht zwischen 1 und 50000"},
       {{{"--degree", "4"}}, "--degree: „4“ ist nicht erlaubt (2 oder 3)"},
       {{{"--seed", ""}}, "--seed: der Wert ist leer"},
       {{{"--all", "1"}}, "--all: diese Option nimmt keinen Wert"},
@@ -156,6 +156,57 @@ TEST(Request, MistakesNameTheirOption) {
   for (const auto& c : cases) {
     EXPECT_EQ(refusal(c.values), c.message) << c.values[0].first;
   }
+}
+
+// What a format writes is bounded before any work, typed as in a code: a
+// sheet past a format's limit is refused with it, one at the limit read.
+TEST(Request, WhatAFormatCannotWriteInAMinuteIsRefusedTypedAndByCode) {
+  const struct {
+    OptionValues task;  // what a code holds
+    OptionValues page;  // what goes beside it
+    std::string message;
+  } refused[] = {
+      {{{"--count", "1000"},
+        {"--versions", "33"},
+        {"--lower", "-1000"},
+        {"--upper", "1000"}},
+       {{"--format", "docx"}},
+       "--count mal --versions: 33000 Aufgaben mit Graphen sind für das "
+       "Format docx zu viele; es schreibt höchstens 15000"},
+      {{{"--count", "35001"}},
+       {{"--format", "html"}, {"--key", "inline"}},
+       "35001 Aufgaben mit Graphen sind für das Format html zu viele"},
+      {{{"--count", "1000"}, {"--versions", "51"}},
+       {{"--format", "csv"}},
+       "--count mal --versions ergibt mehr als 50000 Aufgaben"},
+  };
+  for (const auto& c : refused) {
+    OptionValues typed = c.task;
+    typed.insert(typed.end(), c.page.begin(), c.page.end());
+    const std::string error = refusal(typed);
+    EXPECT_NE(error.find(c.message), std::string::npos)
+        << c.message << "\ngot: " << error;
+    OptionValues coded = {{"--code", encodeValues(c.task, 7)}};
+    coded.insert(coded.end(), c.page.begin(), c.page.end());
+    const std::string byCode = refusal(coded);
+    EXPECT_NE(byCode.find(c.message), std::string::npos)
+        << c.message << "\nby code: " << byCode;
+  }
+  const OptionValues atTheLimit[] = {
+      {{"--count", "15000"}, {"--format", "docx"}},
+      {{"--count", "1000"},
+       {"--versions", "50"},
+       {"--format", "docx"},
+       {"--no-graphs", ""}},
+      {{"--count", "1000"}, {"--versions", "35"}, {"--format", "html"}},
+      {{"--count", "1000"},
+       {"--versions", "50"},
+       {"--format", "html"},
+       {"--key", "none"}},
+      {{"--count", "1000"}, {"--versions", "50"}, {"--format", "odt"}},
+      {{"--count", "1000"}, {"--versions", "50"}, {"--format", "latex"}},
+  };
+  for (const OptionValues& values : atTheLimit) read(values);
 }
 
 TEST(Request, TooFewMatchingIsSaidWhenTheSheetIsMade) {

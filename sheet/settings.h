@@ -23,7 +23,10 @@ constexpr std::int32_t kSheetMagnitude = 100000;
 constexpr std::int32_t kOrdinateMagnitude = 10000000;
 
 // The most tasks a run makes, over all its versions, and the most versions.
-constexpr std::int64_t kMaxTasks = 100000;
+// The draw holds what it has counted for each task: at ±100,000, 50,000
+// tasks took up to 500 MB and some 30 s (through), 100,000 took 0.9 to
+// 1.5 GB and up to 62 s.
+constexpr std::int64_t kMaxTasks = 50000;
 constexpr int kMaxVersions = 100;
 
 struct TaskSettings {

@@ -20,7 +20,8 @@
 namespace tangent::sheet {
 
 // Writes the pieces of the steps in one notation and wraps formulas in one
-// style.
+// style. It keeps its own copy of the style (a notation and a function
+// pointer), so that a writer made from a style built on the spot outlives it.
 class StepWriter {
  public:
   explicit StepWriter(const MathStyle& style, std::string variable = "x")
@@ -54,7 +55,7 @@ class StepWriter {
   std::string plusMinus() const;
 
  private:
-  const MathStyle& style_;
+  MathStyle style_;
   std::string variable_;
 };
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -424,6 +426,80 @@ TEST_F(OutputFiles, RunsAtOnceOnOneFileEachLeaveOneWholeSheet) {
   EXPECT_EQ(inodeOf(at("zwilling.html")), inodeOf(at("zweiter.html")));
 }
 
+// The sheet and the key that a run with `seed` writes, each on its own.
+struct Pair {
+  std::string sheet, key;
+  bool operator==(const Pair&) const = default;
+};
+
+std::vector<Pair> pairsOf(const std::vector<std::string>& args, int seeds) {
+  std::vector<Pair> out;
+  TempFolder folder;
+  for (int seed = 1; seed <= seeds; ++seed) {
+    const RunResult r =
+        sheet(with(args, {"--seed", std::to_string(seed), "-o",
+                          folder / "s.html", "--key-file", folder / "k.html"}));
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    out.push_back({readFile(folder / "s.html"), readFile(folder / "k.html")});
+  }
+  return out;
+}
+
+// Which of `pairs` the files hold, or -1 where they hold none: a sheet
+// torn, or a sheet of one run beside the key of another.
+int whichPair(const std::vector<Pair>& pairs, const std::string& sheetPath,
+              const std::string& keyPath) {
+  const Pair found{readFile(sheetPath), readFile(keyPath)};
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (pairs[i] == found) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Twenty runs at once on one sheet and its key leave a sheet and the key
+// of one run, whether the files are replaced, the sheet is written in
+// place or goes to standard output.
+TEST_F(OutputFiles, RunsAtOnceOnASheetAndItsKeyLeaveAMatchingPair) {
+  const std::vector<std::string> args = {"-n", "60", "-f", "html"};
+  const std::vector<Pair> pairs = pairsOf(args, 20);
+  // Without the lock about one round in six mixes its pair.
+  const struct {
+    const char* name;
+    const char* sheet;  // how each run names it
+    bool linked;
+    int rounds;
+  } cases[] = {
+      {"replaced", "-o \"$2/s.html\"", false, 12},
+      {"the sheet in place", "-o \"$2/s.html\"", true, 4},
+      {"the sheet on standard output", "> \"$2/s.html\"", false, 12},
+  };
+  for (const auto& c : cases) {
+    for (int round = 0; round < c.rounds; ++round) {
+      put(at("s.html"), "alt\n");
+      put(at("k.html"), "alt\n");
+      std::filesystem::remove(at("kopie.html"));
+      if (c.linked) {
+        ASSERT_EQ(link(at("s.html").c_str(), at("kopie.html").c_str()), 0);
+      }
+      const RunResult r = inShell(
+          std::string("pids=; for s in $(seq 1 20); do \"$1\" -n 60 -f html "
+                      "--seed $s --key-file \"$2/k.html\" ") +
+              c.sheet +
+              " & pids=\"$pids $!\"; done; status=0; "
+              "for p in $pids; do wait $p || status=1; done; exit $status",
+          folder_.path());
+      EXPECT_EQ(r.exitStatus, 0) << c.name << "\n" << r.err;
+      EXPECT_GE(whichPair(pairs, at("s.html"), at("k.html")), 0)
+          << c.name << ", round " << round
+          << ": the sheet and the key are no pair of one run";
+      EXPECT_EQ(hidden(folder_.path()), std::vector<std::string>{}) << c.name;
+      if (c.linked) {
+        EXPECT_EQ(inodeOf(at("s.html")), inodeOf(at("kopie.html")));
+      }
+    }
+  }
+}
+
 TEST_F(OutputFiles, NamesUpToTheLimitAreWritten) {
   const long limit = pathconf(folder_.path().c_str(), _PC_NAME_MAX);
   ASSERT_GT(limit, 250);
@@ -465,15 +541,15 @@ pid_t start(const std::vector<std::string>& arguments) {
   return pid;
 }
 
-// Whether /proc/locks shows the process `pid` waiting for a lock on the
-// file `inode`: a waiter's line has "->" before its kind of lock.
-bool waitsForLock(pid_t pid, ino_t inode) {
+// Whether /proc/locks shows a process waiting for a lock on the file
+// `inode` (a waiter's line has "->" before its kind of lock), or with
+// `held`, holding one. (A run waits in the process that writes for it, not
+// under its own number.)
+bool waitsForLock(ino_t inode, bool held = false) {
   std::ifstream locks("/proc/locks");
-  const std::string who = " " + std::to_string(pid) + " ";
   const std::string what = ":" + std::to_string(inode) + " ";
   for (std::string line; std::getline(locks, line);) {
-    if (line.find("->") != std::string::npos &&
-        line.find(who) != std::string::npos &&
+    if ((held || line.find("->") != std::string::npos) &&
         line.find(what) != std::string::npos) {
       return true;
     }
@@ -499,11 +575,11 @@ TEST_F(OutputFiles, AFileWrittenInPlaceWaitsWhileAnotherRunHoldsIt) {
   const pid_t run = start(with(args, {"-o", path}));
   ASSERT_GT(run, 0);
   const auto waited = std::chrono::steady_clock::now();
-  while (!waitsForLock(run, inodeOf(path)) &&
+  while (!waitsForLock(inodeOf(path)) &&
          std::chrono::steady_clock::now() - waited < std::chrono::seconds(20)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_TRUE(waitsForLock(run, inodeOf(path)));
+  EXPECT_TRUE(waitsForLock(inodeOf(path)));
   char old[16];
   EXPECT_EQ(pread(held, old, sizeof old, 0), 4);
   EXPECT_EQ(std::string(old, 4), "alt\n");
@@ -550,6 +626,94 @@ TEST_F(OutputFiles, AKilledRunsTemporaryIsRemovedAndALiveOneKept) {
     EXPECT_TRUE(readFile(at(name)) == onStandardOutput(third));
     EXPECT_EQ(hidden(folder_.path()), std::vector<std::string>{})
         << name.size() << " bytes";
+  }
+}
+
+// Waits until every process the test started, and every one left to it
+// (it is their subreaper), has ended.
+void reapAll() {
+  for (;;) {
+    const pid_t pid = waitpid(-1, nullptr, 0);
+    if (pid < 0 && errno == EINTR) continue;
+    if (pid < 0) return;
+  }
+}
+
+// Puts `bytes` into the file at `path` as they are, keeping its inode and
+// links.
+void rewrite(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// kill -9 at any moment of a run that writes a sheet and its key, one or
+// both in place (their other links kept), leaves the old pair or the new
+// one: never a sheet half written, never one run's sheet with another's
+// key. Half the kills come at random over the whole run, half just after
+// the run has begun to write its files.
+TEST_F(OutputFiles, AKillAtAnyMomentLeavesTheOldPairOrTheNew) {
+  ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const std::vector<std::string> args = {"-n", "400", "-f", "html"};
+  const std::vector<Pair> pairs = pairsOf(args, 2);
+  const Pair& old = pairs[0];
+  const std::string sheetPath = at("s.html"), keyPath = at("k.html");
+  // How long a whole run takes; the kills at random reach a little past it.
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(sheet(with(args, {"--seed", "2", "-o", at("probe.html"),
+                              "--key-file", at("probe-key.html")}))
+                .exitStatus,
+            0);
+  const auto whole = (std::chrono::steady_clock::now() - started) * 5 / 4;
+  std::filesystem::remove(at("probe.html"));
+  std::filesystem::remove(at("probe-key.html"));
+  std::mt19937 random(5);
+  for (const bool keyInPlace : {false, true}) {
+    int seen[2] = {0, 0};
+    for (int kill = 0; kill < 40; ++kill) {
+      const std::string where = std::string(keyInPlace ? "both" : "the sheet") +
+                                " in place, kill " + std::to_string(kill);
+      for (const auto& [path, bytes] :
+           {std::pair{sheetPath, old.sheet}, std::pair{keyPath, old.key}}) {
+        rewrite(path, bytes);
+      }
+      for (const auto& [path, twin] : {std::pair{sheetPath, at("s2.html")},
+                                       std::pair{keyPath, at("k2.html")}}) {
+        if (path == keyPath && !keyInPlace) continue;
+        if (!std::filesystem::exists(twin)) {
+          ASSERT_EQ(link(path.c_str(), twin.c_str()), 0);
+        }
+      }
+      const pid_t run = start(
+          with(args, {"--seed", "2", "-o", sheetPath, "--key-file", keyPath}));
+      ASSERT_GT(run, 0);
+      if (kill % 2 == 0) {
+        std::this_thread::sleep_for(
+            std::uniform_int_distribution<long>(
+                0, std::chrono::duration_cast<std::chrono::microseconds>(whole)
+                       .count())(random) *
+            std::chrono::microseconds(1));
+      } else {
+        // The sheet's lock shows that the run is about to change it.
+        const ino_t inode = inodeOf(sheetPath);
+        const auto waited = std::chrono::steady_clock::now();
+        while (!waitsForLock(inode, true) &&
+               std::chrono::steady_clock::now() - waited < whole * 4) {
+          std::this_thread::yield();
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(
+            std::uniform_int_distribution<int>(0, 5000)(random)));
+      }
+      ::kill(run, SIGKILL);
+      reapAll();
+      const int which = whichPair(pairs, sheetPath, keyPath);
+      ASSERT_GE(which, 0) << where << ": the pair is mixed or torn";
+      ++seen[which];
+      EXPECT_EQ(inodeOf(sheetPath), inodeOf(at("s2.html"))) << where;
+      if (keyInPlace) {
+        EXPECT_EQ(inodeOf(keyPath), inodeOf(at("k2.html"))) << where;
+      }
+    }
+    std::printf("%s in place: %d kills left the old pair, %d the new\n",
+                keyInPlace ? "sheet and key" : "the sheet", seen[0], seen[1]);
   }
 }
 

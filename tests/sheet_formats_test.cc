@@ -232,13 +232,101 @@ INSTANTIATE_TEST_SUITE_P(
         LatexCase{"LongWordInTitle",
                   {"-n", "2", "--seed", "1", "--title",
                    "Wort Wort Wort Wort Wort Wort Wort Wort Wort Wort " +
-                       std::string(150, 'X') + " Ende"}},
+                       std::string(140, 'X') + " Ende"}},
         LatexCase{"KindsWithAxesAndAngle",
                   {"--task", "through,normal,perpendicular", "--axes",
                    "--angle", "-n", "6", "--seed", "4", "--formula", "abc"}}),
     [](const ::testing::TestParamInfo<LatexCase>& info) {
       return info.param.name;
     });
+
+// `start` and then its last word again and again, up to `characters`
+// characters, ending with a whole word.
+std::string wordsOf(const std::string& start, std::size_t characters) {
+  const std::string word = start.substr(start.rfind(' '));
+  std::string out = start;
+  const auto length = [](const std::string& s) {
+    std::size_t n = 0;
+    for (const char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+  };
+  while (length(out + word) <= characters) out += word;
+  return out;
+}
+
+// Titles up to the limit of 200 characters as pdflatex sets them: every
+// word as it was given, none joined to the next where the source breaks
+// its line (a blank at the start of a line is lost to TeX), and the first
+// task on the first page; one character more is refused with the limit.
+TEST(LatexTitles, EveryWordOfALongTitleIsSetAboveTheFirstTask) {
+  needPrograms({"pdflatex", "pdftotext", "pdfinfo"});
+  if (IsSkipped()) return;
+  // Words of a few characters that escape to more bytes than they have,
+  // so that the source breaks its lines between and inside them.
+  std::string words;
+  for (int i = 1; words.size() < 400; ++i) {
+    words +=
+        (i > 1 ? " " : "") + std::string("\u00E4") + std::to_string(i) + ",";
+  }
+  const auto cut = [](const std::string& text, std::size_t characters) {
+    std::size_t i = 0;
+    for (std::size_t n = 0; n < characters && i < text.size(); ++n) {
+      do ++i;
+      while (i < text.size() && (text[i] & 0xC0) == 0x80);
+    }
+    return text.substr(0, i);
+  };
+  const std::string title = cut(words, 200);
+  const std::string cases[] = {
+      title.substr(0, title.rfind(' ')),
+      // Its source line breaks at a blank.
+      wordsOf("x W\u00F6rter", 200),
+      std::string(200, 'W'),
+      // Each escaped to a command; no hyphen, which pdftotext would take
+      // for a word broken at the line's end.
+      std::string(100, '^') + std::string(50, '_') + std::string(50, '\\'),
+  };
+  for (const std::string& t : cases) {
+    TempFolder folder;
+    const std::string tex = folder / "blatt.tex";
+    const RunResult made =
+        sheet({"-n", "3", "--seed", "5", "--title", t, "-o", tex});
+    ASSERT_EQ(made.exitStatus, 0) << made.err;
+    const RunResult latex = pdflatex(folder, tex);
+    ASSERT_EQ(latex.exitStatus, 0)
+        << t << "\n"
+        << latex.out.substr(latex.out.size() > 2000 ? latex.out.size() - 2000
+                                                    : 0);
+    EXPECT_EQ(latex.out.find("Overfull \\hbox"), std::string::npos) << t;
+    const std::string first = pages(folder / "blatt.pdf").at(0);
+    // Blanks and breaks as pdftotext gives them, each run one blank.
+    std::string shown;
+    for (const char c : first) {
+      const bool blank = c == ' ' || c == '\n' || c == '\f';
+      if (!blank)
+        shown += c;
+      else if (!shown.empty() && shown.back() != ' ')
+        shown += ' ';
+    }
+    if (t[0] == '\xC3' || t[0] == 'x') {
+      EXPECT_NE(shown.find(t), std::string::npos) << "the title as given:\n"
+                                                  << t << "\nprinted:\n"
+                                                  << shown;
+    } else {
+      EXPECT_NE(normalize(first).find(normalize(t)), std::string::npos)
+          << first;
+    }
+    EXPECT_NE(normalize(first).find("1.f(x)="), std::string::npos)
+        << "no task on the first page:\n"
+        << first;
+  }
+  const RunResult longer =
+      sheet({"-n", "3", "--title", std::string(201, 'W'), "-f", "latex"});
+  EXPECT_EQ(longer.exitStatus, 2);
+  EXPECT_NE(longer.err.find("--title: 201 Zeichen, höchstens 200"),
+            std::string::npos)
+      << longer.err;
+}
 
 // The page as Chromium has it, and as it prints.
 RunResult chromium(const TempFolder& folder, const std::string& what,
@@ -899,6 +987,36 @@ TEST_P(KindTest, CompilesPrintsAndReads) {
   const RunResult lint = runCommand(program("xmllint"), {"--noout", xml});
   EXPECT_EQ(lint.exitStatus, 0) << GetParam() << "\n" << lint.err;
   EXPECT_EQ(matches(readFile(xml), "(<question type=\"cloze\">)").size(), 8u);
+}
+
+// The answer under each task names its lines with what the axes and the
+// angle ask of them, in the notation of the document: t₁ of the text
+// written into LaTeX would stop pdflatex, or print nothing where it stood.
+TEST_P(KindTest, InlineAnswersWithAxesAndAngleCompile) {
+  for (const char* seed : {"3", "7"}) {
+    const std::vector<std::string> args = {
+        "--task", GetParam(), "-n",      "6",     "--seed",
+        seed,     "--axes",   "--angle", "--key", "inline"};
+    const std::string where = GetParam() + ", seed " + seed;
+    TempFolder folder;
+    const std::string tex = folder / "blatt.tex";
+    ASSERT_EQ(sheet(with(args, {"-o", tex})).exitStatus, 0) << where;
+    const std::string source = readFile(tex);
+    for (const char* unicode : {"\u2080", "\u2081", "\u2082", "\u2083"}) {
+      EXPECT_EQ(source.find(unicode), std::string::npos)
+          << where << ": a subscript digit of the text in LaTeX";
+    }
+    const RunResult latex = pdflatex(folder, tex);
+    ASSERT_EQ(latex.exitStatus, 0)
+        << where << "\n"
+        << latex.out.substr(latex.out.size() > 2000 ? latex.out.size() - 2000
+                                                    : 0);
+    const std::string log = readFile(folder / "blatt.log");
+    EXPECT_EQ(log.find("Missing character"), std::string::npos) << where;
+    // The answers carry the angles they are asked for.
+    const std::string text = normalize(pages(folder / "blatt.pdf")[0]);
+    EXPECT_NE(text.find("α"), std::string::npos) << where << "\n" << text;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KindTest,

@@ -318,6 +318,88 @@ TEST(Sheet, BadCommandLines) {
       << tooMany.err;
 }
 
+// What a refusal says: in German, naming the option that is wrong, not the
+// word after it.
+TEST(Sheet, ARefusalNamesTheOptionAtFaultInGerman) {
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"--all=foo"}, "--all: diese Option nimmt keinen Wert"},
+      {{"--version=x"}, "--version: diese Option nimmt keinen Wert"},
+      // A flag told "no" would otherwise be read as not given.
+      {{"--no-graphs=no"}, "--no-graphs: diese Option nimmt keinen Wert"},
+      {{"--axes=1"}, "--axes: diese Option nimmt keinen Wert"},
+      {{"--count", "-o", "x.txt"}, "--count: es fehlt ein Wert"},
+      {{"-n", "--axes"}, "--count: es fehlt ein Wert"},
+      {{"-n"}, "--count: es fehlt ein Wert"},
+      {{"--seed", "-1"}, "--seed: -1 liegt nicht zwischen 0 und"},
+      {{"-o", "blatt.tex", "--key-file", "loesung.pdf"},
+       "--key-file: die Endung „.pdf“ passt zu keinem Format"},
+      {{"-o", "blatt.tex", "--key-file", "loesung.txt"},
+       "--key-file: die Endung „.txt“ gehört zum Format text"},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args) {
+      if (a.find('.') != std::string::npos && a[0] != '-') a = folder / a;
+    }
+    const RunResult r = sheet(args);
+    const std::string what = c.args[0];
+    EXPECT_EQ(r.exitStatus, 2) << what;
+    EXPECT_EQ(r.err.rfind("tangent-sheet: " + c.says, 0), 0u) << what << "\n"
+                                                              << r.err;
+    for (const char* english : {"Could not", "Expected", "argument", "flag"}) {
+      EXPECT_EQ(r.err.find(english), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(folder.files().empty()) << what;
+  }
+  // A value that begins as an option does is given with "=".
+  const RunResult titled = sheet({"--title=--axes", "-n", "1"});
+  EXPECT_EQ(titled.exitStatus, 0) << titled.err;
+  EXPECT_EQ(titled.out.rfind("--axes\n", 0), 0u) << titled.out;
+}
+
+// What ran for many minutes, or grew to gigabytes, is refused before any
+// work: exit 2 with its German line, from a run that never grew (the
+// timeout only keeps a hang from holding up the suite).
+TEST(Sheet, TheCostliestSettingsAreRefusedAtOnce) {
+  const std::string code =
+      sheet::encodeValues({{"--count", "1000"}, {"--versions", "20"}}, 1);
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"-n", "1000", "--versions", "33", "--lower", "-1000", "--upper", "1000",
+        "-f", "docx", "-o", "zip.docx"},
+       "--count mal --versions: 33000 Aufgaben mit Graphen sind für das Format "
+       "docx zu viele"},
+      {{"-n", "1000", "--versions", "40", "-f", "html"},
+       "--count mal --versions: 40000 Aufgaben mit Graphen sind für das "
+       "Format html zu viele"},
+      {{"--code", code, "-f", "docx"},
+       "20000 Aufgaben mit Graphen sind für das Format docx zu viele"},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args) {
+      if (a == "zip.docx") a = folder / a;
+    }
+    RunOptions options;
+    options.arguments = args;
+    options.timeoutSeconds = 20;
+    options.measureMemory = true;
+    const RunResult r = runProgram(kSheet, "", options);
+    EXPECT_EQ(r.exitStatus, 2) << c.says << "\n" << r.err;
+    EXPECT_EQ(r.err.rfind("tangent-sheet: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_LT(r.peakResidentKb, 50 * 1024) << c.says;
+    EXPECT_TRUE(folder.files().empty()) << c.says;
+  }
+}
+
 TEST(Sheet, OutputNamesChooseTheFormatOrAreRefused) {
   TempFolder folder;
   // Extensions in any case choose their format.

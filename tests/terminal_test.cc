@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,12 +26,25 @@ class Screen {
   // shares the terminal may leave it.
   explicit Screen(const std::string& program = kProgram,
                   const std::string& argument = "",
-                  bool nonBlockingInput = false) {
+                  bool nonBlockingInput = false)
+      : Screen(program,
+               argument.empty() ? std::vector<std::string>{}
+                                : std::vector<std::string>{argument},
+               nonBlockingInput) {}
+  // Starts `program` with `arguments`, where "{tty}" stands for the path of
+  // the terminal it runs on.
+  Screen(const std::string& program, std::vector<std::string> arguments,
+         bool nonBlockingInput = false) {
     pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
     if (pid_ == 0) {
       if (nonBlockingInput) fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
-      const char* arg = argument.empty() ? nullptr : argument.c_str();
-      execl(program.c_str(), program.c_str(), arg, static_cast<char*>(nullptr));
+      std::vector<char*> argv{const_cast<char*>(program.c_str())};
+      for (std::string& a : arguments) {
+        if (a == "{tty}") a = ttyname(0);
+        argv.push_back(a.data());
+      }
+      argv.push_back(nullptr);
+      execv(program.c_str(), argv.data());
       _exit(127);
     }
   }
@@ -189,17 +203,49 @@ TEST(Terminal, PleaseWaitShowsWhileTheSearchLooks) {
 }
 
 // An office document's bytes would only garble the terminal: the command
-// refuses them there and says how to get the file.
-TEST(Terminal, AnOfficeDocumentIsNotWrittenToTheTerminal) {
+// refuses them there, however the terminal is named, and says how to get
+// the file; nothing else is written either.
+TEST(Terminal, AnOfficeDocumentIsNotWrittenToTheTerminalByAnyName) {
+  char folder[] = "/tmp/tangent-terminal-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string file = std::string(folder) + "/blatt";
+  const std::vector<std::vector<std::string>> names = {
+      {},  // standard output
+      {"-o", "/dev/stdout"},
+      {"-o", "/dev/fd/1"},
+      {"-o", "/proc/self/fd/1"},
+      {"-o", "{tty}"},
+      {"-o", "/dev/tty"},
+      {"-o", "/dev/stderr"},
+      {"--key-file", "/dev/tty"},
+      {"--key-file", "{tty}"},
+  };
   for (const char* format : {"odt", "docx"}) {
-    Screen screen(kSheetProgram, std::string("--format=") + format);
-    ASSERT_TRUE(screen.started());
-    EXPECT_TRUE(screen.waitFor(std::string("-o blatt.") + format))
-        << screen.text();
-    EXPECT_EQ(screen.exitStatus(), 2) << screen.text();
-    EXPECT_EQ(screen.text().find("PK"), std::string::npos) << screen.text();
+    for (std::vector<std::string> args : names) {
+      const std::string where =
+          std::string(format) + " " + (args.empty() ? "-" : args[1]);
+      args.insert(args.begin(), std::string("--format=") + format);
+      if (args.size() > 1 && args[1] == "--key-file") {
+        args.insert(args.end(), {"-o", file + "." + format});
+      }
+      Screen screen(kSheetProgram, args);
+      ASSERT_TRUE(screen.started());
+      EXPECT_TRUE(screen.waitFor(std::string("-o blatt.") + format))
+          << where << "\n"
+          << screen.text();
+      EXPECT_EQ(screen.exitStatus(), 2) << where << "\n" << screen.text();
+      EXPECT_NE(screen.text().find("ist ein Terminal"), std::string::npos)
+          << where << "\n"
+          << screen.text();
+      EXPECT_EQ(screen.text().find("PK"), std::string::npos) << where;
+      EXPECT_EQ(access((file + "." + format).c_str(), F_OK), -1) << where;
+    }
   }
-  // Text goes there as before.
+  rmdir(folder);
+}
+
+// Text goes there as before.
+TEST(Terminal, TextIsWrittenToTheTerminal) {
   Screen text(kSheetProgram, "--format=text");
   ASSERT_TRUE(text.started());
   EXPECT_TRUE(text.waitFor("Code: ")) << text.text();

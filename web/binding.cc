@@ -44,6 +44,12 @@ int make(const char* text, const int* lengths, int count) {
     return 0;
   }
   const tangent::sheet::SheetRequest& request = read.value();
+  // The page makes every format of the sheet, so it holds to the limits of
+  // all of them.
+  for (const tangent::sheet::FileFormat& f : tangent::sheet::fileFormats()) {
+    message = tangent::sheet::sizeRefusal(request, f);
+    if (!message.empty()) return 0;
+  }
   // The command draws a seed when none is given; the page draws its own
   // and always gives it, except for the search's order, which needs none.
   if (!request.seedGiven && !request.settings.inOrder) {

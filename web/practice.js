@@ -41,6 +41,22 @@ function practiceMode(page) {
   // more checks, or after a tip.
   var tally = {drawn: 0, first: 0, later: 0, tips: 0};
 
+  // A point's coordinates stay on one line: "P(0 | −1)" broken after its
+  // bar (where the line-breaking rules allow a break) reads as two half
+  // points on a phone's narrow column. The text itself stays as the key
+  // writes it.
+  function withPoints(e, text) {
+    var point = /\([^()|]*\|[^()|]*\)/g;
+    var at = 0;
+    var m;
+    while ((m = point.exec(text)) !== null) {
+      e.append(text.slice(at, m.index), element('span', {class: 'point'}, m[0]));
+      at = m.index + m[0].length;
+    }
+    e.append(text.slice(at));
+    return e;
+  }
+
   function element(tag, attributes, text) {
     var e = document.createElement(tag);
     Object.keys(attributes || {}).forEach(function (name) { e.setAttribute(name, attributes[name]); });
@@ -198,7 +214,8 @@ function practiceMode(page) {
     progress = {tries: 0, tips: 0, solved: false, solutionShown: false};
     tally.drawn += 1;
     heading.textContent = 'Aufgabe ' + tally.drawn;
-    statement.textContent = task.statement;
+    statement.replaceChildren();
+    withPoints(statement, task.statement);
     codeOutput.textContent = task.code;
     task.inputs = task.rows.map(function (row, r) {
       return rowOf(row, r, task.rows.length > 1, task.countVaries);
@@ -330,7 +347,7 @@ function practiceMode(page) {
     if (!task) return;
     help.hidden = false;
     if (steps.childElementCount < task.steps.length) {
-      steps.append(element('li', {}, task.steps[steps.childElementCount]));
+      steps.append(withPoints(element('li', {}), task.steps[steps.childElementCount]));
       progress.tips += 1;
     } else {
       showSolution();
@@ -340,9 +357,10 @@ function practiceMode(page) {
   function showSolution() {
     help.hidden = false;
     while (steps.childElementCount < task.steps.length) {
-      steps.append(element('li', {}, task.steps[steps.childElementCount]));
+      steps.append(withPoints(element('li', {}), task.steps[steps.childElementCount]));
     }
-    solution.textContent = 'Lösung: ' + task.solution;
+    solution.replaceChildren();
+    withPoints(solution, 'Lösung: ' + task.solution);
     solution.hidden = false;
     if (!progress.solved) progress.solutionShown = true;
     var focused = document.activeElement === hintButton || document.activeElement === solveButton;

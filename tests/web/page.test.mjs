@@ -316,7 +316,7 @@ test('a message names the option by its field\'s label, in the command\'s words'
       '„Obere Grenze“ muss mindestens um 4 größer sein als „Untere Grenze“'],
     ['task=point&points=2&seed=1', 'e-points',
       '„Berührpunkte“ geht nicht mit „Art der Aufgaben“ point: in einem Punkt gibt es genau eine Tangente'],
-    ['count=60000&versions=2&seed=1', 'e-count', '„Anzahl der Aufgaben“ mal „Fassungen (Gruppen)“ ergibt mehr als 100000 Aufgaben'],
+    ['count=30000&versions=2&seed=1', 'e-count', '„Anzahl der Aufgaben“ mal „Fassungen (Gruppen)“ ergibt mehr als 50000 Aufgaben'],
     ['code=09G-YCR-D56&lower=3', 'e-lower', '„Untere Grenze“ geht nicht zusammen mit „Code“: der Code legt die Aufgaben schon fest'],
     ['no-graphs=1&seed=1', 'e-no-graphs', '„Graphen in den Lösungen“: diese Option nimmt keinen Wert'],
     // A value is quoted as given, though it look like an option.
@@ -355,36 +355,38 @@ test('links that try to break the page: a NUL in a value, a huge title, a code f
   assert.deepEqual(await messagesShown(known.page), ['general-error']);
   await known.close();
 
-  // A title of 600 KB: the sheet shows it as it is, and so do the field and
-  // the link.
+  // A title of 600 KB is refused as the command refuses it, with its
+  // limit; one of 200 characters the sheet shows as it is, and so do the
+  // field, the link and the download.
   const words = [];
   for (let i = 0, length = 0; length < 600000; ++i) {
     words.push(['Übung', 'Tangente', 'Steigung', 'Graph'][i % 4] + i);
     length += words[i].length + 1;
   }
-  const title = words.join(' ');
+  const huge = await open('seed=2&title=' + encodeURIComponent(words.join(' ')));
+  assert.equal(await huge.page.evaluate(() => document.body.dataset.state), 'error');
+  assert.match(await huge.page.textContent('#e-title'), /^„Überschrift“: \d+ Zeichen, höchstens 200 /);
+  await huge.close();
+  const title = words.join(' ').slice(0, 200).trim();
   const long = await open('seed=2&title=' + encodeURIComponent(title));
   assert.equal(await long.page.evaluate(() => document.getElementById('preview').contentDocument.querySelector('h1').textContent), title);
   assert.equal(await long.page.inputValue('#f-title'), title);
   assert.equal(decodeURIComponent(long.page.url().split('#')[1]), 'seed=2&title=' + title);
-  // Too long for the command's arguments: the download holds it where the
-  // command's page has its title.
   const downloaded = (await download(long.page, 'html')).toString();
   assert.ok(downloaded.includes('<h1>' + title + '</h1>'));
   await long.close();
 
-  // A code for 100,000 tasks at ±1000 with answers: more than the worker's
-  // memory holds. The page says so instead of working for ever, prints and
-  // downloads nothing, and a new worker makes the next sheet.
-  const { page, workers, close } = await open('code=P23Z-XWA8-7ZZZ-M6JR-000-04M');
+  // What would work for many minutes or fill the worker's memory is
+  // refused at once with the command's message: a code for 100,000 tasks
+  // at ±1000 with answers, more than a run makes. It prints and downloads
+  // nothing, and the next sheet comes.
+  const { page, close } = await open('code=P23Z-XWA8-7ZZZ-M6JR-000-04M');
   assert.equal(await page.evaluate(() => document.body.dataset.state), 'error');
-  assert.equal(await page.textContent('#general-error'),
-    'Zu wenig Speicher im Browser für dieses Blatt: bitte weniger Aufgaben oder Fassungen wählen.');
+  assert.match(await page.textContent('#e-code'), /„Anzahl der Aufgaben“: 100000 liegt nicht zwischen 1 und 50000\)$/);
   assert.deepEqual(await actions(page), { print: false, download: false });
   await changed(page, async () => { await page.fill('#f-code', ''); await page.press('#f-code', 'Enter'); });
   await changed(page, async () => { await page.fill('#f-seed', '3'); await page.press('#f-seed', 'Enter'); });
   assert.equal(await page.evaluate(() => document.body.dataset.state), 'ready');
-  assert.equal(await workers(), 2, 'a new worker');
   assert.ok((await download(page, 'text')).equals(command(['--seed', '3', '-f', 'text']).out));
   await close();
 });

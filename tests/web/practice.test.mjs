@@ -452,6 +452,50 @@ test('on a phone the page fits 390 px and the field typed in stays above the sof
   await close();
 });
 
+// The points of every text the student reads, each on one line: their
+// line boxes' tops, one per point.
+const brokenPoints = (page) => page.$$eval('#p-statement, #p-steps li, #p-solution', (es) => {
+  const found = { points: 0, broken: [] };
+  for (const e of es) {
+    // The element's text nodes in order, so that a match in the whole text
+    // becomes a range over whichever nodes hold it.
+    const nodes = [];
+    const walker = document.createTreeWalker(e, NodeFilter.SHOW_TEXT);
+    for (let n = walker.nextNode(); n; n = walker.nextNode()) nodes.push(n);
+    const place = (offset) => {
+      for (const n of nodes) {
+        if (offset <= n.data.length) return [n, offset];
+        offset -= n.data.length;
+      }
+      return [nodes[nodes.length - 1], nodes[nodes.length - 1].data.length];
+    };
+    for (const m of e.textContent.matchAll(/\([^()|]*\|[^()|]*\)/g)) {
+      const range = document.createRange();
+      range.setStart(...place(m.index));
+      range.setEnd(...place(m.index + m[0].length));
+      found.points += 1;
+      // Boxes of one line may differ in top by a fallback font's ascent;
+      // a second line begins below the first one's middle.
+      const boxes = [...range.getClientRects()].filter((b) => b.width > 0);
+      if (boxes.some((b) => b.top > (boxes[0].top + boxes[0].bottom) / 2)) found.broken.push(m[0]);
+    }
+  }
+  return found;
+});
+
+test('on a phone no point is broken across lines in the task, its steps or its solution', async () => {
+  let points = 0;
+  for (const seed of [1, 2, 3, 4, 5, 6]) {
+    const { page, close } = await open(`practice&task=through,point,normal&degree=3&lower=-100&upper=100&seed=${seed}`, PHONE);
+    await page.click('#p-solve');
+    const found = await brokenPoints(page);
+    assert.deepEqual(found.broken, [], `seed ${seed}`);
+    points += found.points;
+    await close();
+  }
+  assert.ok(points >= 6, `${points} points looked at`);
+});
+
 test('axe-core finds no violation in a task, a verdict or the solution, and the verdict is the one status shown', async () => {
   for (const viewport of [{ width: 1280, height: 900 }, PHONE]) {
     const { page, close } = await open('practice&task=through&degree=3&seed=7', viewport);
