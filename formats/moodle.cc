@@ -228,28 +228,37 @@ Question questionOf(const Task& t, const TaskSettings& s) {
 // The weights of a category's questions: a field pays the BE of the steps
 // it checks, 60 a BE, which every share of a step takes whole (a step
 // shared by two fields and three rows), times the share of the variants
-// whose answer there differs from the one most of them have. So a field
-// whose answer is the same in every variant (the number of answers, a
-// row without one, a root that the way of solving fixes) pays only 1,
-// since it can be known without working, and one whose answer most
-// variants share (a touching point at narrow bounds) pays less, so that
-// neither typing it nor copying a neighbour's earns much. With one
-// variant nothing is known that way.
+// whose answer there is neither 0 nor the one most of them have. Those
+// two are what a student types without working: 0 into every field, or
+// what is always the answer (the number of answers, a root that the way
+// of solving fixes, a touching point at narrow bounds). So a field whose answer
+// is the same in every variant, or 0 in every one (a row without an answer),
+// pays only 1, one that is 0 in one of two groups (a horizontal tangent's
+// slope) half as much as another, and neither typing zeros nor copying a
+// neighbour's answers earns much. With one variant nothing is known that way.
 void weigh(std::vector<Question>& category) {
   constexpr int kPerBe = 60;
   const auto n = static_cast<std::int64_t>(category.size());
   for (std::size_t k = 0; k < category[0].fields.size(); ++k) {
-    std::int64_t most = 0;
+    const auto valueOf = [&](const Question& q) -> const Value* {
+      return k < q.fields.size() ? &q.fields[k].value : nullptr;
+    };
+    std::int64_t guessed = 0, most = 0;
     for (const Question& q : category) {
+      const Value* v = valueOf(q);
+      if (!v || v->toDouble() == 0) {
+        ++guessed;
+        continue;
+      }
       std::int64_t same = 0;
       for (const Question& r : category) {
-        same += k < q.fields.size() && k < r.fields.size() &&
-                q.fields[k].value == r.fields[k].value;
+        const Value* w = valueOf(r);
+        same += w && *w == *v;
       }
       most = std::max(most, same);
     }
     const Rational differ =
-        n > 1 ? Rational(n - most) / Rational(n) : Rational(1);
+        n > 1 ? Rational(n - guessed - most) / Rational(n) : Rational(1);
     for (Question& q : category) {
       if (k >= q.fields.size()) continue;
       QuizField& f = q.fields[k];

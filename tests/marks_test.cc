@@ -507,6 +507,12 @@ TEST_F(MarksTest, TheQuizPaysOnlyForWork) {
       {"--task", "point,normal,through,parallel,inflection", "--degree", "3",
        "--lower", "-10", "--upper", "10", "-n", "8", "--versions", "10",
        "--seed", "4"},
+      // Two groups, where a horizontal tangent's slope 0 in one of them
+      // paid zeros a quarter when only the answer most groups have was
+      // taken for known.
+      {"--task", "point,normal,through,parallel,inflection", "--degree", "3",
+       "--lower", "-10", "--upper", "10", "-n", "8", "--versions", "2",
+       "--seed", "9"},
       {"--task", "slope,parallel,perpendicular", "--all", "--lower", "-12",
        "--upper", "12", "-n", "6", "--versions", "30", "--seed", "5"},
       {"--task", "horizontal,through", "--degree", "2", "--lower", "-12",
