@@ -133,9 +133,33 @@ void markWorking(const Task& t, std::vector<Step>* steps) {
   noOther->be += missing * answerBe(t);
 }
 
+// The BE that the step showing there are no more answers holds for the
+// missing ones count as those answers' steps would: as the first
+// answer's, whose steps every answer repeats. So a task's AFB does not
+// change with its number of answers (a `through` task with one tangent
+// is not II where one with two is I).
 Afb afbOf(const std::vector<Step>& steps) {
-  int be[4] = {0, 0, 0, 0};
-  for (const Step& s : steps) be[static_cast<int>(s.afb)] += s.be;
+  std::int64_t oneAnswer[4] = {0, 0, 0, 0};
+  std::int64_t answerTotal = 0;
+  for (const Step& s : steps) {
+    if (s.answer != 1) continue;
+    oneAnswer[static_cast<int>(s.afb)] += s.be;
+    answerTotal += s.be;
+  }
+  // In units of 1/answerTotal BE, so that the missing answers' BE share
+  // out exactly.
+  const std::int64_t unit = std::max<std::int64_t>(answerTotal, 1);
+  std::int64_t be[4] = {0, 0, 0, 0};
+  for (const Step& s : steps) {
+    const StepMarks* m = schemeOf(s.tag);
+    const int own = m && m->role == StepRole::NoOther && answerTotal > 0
+                        ? std::min(m->be, s.be)
+                        : s.be;
+    be[static_cast<int>(s.afb)] += own * unit;
+    for (int a = 1; a <= 3 && own < s.be; ++a) {
+      be[a] += (s.be - own) * oneAnswer[a];
+    }
+  }
   Afb most = Afb::I;
   for (const Afb a : {Afb::II, Afb::III}) {
     if (be[static_cast<int>(a)] >= be[static_cast<int>(most)]) most = a;

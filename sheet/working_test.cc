@@ -4,6 +4,7 @@
 #include "sheet/extras.h"
 #include "sheet/kind.h"
 #include "sheet/kinds/kinds.h"
+#include "sheet/marking.h"
 
 // GCC 12 warns falsely inside <regex> when optimising with the sanitizers.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -554,6 +555,15 @@ TEST(Working, TheKeysMethodOnFixtures) {
                       "z = 1 ist schon bekannt. Somit hat die Gleichung "
                       "nur die Lösungen z₁ = −2 und z₂ = 1."));
   EXPECT_EQ(marksOf(again), marksOf(guessed)) << "two tangents or three";
+  // 2z³ + 3z² + 4 = 0: −2 guessed, the rest has no root; one tangent, of
+  // the marks and the Anforderungsbereich of three.
+  const Task single = throughTask(2, 1, -3, -1, 0, -2, {-2});
+  EXPECT_TRUE(anyStep(stepsOf(single), "Somit ist z = −2 die einzige Lösung."));
+  EXPECT_EQ(marksOf(single), marksOf(guessed));
+  for (const Task* t : {&single, &again}) {
+    EXPECT_EQ(afbOf(workingOf(*t, kText)), afbOf(workingOf(guessed, kText)))
+        << stepsOf(*t).back();
+  }
 
   // A parabola's condition of leading coefficient 1 and −1: no division.
   const std::vector<std::string> one =
