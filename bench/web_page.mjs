@@ -1,8 +1,9 @@
 // Prints the web page's figures: its size, the time from opening it in
 // headless Chromium to the default sheet on screen, and the time a sheet of
 // 20 at -30..30 takes in the page against the command: the opening best
-// of five runs; the sheet of 20 best and median of eleven, and their ratio
-// of medians, since a shared machine's figures scatter. Then what a large
+// of five runs; the sheet of 20 best and median of 21, each change of the
+// page paired with a run of the command right after it, and their ratio of
+// medians, since a shared machine's figures scatter and drift. Then what a large
 // sheet (100 versions of 50 tasks at ±1000, 28 MB as a web page) and a
 // title of 600 KB, which the library refuses (a title has at most 200
 // characters), cost the page's main thread: the longest task, which a
@@ -21,7 +22,7 @@ const { chromium } = require('playwright-core');
 const page = path.join(build, 'web/tangent-sheet.html');
 const program = path.join(build, 'sheet/tangent-sheet');
 const runs = 5;
-const repeats = 11;
+const repeats = 21;
 
 const best = async (f) => {
   let t = Infinity;
@@ -91,8 +92,15 @@ const remade = () => tab.evaluate((fragment) => new Promise((resolve) => {
     attributeFilter: ['data-state', 'data-shown', 'disabled'] });
   location.hash = fragment + '&title=' + Math.random();
 }), wide);
+// The command's run of the same sheet as a web page, in seconds.
+const commandRun = () => {
+  const start = process.hrtime.bigint();
+  execFileSync(program, ['-n', '20', '--lower', '-30', '--upper', '30', '--seed', '1', '-f', 'html']);
+  return Number(process.hrtime.bigint() - start) / 1e9;
+};
 const inPage = [];
 const allFormats = [];
+const command = [];
 for (let i = 0; i < repeats; ++i) {
   // A page at rest, as between a teacher's changes: the last sheet's
   // copy for print and its other formats are done.
@@ -100,6 +108,7 @@ for (let i = 0; i < repeats; ++i) {
   const t = await remade();
   inPage.push(t.shown);
   allFormats.push(t.all);
+  command.push(commandRun());
 }
 console.log(`20 at -30..30 in a running page, on screen: ${figures(inPage)}`);
 console.log(`20 at -30..30 in a running page, all of it ready (answers, five formats): ${figures(allFormats)}`);
@@ -199,11 +208,5 @@ console.log(`a title of 600 KB: refused on screen after ${titleTime.toFixed(1)} 
   `longest main-thread task ${(await longest(tab, titleSince)).toFixed(3)} s`);
 await browser.close();
 
-const command = [];
-for (let i = 0; i < repeats; ++i) {
-  const start = process.hrtime.bigint();
-  execFileSync(program, ['-n', '20', '--lower', '-30', '--upper', '30', '--seed', '1', '-f', 'html']);
-  command.push(Number(process.hrtime.bigint() - start) / 1e9);
-}
 console.log(`20 at -30..30 by the command (-f html): ${figures(command)}`);
 console.log(`page / command, medians: ${(median(inPage) / median(command)).toFixed(1)}`);

@@ -2,7 +2,7 @@
 // page's worker calls. It holds the last sheet it made and renders it in
 // any format on request, so that the worker hands out the very bytes the
 // command writes, and the page can show one format before the others are
-// ready.
+// ready; and the web page's view for the page's preview (web/view.h).
 #include <emscripten/emscripten.h>
 
 #include <exception>
@@ -13,6 +13,7 @@
 #include "formats/formats.h"
 #include "sheet/options.h"
 #include "sheet/request.h"
+#include "web/view.h"
 
 namespace {
 
@@ -23,6 +24,12 @@ tangent::sheet::Sheet sheet;
 std::string settings;
 bool made = false;
 std::vector<std::string> rendered(tangent::sheet::fileFormats().size());
+tangent::web::PageView view;
+std::vector<int> viewCuts;
+// The view of the last sheet's tasks alone, while its whole page is made,
+// and how many parts of <main> the whole one has in common with it.
+tangent::web::PageView tasksView;
+int partsShown = 0;
 
 // Reads the options from `text`: `count` strings one after the other, the
 // i-th `lengths[i]` bytes long, names and values taking turns ("--degree",
@@ -107,6 +114,7 @@ EMSCRIPTEN_KEEPALIVE int tangent_sheet_make(const char* text,
   message.clear();
   made = false;
   for (std::string& r : rendered) r.clear();
+  tasksView = {};
   try {
     return make(text, lengths, count);
   } catch (const std::exception& e) {
@@ -173,6 +181,89 @@ EMSCRIPTEN_KEEPALIVE const char* tangent_sheet_output(int i) {
 
 EMSCRIPTEN_KEEPALIVE int tangent_sheet_output_size(int i) {
   return static_cast<int>(rendered[i].size());
+}
+
+// Makes the view of the web page rendered last as format `i`, for the
+// functions below until tangent_sheet_view_clear. Returns 1, or 2 with a
+// message as tangent_sheet_make.
+EMSCRIPTEN_KEEPALIVE int tangent_sheet_view(int i) {
+  try {
+    view = tangent::web::viewOf(rendered[i]);
+    viewCuts.assign(view.cuts.begin(), view.cuts.end());
+    partsShown = static_cast<int>(tangent::web::partsInCommon(tasksView, view));
+    tasksView = {};
+    return 1;
+  } catch (const std::exception& e) {
+    return failed(&e);
+  } catch (...) {
+    return failed(nullptr);
+  }
+}
+
+// Makes the view of the last sheet's tasks alone in format `i` (the web
+// page), for the functions below as tangent_sheet_view does, where its key
+// follows the tasks: the page shows them while the answers' graphs are
+// drawn, which take most of the time. Returns 1; 0 where the key stands
+// elsewhere, or not at all; 2 with a message as tangent_sheet_make.
+EMSCRIPTEN_KEEPALIVE int tangent_sheet_view_tasks(int i) {
+  using tangent::sheet::KeyMode;
+  tasksView = {};
+  if (!made || sheet.key != KeyMode::Separate) return 0;
+  try {
+    sheet.key = KeyMode::None;
+    std::string html;
+    try {
+      html = tangent::sheet::render(tangent::sheet::fileFormats()[i], sheet);
+    } catch (...) {
+      sheet.key = KeyMode::Separate;
+      throw;
+    }
+    sheet.key = KeyMode::Separate;
+    view = tangent::web::viewOf(html);
+    viewCuts.assign(view.cuts.begin(), view.cuts.end());
+    tasksView = view;
+    return 1;
+  } catch (const std::exception& e) {
+    return failed(&e);
+  } catch (...) {
+    return failed(nullptr);
+  }
+}
+
+// After tangent_sheet_view: how many parts of <main>, from the first, are
+// as in the view of the tasks made before (0 without one), so that the
+// page goes on after those it has shown.
+EMSCRIPTEN_KEEPALIVE int tangent_sheet_view_parts_shown() { return partsShown; }
+
+EMSCRIPTEN_KEEPALIVE const char* tangent_sheet_view_css() {
+  return view.css.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int tangent_sheet_view_css_size() {
+  return static_cast<int>(view.css.size());
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tangent_sheet_view_text() {
+  return view.text.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int tangent_sheet_view_text_size() {
+  return static_cast<int>(view.text.size());
+}
+
+// The cuts of the view's text (web/view.h), as many as the second says.
+EMSCRIPTEN_KEEPALIVE const int* tangent_sheet_view_cuts() {
+  return viewCuts.data();
+}
+
+EMSCRIPTEN_KEEPALIVE int tangent_sheet_view_cut_count() {
+  return static_cast<int>(viewCuts.size());
+}
+
+// Gives back the view's memory once the worker has copied it out.
+EMSCRIPTEN_KEEPALIVE void tangent_sheet_view_clear() {
+  view = {};
+  viewCuts = {};
 }
 
 }  // extern "C"

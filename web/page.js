@@ -445,6 +445,7 @@
     }
     if (shown && shown.key === key) {
       if (atWork) endWorker();
+      restoreFrame();
       answer(key);
       clearMessages();
       if (showing) setState('showing', 'zeigt das Blatt …');
@@ -462,6 +463,12 @@
       worker.terminate();
       worker = null;
       atWork = null;
+    }
+    // The tasks of a sheet no longer at work stay, dimmed, until the next
+    // sheet's come; no more of them is written.
+    if (framed && framed.tasks) {
+      if (showing && showing.sheet === framed) showing = null;
+      delete preview.dataset.part;
     }
     if (!worker) startWorker();
     latest += 1;
@@ -485,6 +492,7 @@
   function cancel() {
     if (!atWork) return;
     endWorker();
+    restoreFrame();
     answered = null;
     setState('cancelled', 'Abgebrochen; das letzte Blatt bleibt stehen.');
     updateActions();
@@ -511,6 +519,7 @@
       atWork = null;
       // The sheet on screen, made before, still gets its other formats.
       if (restMissing()) endWorker();
+      restoreFrame();
       answer(key);
       clearMessages();
       showMessage(message, []);
@@ -534,6 +543,12 @@
       return;
     }
     if (!atWork || result.id !== atWork.id) return;
+    // The tasks of the sheet at work, shown while the rest is made.
+    if (result.tasks) {
+      codeOutput.textContent = result.code;
+      show({id: result.id, tasks: true, view: result.view});
+      return;
+    }
     var request = atWork;
     atWork = null;
     answer(request.key);
@@ -542,6 +557,7 @@
       // The sheet on screen stays: its other formats, if they were cut
       // short for this request, come now.
       if (restMissing()) worker.postMessage({id: shown.id, fields: shown.fields, restOnly: true});
+      restoreFrame();
       showMessage(result.message, request.pairs);
       setState('error', shown
         ? 'Fehler in den Einstellungen; das letzte Blatt bleibt stehen.'
@@ -554,7 +570,7 @@
     codeOutput.textContent = result.code;
     // The task fields, given over to the code, show what it stands for.
     if (codeGiven()) setFields(taskOptions(), fromFragment(result.settings).pairs);
-    show(shown);
+    show(shown, result.partsShown);
     updateActions();
   }
 
@@ -583,11 +599,36 @@
     'ol.key-list { content-visibility: auto; contain-intrinsic-height: auto 2000px; }\n';
   // The sheet being written into the frame: a large one takes many pieces.
   var showing = null;
+  // The sheet the frame holds: the one on screen, or the tasks of the one
+  // at work ({id, tasks: true, view}), which the whole sheet continues;
+  // the code beside the frame is theirs.
+  var framed = null;
   var resizeWatch = new ResizeObserver(function (entries) {
     var box = entries[entries.length - 1].borderBoxSize;
     var height = box && box[0] ? box[0].blockSize : entries[entries.length - 1].contentRect.height;
     preview.style.height = Math.ceil(height) + 'px';
   });
+  // The key's answers in rows of two, or of one where the sheet's style
+  // gives one column at the frame's width: asked as the frame's size
+  // changes, when the browser knows it, since asking while a sheet is
+  // being written lays it out there and then.
+  var keyColumns = 2;
+  new ResizeObserver(function () {
+    keyColumns = preview.contentWindow.matchMedia('(max-width: 40em)').matches ? 1 : 2;
+  }).observe(preview);
+  // The sheet's style in the frame, kept while its text stays the same.
+  var frameStyle = null;
+  var frameStyleText = '';
+
+  function styleFrame(doc, sheet) {
+    var text = sheet.view.css + previewStyle;
+    if (!frameStyle) frameStyle = new preview.contentWindow.CSSStyleSheet();
+    if (text !== frameStyleText) {
+      frameStyle.replaceSync(text);
+      frameStyleText = text;
+    }
+    doc.adoptedStyleSheets = [frameStyle];
+  }
 
   // Runs `work` in a task of its own, soon: the browser may draw and take
   // a click between two. A timer would wait at least 4 ms each time.
@@ -599,22 +640,82 @@
     soonChannel.port2.postMessage(0);
   }
 
+  // Runs `work` once the next frame is painted, at a lower priority than
+  // what the browser has to do then, where the browser can say so; and
+  // in a tab that draws no frames a moment later.
+  function afterFrame(work) {
+    var done = false;
+    var once = function () {
+      if (done) return;
+      done = true;
+      work();
+    };
+    requestAnimationFrame(function () {
+      if (window.scheduler && scheduler.postTask) scheduler.postTask(once, {priority: 'background'});
+      else soon(once);
+    });
+    setTimeout(once, 100);
+  }
+
   // Writing and reading what was written takes the main thread about this
   // long at a time; the bytes written at once.
   var kSlice = 8;
   var kChunk = 16384;
 
-  function show(sheet) {
+  // Writes `sheet` into the frame; a whole sheet that begins with
+  // `partsShown` parts as the tasks in the frame have them goes on after
+  // them. `atOnce`: all of it now, the frame's old sheet taken down at
+  // once.
+  function show(sheet, partsShown, atOnce) {
+    var s = showing;
     paperOf = null;
+    if (!sheet.tasks) {
+      // Nothing left to cancel.
+      setState('showing', 'zeigt das Blatt …');
+      delete preview.dataset.part;
+    } else {
+      // Not dimmed as the sheet before it is while the rest is made.
+      preview.dataset.part = 'tasks';
+    }
+    framed = sheet;
+    if (s && s.sheet.tasks && !sheet.tasks && s.sheet.id === sheet.id &&
+        partsShown === s.sheet.view.pieces.length) {
+      s.sheet = sheet;
+      if (s.opened) styleFrame(s.doc, sheet);
+      if (s.waiting) {
+        s.waiting = false;
+        // Else the first frame's own turn goes on.
+        if (s.painted) soon(function () { writeSome(s); });
+      }
+      return;
+    }
     showing = {sheet: sheet, doc: preview.contentDocument, opened: false, piece: 0, at: 0,
-      decoder: new TextDecoder()};
-    // Nothing left to cancel.
-    setState('showing', 'zeigt das Blatt …');
+      decoder: new TextDecoder(), onScreen: false, painted: false, waiting: false,
+      atOnce: Boolean(atOnce)};
     writeSome(showing);
   }
 
+  // The frame shows the sheet on screen again where it holds the tasks of
+  // one no longer at work: at once, unless it is large, as it stood
+  // before.
+  function restoreFrame() {
+    if (!framed || !framed.tasks) return;
+    codeOutput.textContent = shown ? shown.code : '';
+    if (shown) {
+      show(shown, 0, shown.formats[0].bytes.length <= kLargeSheet);
+      return;
+    }
+    showing = null;
+    framed = null;
+    delete preview.dataset.part;
+    preview.contentDocument.open();
+    preview.contentDocument.close();
+  }
+
   // Writes the next pieces of the sheet into the frame for a moment, and
-  // the rest later: the browser's parser takes them as one stream. First
+  // the rest later: the browser's parser takes them as one stream. The
+  // first part (a version's tasks, what the frame shows first) goes on
+  // screen before the rest is written, which waits for that frame. First
   // the sheet before, and its copy for print, are taken down from their
   // end, a part at a time: all at once, a large one held the main thread
   // for a second.
@@ -622,7 +723,8 @@
     if (showing !== s) return;
     var start = performance.now();
     if (!s.opened) {
-      var olds = [s.doc.querySelector('main'), paperOf === s.sheet ? null : paper.querySelector('main')];
+      var olds = s.atOnce ? []
+        : [s.doc.querySelector('main'), paperOf === s.sheet ? null : paper.querySelector('main')];
       for (var i = 0; i < olds.length; ++i) {
         while (olds[i] && olds[i].lastChild && performance.now() - start < kSlice) olds[i].lastChild.remove();
         if (olds[i] && olds[i].lastChild) {
@@ -632,9 +734,7 @@
       }
       s.doc.open();
       s.doc.write(s.sheet.view.head);
-      var style = new preview.contentWindow.CSSStyleSheet();
-      style.replaceSync(s.sheet.view.css + previewStyle);
-      s.doc.adoptedStyleSheets = [style];
+      styleFrame(s.doc, s.sheet);
       resizeWatch.disconnect();
       resizeWatch.observe(s.doc.documentElement);
       s.opened = true;
@@ -642,6 +742,11 @@
     var pieces = s.sheet.view.pieces;
     do {
       if (s.piece === pieces.length) {
+        // The tasks are in; the rest waits for the whole sheet.
+        if (s.sheet.tasks) {
+          s.waiting = true;
+          break;
+        }
         s.doc.write(s.decoder.decode() + s.sheet.view.tail);
         s.doc.close();
         shownAll(s);
@@ -660,13 +765,23 @@
       s.doc.write(s.decoder.decode(piece.subarray(s.at, end), {stream: true}));
       s.at = end;
       if (s.at === piece.length) {
-        guessHeights(s.doc);
+        guessHeights(s);
         s.piece += 1;
         s.at = 0;
+        // The pieces are what stands before the first part, then the parts.
+        if (!s.onScreen && !s.atOnce && s.piece >= 2 && s.piece < pieces.length) break;
       }
-    } while (performance.now() - start < kSlice);
+    } while (s.atOnce || performance.now() - start < kSlice);
     if (document.body.dataset.shown !== String(s.sheet.id)) document.body.dataset.shown = s.sheet.id;
-    soon(function () { writeSome(s); });
+    if (!s.onScreen) {
+      s.onScreen = true;
+      afterFrame(function () {
+        s.painted = true;
+        if (!s.waiting) writeSome(s);
+      });
+    } else if (!s.waiting) {
+      soon(function () { writeSome(s); });
+    }
   }
 
   function shownAll(s) {
@@ -678,11 +793,11 @@
   // Until laid out, the last part written holds a guess of its height, and
   // so does each of its lists of answers: rows of two answers, or of one
   // where the sheet's style gives one column.
-  function guessHeights(doc) {
-    var main = doc.querySelector('main');
+  function guessHeights(s) {
+    var main = s.doc.querySelector('main');
     var part = main && main.lastElementChild;
     if (!part || part.tagName !== 'SECTION') return;
-    var columns = preview.contentWindow.matchMedia('(max-width: 40em)').matches ? 1 : 2;
+    var columns = keyColumns;
     var height = 200;
     part.querySelectorAll('ol').forEach(function (list) {
       var items = list.childElementCount;
@@ -761,7 +876,10 @@
   // so an unchanged one is left alone.
   function setLink(mode, pairs) {
     var fragment = '#' + toFragment(mode, pairs);
-    if (fragment === shownFragment && location.hash === fragment) return;
+    if (location.hash === fragment) {
+      shownFragment = fragment;
+      return;
+    }
     shownFragment = fragment;
     history.replaceState(null, '', shownFragment);
   }

@@ -2,15 +2,18 @@
 // away from the page's main thread, so that counting at wide bounds never
 // freezes the page. It takes {id, fields: [[name, value], …]} with the
 // command's long option names and answers {id, ok: false, message}, or
-// twice: first {id, ok: true, code, settings, formats: [the web page
-// format], view}, which the page shows at once, then {id, ok: true, rest:
-// true, formats: [the others]}, each format as {name, extension, bytes};
-// the settings are the tasks', as the page's link writes them, and the view
-// is the web page made ready for the page's preview (see viewOf). With
-// restOnly it sends only the second: the page asks so when a worker was
-// ended before it. When the library runs out of memory or anything fails
-// inside, it answers {id, ok: false, broken: true, message} and is of no
-// further use: the page ends it.
+// in turn: where the key follows the tasks, {id, ok: true, tasks: true,
+// code, view} of the tasks alone, which the page shows while the rest is
+// made; then {id, ok: true, code, settings, formats: [the web page
+// format], view, partsShown}, the whole page, which begins with partsShown
+// parts of the tasks' view as they were; then {id, ok: true, rest: true,
+// formats: [the others]}, each format as {name, extension, bytes}. The
+// settings are the tasks', as the page's link writes them, and a view is a
+// web page made ready for the page's preview (see viewMade). With restOnly
+// it sends only the last: the page asks so when a worker was ended before
+// it. When the library runs out of memory or anything fails inside, it
+// answers {id, ok: false, broken: true, message} and is of no further use:
+// the page ends it.
 //
 // Practice mode asks with {id, practice: …} instead (see practise): the
 // settings, a task, the check of typed answers.
@@ -62,46 +65,30 @@ function rendered(i) {
   };
 }
 
-// The web page format as the page's preview and print copy take it, both
-// under the page's policy, which lets no style in by markup: {css, head,
-// pieces, tail}. The css is the sheet's <style> with a rule for each of its
-// style attributes; those become data-style attributes. Head, pieces and
-// tail are the page without its <style>: up to and with <main>, each child
-// of <main> (a version's tasks, a version's answers), and the rest, so that
-// the page can lay out a large sheet a piece at a time. The pieces go as
-// UTF-8 bytes, handed over without a copy: the page's main thread would
-// take most of a second to copy 30 MB of text out of the message, and
-// decodes a piece as it writes it. The sheet's text escapes every quote
-// and "<", so those found here are its markup's.
-function viewOf(bytes) {
-  var html = new TextDecoder().decode(bytes);
-  var css = '';
-  html = html.replace(/<style>([\s\S]*?)<\/style>\n?/g, function (all, text) {
-    css += text;
-    return '';
-  });
-  var rules = {};
-  html = html.replace(/ style="([^"]*)"/g, function (all, value) {
-    rules[value] = true;
-    return ' data-style="' + value + '"';
-  });
-  // As strong as a style attribute: before every rule of the sheet.
-  Object.keys(rules).forEach(function (value) {
-    css += '[data-style="' + value.replace(/["\\]/g, '\\$&') + '"] { ' +
-      value.split(';').filter(function (d) { return d.trim() !== ''; })
-        .map(function (d) { return d + ' !important'; }).join('; ') + ' }\n';
-  });
-  var open = html.indexOf('<main>');
-  var close = html.lastIndexOf('</main>');
-  if (open < 0 || close < open) {
-    return {css: css, head: '', pieces: [new TextEncoder().encode(html)], tail: ''};
+// The view the library made last (web/view.h), as the page's preview and
+// print copy take it: {css, head, pieces, tail}, head and tail texts, the
+// pieces (each part of <main>) UTF-8 bytes, handed over without a copy:
+// the page's main thread would take most of a second to copy 30 MB of text
+// out of the message, and decodes a piece as it writes it.
+function viewMade() {
+  var css = textAt(Module._tangent_sheet_view_css(), Module._tangent_sheet_view_css_size());
+  var text = Module._tangent_sheet_view_text();
+  var size = Module._tangent_sheet_view_text_size();
+  var cuts = [];
+  var at = Module._tangent_sheet_view_cuts() >> 2;
+  for (var k = 0; k < Module._tangent_sheet_view_cut_count(); ++k) cuts.push(Module.HEAP32[at + k]);
+  var view = {css: css, head: '', pieces: [], tail: ''};
+  if (cuts.length === 0) {
+    view.pieces.push(Module.HEAPU8.slice(text, text + size));
+  } else {
+    view.head = textAt(text, cuts[0]);
+    for (var j = 0; j + 1 < cuts.length; ++j) {
+      view.pieces.push(Module.HEAPU8.slice(text + cuts[j], text + cuts[j + 1]));
+    }
+    view.tail = textAt(text + cuts[cuts.length - 1], size - cuts[cuts.length - 1]);
   }
-  open += '<main>'.length;
-  var encoder = new TextEncoder();
-  var pieces = html.slice(open, close).split(/(?=<section[ >])/).map(function (piece) {
-    return encoder.encode(piece);
-  });
-  return {css: css, head: html.slice(0, open), pieces: pieces, tail: html.slice(close)};
+  Module._tangent_sheet_view_clear();
+  return view;
 }
 
 function post(message) {
@@ -153,14 +140,20 @@ function make(request) {
     if (Module.UTF8ToString(Module._tangent_sheet_format_name(i)) === 'html') shown = i;
   }
   if (!request.restOnly) {
+    if (checked(Module._tangent_sheet_view_tasks(shown)) === 1) {
+      post({id: request.id, ok: true, tasks: true, code: Module.UTF8ToString(Module._tangent_sheet_code()),
+        formats: [], view: viewMade()});
+    }
     var page = rendered(shown);
+    checked(Module._tangent_sheet_view(shown));
     post({
       id: request.id,
       ok: true,
       code: Module.UTF8ToString(Module._tangent_sheet_code()),
       settings: Module.UTF8ToString(Module._tangent_sheet_settings()),
       formats: [page],
-      view: viewOf(page.bytes),
+      view: viewMade(),
+      partsShown: Module._tangent_sheet_view_parts_shown(),
     });
   }
   var rest = [];

@@ -510,6 +510,40 @@ test('counting at wide bounds shows that it works and gives way to Abbrechen and
   await close();
 });
 
+test('a large sheet\'s tasks come first, and Abbrechen then puts the last sheet back with its code', async () => {
+  const { page, close } = await open('count=3&seed=9');
+  const good = await previewText(page);
+  const goodCode = await page.textContent('#code');
+  // Thousands of graphs: their answers take seconds after the tasks. The
+  // command's page of them is larger than command() takes.
+  const args = ['--versions', '30', '-n', '50', '--lower', '-1000', '--upper', '1000', '--seed', '4'];
+  const link = 'versions=30&count=50&lower=-1000&upper=1000&seed=4';
+  const pageOf = (more) => spawnSync(process.env.TANGENT_SHEET_PROGRAM, [...args, ...more, '-f', 'html'],
+    { maxBuffer: 1 << 28 }).stdout.toString();
+  const whole = pageOf([]);
+  const tasks = (await textOfPage(pageOf(['--key', 'none']))).trim();
+  const code = /<p class="code">Code: ([^<]*)<\/p>/.exec(whole)[1];
+  await page.evaluate((link) => { location.hash = link; }, link);
+  await page.waitForFunction((tasks) => document.getElementById('preview').contentDocument.body?.textContent
+    .replace(/\s+/g, ' ').trim() === tasks, tasks, { timeout: 60000, polling: 20 });
+  assert.equal(await page.evaluate(() => document.body.dataset.state), 'working');
+  assert.equal(await page.isVisible('#cancel'), true);
+  assert.equal(await page.textContent('#code'), code);
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('preview')).opacity), '1');
+  assert.deepEqual(await actions(page), { print: false, download: false });
+  await page.click('#cancel');
+  assert.equal(await page.evaluate(() => document.body.dataset.state), 'cancelled');
+  assert.equal(await previewText(page), good);
+  assert.equal(await page.textContent('#code'), goodCode);
+
+  // Asked again and let be, the answers follow the tasks: the command's page.
+  await changed(page, () => page.press('#f-upper', 'Enter'));
+  assert.equal(await page.evaluate(() => document.body.dataset.state), 'ready');
+  assert.ok(await previewText(page) === await textOfPage(whole), 'the command\'s page');
+  assert.equal(await page.textContent('#code'), code);
+  await close();
+});
+
 // The states the page passes through from now on, as the status line shows
 // them.
 async function watchStates(page) {
@@ -523,9 +557,11 @@ async function watchStates(page) {
 
 test('leaving a field asks no second time for the sheet at work or on screen', async () => {
   const { page, workers, close } = await open('count=3&seed=9');
-  // Thousands of tasks at wide bounds take seconds; leaving a field (its
-  // change event) must not end the work and start it again.
+  // Thousands of tasks at wide bounds take seconds (three versions of
+  // them: one alone may be done before the test clicks); leaving a field
+  // (its change event) must not end the work and start it again.
   await page.fill('#f-count', '5000');
+  await page.fill('#f-versions', '3');
   await page.fill('#f-lower', '-1000');
   await page.fill('#f-upper', '1000');
   await page.press('#f-upper', 'Enter');
