@@ -203,25 +203,14 @@ class LatexWriter : public PageWriter {
     std::string table = "\\subsection*{Notenschlüssel (" +
                         std::to_string(total) + " BE)}\n\\begin{tabular}{lrl" +
                         (points ? "@{\\qquad}lrl" : "") + "}\n";
-    const auto cells = [&](const GradeRow& row) {
-      const std::string grade =
-          points ? row.grade + (row.grade == "1" ? " Punkt" : " Punkte")
-                 : "Note " + row.grade;
-      const std::string be = row.from > row.to ? std::string("--")
-                             : row.from == row.to
-                                 ? std::to_string(row.to) + "~BE"
-                                 : std::to_string(row.from) + " bis " +
-                                       std::to_string(row.to) + "~BE";
-      const std::string share =
-          row.share.isZero()
-              ? "unter " + latexPercent(rows[rows.size() - 2].share)
-              : "ab " + latexPercent(row.share);
-      return grade + " & " + be + " & " + share;
+    const auto cells = [&](std::size_t i) {
+      const GradeWords w = gradeWords(rows, i, "~", "--", latexPercent);
+      return w.grade + " & " + w.be + " & " + w.share;
     };
     for (std::size_t i = 0; i < half; ++i) {
-      table += cells(rows[i]);
+      table += cells(i);
       if (points)
-        table += " & " + (i + half < rows.size() ? cells(rows[i + half])
+        table += " & " + (i + half < rows.size() ? cells(i + half)
                                                  : std::string("& &"));
       table += " \\\\\n";
     }

@@ -424,28 +424,15 @@ class OfficeWriter : public PageWriter {
   void endKey(const Part&) override {
     d_.endColumns();
     if (!grades_.empty()) {
-      const bool points = grades_.size() > 6;
       paragraph(
           Style::kKeyNumber,
           {text("Notenschlüssel (" + std::to_string(gradesTotal_) + " BE)")});
       for (std::size_t i = 0; i < grades_.size(); ++i) {
-        const GradeRow& row = grades_[i];
-        const std::string grade =
-            points ? row.grade + (row.grade == "1" ? " Punkt" : " Punkte")
-                   : "Note " + row.grade;
-        const std::string be = row.from > row.to ? std::string("–")
-                               : row.from == row.to
-                                   ? std::to_string(row.to) + " BE"
-                                   : std::to_string(row.from) + " bis " +
-                                         std::to_string(row.to) + " BE";
-        const std::string share =
-            row.share.isZero()
-                ? "unter " + percentText(grades_[grades_.size() - 2].share)
-                : "ab " + percentText(row.share);
+        const GradeWords w = gradeWords(grades_, i, " ", "–", percentText);
         Look own;
         if (i + 1 == grades_.size()) own.withNext(false);
         paragraph(Style::kGrades,
-                  {text(grade), tab(), text(be), tab(), text(share)},
+                  {text(w.grade), tab(), text(w.be), tab(), text(w.share)},
                   std::move(own));
       }
       grades_.clear();

@@ -193,25 +193,14 @@ class TextWriter : public PageWriter {
   // A line for each grade: "Note 1   25 bis 28 BE   ab 87,5 %".
   void gradeTable(const std::vector<GradeRow>& rows, int total) override {
     out += "Notenschlüssel (" + std::to_string(total) + " BE)\n";
-    for (const GradeRow& row : rows) {
-      const bool points = rows.size() > 6;
-      std::string grade =
-          points ? row.grade + (row.grade == "1" ? " Punkt" : " Punkte")
-                 : "Note " + row.grade;
-      grade.resize(grade.size() + (grade.size() < 12 ? 12 - grade.size() : 1),
-                   ' ');
-      std::string be = row.from > row.to ? std::string("\u2013")
-                       : row.from == row.to
-                           ? std::to_string(row.to) + " BE"
-                           : std::to_string(row.from) + " bis " +
-                                 std::to_string(row.to) + " BE";
-      std::string share =
-          row.share.isZero()
-              ? std::string("unter ") + percentText(rows[rows.size() - 2].share)
-              : "ab " + percentText(row.share);
-      out += "  " + grade + be;
-      out += std::string(be.size() < 18 ? 18 - columns(be) : 1, ' ') + share +
-             "\n";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      GradeWords w = gradeWords(rows, i, " ", "\u2013", percentText);
+      w.grade.resize(
+          w.grade.size() + (w.grade.size() < 12 ? 12 - w.grade.size() : 1),
+          ' ');
+      out += "  " + w.grade + w.be;
+      out += std::string(w.be.size() < 18 ? 18 - columns(w.be) : 1, ' ') +
+             w.share + "\n";
     }
     out += "\n";
   }

@@ -112,4 +112,22 @@ std::string percentText(const Rational& share) {
   return out + " %";
 }
 
+GradeWords gradeWords(const std::vector<GradeRow>& rows, std::size_t i,
+                      const std::string& space, const std::string& none,
+                      std::string (*percent)(const Rational&)) {
+  const GradeRow& row = rows[i];
+  const bool points = rows.size() > 6;
+  GradeWords w;
+  w.grade = points ? row.grade + (row.grade == "1" ? " Punkt" : " Punkte")
+                   : "Note " + row.grade;
+  w.be = row.from > row.to    ? none
+         : row.from == row.to ? std::to_string(row.to) + space + "BE"
+                              : std::to_string(row.from) + " bis " +
+                                    std::to_string(row.to) + space + "BE";
+  // The last grade is the one below the share of the one before.
+  w.share = row.share.isZero() ? "unter " + percent(rows[rows.size() - 2].share)
+                               : "ab " + percent(row.share);
+  return w;
+}
+
 }  // namespace tangent::sheet

@@ -48,6 +48,17 @@ std::vector<GradeRow> gradeTable(const GradeScale& scale, int total);
 // "87,5 %", "50 %".
 std::string percentText(const Rational& share);
 
+// Row i of a table in words, as every format writes it: "Note 2" or
+// "5 Punkte"; "14 bis 16 BE", "14 BE" or `none` where no whole BE earn
+// it, `space` before "BE"; "ab 62,5 %" or "unter 25 %", the share
+// written by `percent`.
+struct GradeWords {
+  std::string grade, be, share;
+};
+GradeWords gradeWords(const std::vector<GradeRow>& rows, std::size_t i,
+                      const std::string& space, const std::string& none,
+                      std::string (*percent)(const Rational&));
+
 }  // namespace tangent::sheet
 
 #endif  // TANGENT_SHEET_GRADES_H_
