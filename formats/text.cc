@@ -2,6 +2,7 @@
 // printing as it is.
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "formats/formats.h"
 #include "formats/page.h"
@@ -100,6 +101,19 @@ std::string spread(const std::string& left, const std::string& right) {
          "\n";
 }
 
+// Wrapped lines (each ending in a newline) with `right` at the right end
+// of the last, or of a line of its own where that is full: a task's
+// marks, a step's BE.
+std::string rightOfLast(std::string lines, const std::string& right) {
+  lines.pop_back();
+  const std::size_t lastLine = lines.rfind('\n') + 1;
+  const std::string last = lines.substr(lastLine);
+  lines.resize(lastLine);
+  return lines + (columns(last) + 2 + columns(right) <= kWidth
+                      ? spread(last, right)
+                      : last + "\n" + spread("", right));
+}
+
 // A ruled line between versions and before a key, with its blank lines.
 std::string rule() { return "\n" + std::string(kWidth, '-') + "\n\n"; }
 
@@ -151,13 +165,7 @@ class TextWriter : public PageWriter {
       // The marks at the right end of the item's last line.
       // (Appended, not concatenated: GCC 12 warns falsely on "(" + s.)
       const std::string marks = std::string("(") += marksText(e.marks) += ")";
-      item.pop_back();
-      const std::size_t lastLine = item.rfind('\n') + 1;
-      const std::string last = item.substr(lastLine);
-      item.resize(lastLine);
-      item += columns(last) + 2 + columns(marks) <= kWidth
-                  ? spread(last, marks)
-                  : last + "\n" + spread("", marks);
+      item = rightOfLast(std::move(item), marks);
     }
     out += item;
     if (e.withAnswer) {
@@ -226,13 +234,7 @@ class TextWriter : public PageWriter {
       if (!be.empty()) {
         // The BE at the right end of the step's last line, or of a line
         // of their own where it is full.
-        para.pop_back();
-        const std::size_t lastLine = para.rfind('\n') + 1;
-        const std::string last = para.substr(lastLine);
-        para.resize(lastLine);
-        para += columns(last) + 2 + columns(be) <= kWidth
-                    ? spread(last, be)
-                    : last + "\n" + spread("", be);
+        para = rightOfLast(std::move(para), be);
       }
       text += para;
     }
