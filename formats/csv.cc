@@ -2,15 +2,16 @@
 // separated by `;`, the same columns for every sheet. The first columns
 // are those of a sheet of tangents of a given slope, with their meaning;
 // then the version, the kind of task and the columns of what the kinds
-// give (sheet/task.h), the further answers, and last the code that makes
-// the sheet again. A number that is not whole is written p/q in lowest
-// terms; a field that means nothing for a task is empty.
+// give (sheet/task.h), the further answers, the task's BE, and last the code
+// that makes the sheet again. A number that is not whole is written p/q in
+// lowest terms; a field that means nothing for a task is empty.
 #include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "formats/formats.h"
+#include "sheet/extras.h"
 #include "sheet/kind.h"
 #include "sheet/notation.h"
 
@@ -23,8 +24,10 @@ constexpr std::string_view kFirst[] = {"nr",    "a0",     "a1", "a2", "a3",
                                        "slope", "points", "x1", "y1", "x2",
                                        "y2",    "b1",     "b2"};
 // The answers beyond them: each line's slope, and a third answer.
-constexpr std::string_view kLast[] = {"m1", "m2", "x3",  "y3",
-                                      "m3", "b3", "code"};
+// The task's marks in BE (the sum of its working's, as the key shows
+// them), and the code.
+constexpr std::string_view kLast[] = {"m1", "m2", "x3", "y3",
+                                      "m3", "b3", "be", "code"};
 
 std::vector<std::string_view> columns() {
   std::vector<std::string_view> out(std::begin(kFirst), std::end(kFirst));
@@ -101,6 +104,7 @@ std::string renderCsv(const Sheet& sheet) {
         row.set(answerColumn('m', i), a.m);
         row.set(answerColumn('b', i), a.b);
       }
+      row.set("be", std::to_string(marksOf(t)));
       row.set("code", sheet.code);
       row.appendTo(out);
     }

@@ -258,7 +258,8 @@ class DocxDialect : public office::Dialect {
            "\" w:header=\"" + twips(margin / 2) + "\" w:footer=\"" +
            twips(margin / 2) +
            "\" w:gutter=\"0\"/><w:pgNumType w:start=\"1\"/>" +
-           (p.key ? "<w:cols w:num=\"2\" w:space=\"" + twips(8) + "\"/>"
+           (p.key ? "<w:cols w:num=\"2\" w:space=\"" +
+                        twips(office::kColumnGapMm) + "\"/>"
                   : "<w:cols w:space=\"720\"/>") +
            "</w:sectPr>";
   }

@@ -58,6 +58,12 @@ ol.tasks li.parted > div { break-inside: avoid; }
 .marks { float: right; margin-left: 1em; }
 .answer { margin: 0.3em 0; }
 .working p { margin: 0.1em 0; }
+.working .be { float: right; margin-left: 1em; white-space: nowrap; }
+.working .sum { text-align: right; font-weight: bold; }
+table.grades { border-collapse: collapse; margin: 0.4em 0 1em; }
+table.grades td, table.grades th { padding: 0.1em 0.8em 0.1em 0;
+  text-align: left; }
+table.grades td.be { text-align: right; }
 .version + .version, .key { break-before: page; page-break-before: always; }
 main > .key:first-child { break-before: auto; page-break-before: auto; }
 ol.key-list { display: grid; grid-template-columns: 1fr 1fr; gap: 0.4em 2em;
@@ -124,9 +130,20 @@ std::string pageStyle(const std::vector<PrintedPart>& parts,
   return out;
 }
 
-std::string working(const std::vector<Step>& steps) {
+// The steps of the working, with `marks` each step's BE at the right
+// margin and their sum last.
+std::string working(const std::vector<Step>& steps, bool marks) {
   std::string out = "<div class=\"working\">\n";
-  for (const Step& step : steps) out += "<p>" + step.text + "</p>\n";
+  for (const Step& step : steps) {
+    const std::string be = marks ? stepBe(step) : std::string();
+    out +=
+        "<p>" +
+        (be.empty() ? std::string() : "<span class=\"be\">" + be + "</span>") +
+        step.text + "</p>\n";
+  }
+  if (marks) {
+    out += "<p class=\"sum\">" + sumText(totalBe(steps)) + "</p>\n";
+  }
   return out + "</div>\n";
 }
 
@@ -170,9 +187,14 @@ class HtmlWriter : public PageWriter {
            ": <span></span> " + kDateLabel + ": <span></span></div>\n";
   }
 
+  void conditions(int minutes, const std::string& aids) override {
+    out += "<p class=\"conditions\">" +
+           escapeHtml(conditionsText(minutes, aids)) + "</p>\n";
+  }
+
   void totalMarks(int marks) override {
-    out += "<p class=\"total\">Punkte: ____ von " + std::to_string(marks) +
-           "</p>\n";
+    out += "<p class=\"total\">Erreichte BE: ____ von " +
+           std::to_string(marks) + "</p>\n";
   }
 
   void beginList(const std::string& instruction) override {
@@ -208,7 +230,7 @@ class HtmlWriter : public PageWriter {
     if (parted) out += "</div>\n<div class=\"inline-answer\">";
     if (e.withAnswer) {
       out += "<p class=\"answer\"><strong>Lösung:</strong> " + e.answer +
-             "</p>\n" + working(e.working);
+             "</p>\n" + working(e.working, e.marks > 0);
       if (e.graph) out += svgGraph(*e.task, ++graph_);
     }
     if (parted) out += "</div>";
@@ -234,13 +256,39 @@ class HtmlWriter : public PageWriter {
   }
 
   void keyEntry(const KeyEntry& e) override {
-    out += "<li><h3 class=\"nr\">Aufgabe " + std::to_string(e.number) +
-           "</h3>\n" + working(e.working);
+    out += "<li><h3 class=\"nr\">" + keyHeading(e) + "</h3>\n" +
+           working(e.working, e.marks);
     if (e.graph) out += svgGraph(*e.task, ++graph_);
     out += "</li>\n";
   }
 
-  void endKey(const Part&) override { out += "</ol>\n</section>\n"; }
+  // After the list of answers, a table of each grade's BE.
+  void gradeTable(const std::vector<GradeRow>& rows, int total) override {
+    const bool points = rows.size() > 6;
+    grades_ = "<h3>Notenschlüssel (" + std::to_string(total) +
+              " BE)</h3>\n<table class=\"grades\">\n<tr><th>" +
+              (points ? "Punkte" : "Note") +
+              "</th><th>BE</th><th>Anteil</th></tr>\n";
+    for (const GradeRow& row : rows) {
+      const std::string be =
+          row.from > row.to ? std::string("–")
+          : row.from == row.to
+              ? std::to_string(row.to)
+              : std::to_string(row.from) + " bis " + std::to_string(row.to);
+      const std::string share =
+          row.share.isZero()
+              ? "unter " + percentText(rows[rows.size() - 2].share)
+              : "ab " + percentText(row.share);
+      grades_ += "<tr><td>" + row.grade + "</td><td class=\"be\">" + be +
+                 "</td><td>" + share + "</td></tr>\n";
+    }
+    grades_ += "</table>\n";
+  }
+
+  void endKey(const Part&) override {
+    out += "</ol>\n" + grades_ + "</section>\n";
+    grades_.clear();
+  }
 
   std::string out;
 
@@ -249,6 +297,7 @@ class HtmlWriter : public PageWriter {
   KeyMode key_ = KeyMode::Separate;
   int graph_ = 0;
   std::vector<PrintedPart> parts_;
+  std::string grades_;  // the table that follows the key's list
   std::size_t paperAt_ = 0;
 };
 

@@ -56,6 +56,11 @@ std::string preamble(const Sheet& sheet) {
          "% would leave wide gaps: the margin's stretch is finite, so that\n"
          "% a long word may still be hyphenated, not a line left short.\n"
          "\\newcommand{\\ragged}{\\rightskip=0pt plus 4em\\relax}\n"
+         "% A step's BE at the right margin: on its last line where they fit,\n"
+         "% else on a line of their own.\n"
+         "\\newcommand{\\be}[1]{{\\unskip\\nobreak\\hfil\\penalty50\\hskip1em"
+         "\\hbox{}\\nobreak\\hfil\\mbox{#1~BE}\\parfillskip=0pt"
+         "\\finalhyphendemerits=0\\par}}\n"
          "\\newcommand{\\sheetcode}{" +
          sheet.code +
          "}\n"
@@ -103,10 +108,18 @@ std::string heading(const std::string& title, const std::string& group) {
          (group.empty() ? "" : "\\textbf{" + group + "}\n\n");
 }
 
-// The steps of the working, one paragraph each.
-std::string working(const std::vector<Step>& steps) {
+// The steps of the working, one paragraph each, with `marks` each step's
+// BE at the right margin and their sum last.
+std::string working(const std::vector<Step>& steps, bool marks) {
   std::string out;
-  for (const Step& step : steps) out += step.text + "\\par\n";
+  for (const Step& step : steps) {
+    out += step.text + (marks && step.be > 0
+                            ? "\\be{" + std::to_string(step.be) + "}\n"
+                            : std::string("\\par\n"));
+  }
+  if (marks) {
+    out += "\\hfill " + sumText(totalBe(steps)) + "\\par\n";
+  }
   return out;
 }
 
@@ -122,6 +135,12 @@ int picturesMm(const TaskEntry& e) {
   const int one =
       static_cast<int>(kLatexPlotWidthCm * 10 * w.height / kPlotWidth) + 10;
   return (e.reading ? one : 0) + (e.grid ? one : 0);
+}
+
+// "87,5 %" as LaTeX sets it.
+std::string latexPercent(const Rational& share) {
+  std::string text = percentText(share);
+  return text.substr(0, text.size() - 2) + "\\,\\%";
 }
 
 class LatexWriter : public PageWriter {
@@ -148,9 +167,13 @@ class LatexWriter : public PageWriter {
            ": \\rule{3cm}{0.4pt}\n\n\\medskip\n";
   }
 
+  void conditions(int minutes, const std::string& aids) override {
+    out += escapeLatex(conditionsText(minutes, aids)) + "\n\n";
+  }
+
   void totalMarks(int marks) override {
-    out += "\\hfill Punkte: \\rule{1cm}{0.4pt} von " + std::to_string(marks) +
-           "\n\n";
+    out += "\\hfill Erreichte BE: \\rule{1cm}{0.4pt} von " +
+           std::to_string(marks) + "\n\n";
   }
 
   void beginList(const std::string& instruction) override {
@@ -189,7 +212,8 @@ class LatexWriter : public PageWriter {
     }
     if (e.withAnswer) {
       out += "\n\\smallskip\n{\\ragged\\textbf{Lösung:} " + e.answer +
-             "\\par}\n{\\small\\ragged " + working(e.working) + "}\n";
+             "\\par}\n{\\small\\ragged " + working(e.working, e.marks > 0) +
+             "}\n";
       if (e.graph) out += "\n\\smallskip\n" + pgfplotsGraph(*e.task);
     }
     out += "\\end{minipage}\n";
@@ -213,17 +237,46 @@ class LatexWriter : public PageWriter {
   }
 
   void keyEntry(const KeyEntry& e) override {
-    // The working with the graph beneath, kept on one page; ragged right,
-    // since a narrow column justified leaves wide gaps between words.
-    out +=
-        "\\noindent \\begin{minipage}{\\linewidth}\n\\scriptsize\\ragged\n"
-        "\\textbf{Aufgabe " +
-        std::to_string(e.number) + "}\\quad " + working(e.working);
+    // The working with the graph beneath, kept on one page, ragged right,
+    // since a narrow column justified leaves wide gaps between words; with
+    // marks the heading names the Anforderungsbereich and stands on its
+    // own.
+    const std::string heading = "Aufgabe " + std::to_string(e.number);
+    out += "\\noindent \\begin{minipage}{\\linewidth}\n\\scriptsize\\ragged\n";
+    out += e.marks
+               ? "\\textbf{" + heading + "} (AFB~" + afbText(e.afb) + ")\\par\n"
+               : "\\textbf{" + heading + "}\\quad ";
+    out += working(e.working, e.marks);
     if (e.graph) out += "\\smallskip\n" + pgfplotsGraph(*e.task);
     out += "\\end{minipage}\\par\\medskip\n";
   }
 
-  void endKey(const Part&) override { out += "\\end{multicols}\n"; }
+  // After the columns: a table of each grade's BE, in two halves side by
+  // side where there are sixteen.
+  void gradeTable(const std::vector<GradeRow>& rows, int total) override {
+    const bool points = rows.size() > 6;
+    const std::size_t half = points ? (rows.size() + 1) / 2 : rows.size();
+    std::string table = "\\subsection*{Notenschlüssel (" +
+                        std::to_string(total) + " BE)}\n\\begin{tabular}{lrl" +
+                        (points ? "@{\\qquad}lrl" : "") + "}\n";
+    const auto cells = [&](std::size_t i) {
+      const GradeWords w = gradeWords(rows, i, "~", "--", latexPercent);
+      return w.grade + " & " + w.be + " & " + w.share;
+    };
+    for (std::size_t i = 0; i < half; ++i) {
+      table += cells(i);
+      if (points)
+        table += " & " + (i + half < rows.size() ? cells(i + half)
+                                                 : std::string("& &"));
+      table += " \\\\\n";
+    }
+    grades_ = table + "\\end{tabular}\n";
+  }
+
+  void endKey(const Part&) override {
+    out += "\\end{multicols}\n" + grades_;
+    grades_.clear();
+  }
 
   std::string out;
 
@@ -241,6 +294,7 @@ class LatexWriter : public PageWriter {
   std::string title_;
   KeyMode key_ = KeyMode::Separate;
   bool listStart_ = false;
+  std::string grades_;  // the table that follows the key's columns
 };
 
 }  // namespace

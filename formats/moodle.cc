@@ -5,16 +5,20 @@
 // grades itself, meant for the behaviour "interactive with multiple
 // tries": its hints give the tries its text promises.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "formats/formats.h"
 #include "formats/graphs.h"
 #include "formats/office_picture.h"
 #include "formats/xml.h"
 #include "io/utf8.h"
+#include "sheet/extras.h"
 #include "sheet/kind.h"
+#include "sheet/marking.h"
 #include "sheet/notation.h"
 #include "sheet/wording.h"
 
@@ -40,17 +44,34 @@ const char* const kHints[] = {
 };
 constexpr int kTries = 1 + sizeof kHints / sizeof kHints[0];
 
-// A numeric answer of this weight, in ASCII: a whole number with
-// tolerance 0, so that only it is right; a fraction as a decimal, taken
-// within half a hundredth, as the question says.
-std::string numerical(const Rational& v, int weight) {
-  const std::string w = std::to_string(weight);
-  if (v.isWhole()) {
-    return "{" + w + ":NUMERICAL:=" + asciiNumber(v) + ":0}";
+// A decimal in ASCII with at least `significant` digits after the
+// leading zeros, in fixed notation, which every Moodle reads.
+std::string decimal(double v, int significant) {
+  const double size = std::fabs(v);
+  int decimals = significant;
+  if (size > 0 && size < 1) {
+    decimals = significant + static_cast<int>(std::ceil(-std::log10(size)));
   }
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.10f", v.toDouble());
-  return "{" + w + ":NUMERICAL:=" + buffer + ":0.005}";
+  char buffer[128];
+  std::snprintf(buffer, sizeof buffer, "%.*f", std::min(decimals, 40), v);
+  return buffer;
+}
+
+// A numeric answer of this weight: a whole number with tolerance 0, so
+// that only it is right; a fraction or an angle within a tolerance of
+// its own size (1/150 of it, which three significant digits keep), so
+// that 0 is never right for an answer other than 0. An angle of slope
+// other than 0°, 45° or −45° is taken within 0.05° where that admits no
+// 0°, as one decimal gives it.
+std::string numerical(double value, bool exact, bool angle, int weight) {
+  const std::string w = std::to_string(weight);
+  if (exact) {
+    return "{" + w + ":NUMERICAL:=" + decimal(value, 0) + ":0}";
+  }
+  const double size = std::fabs(value);
+  const double tolerance = angle && size > 0.05 ? 0.05 : size / 150;
+  return "{" + w + ":NUMERICAL:=" + decimal(value, 10) + ":" +
+         decimal(tolerance, 4) + "}";
 }
 
 // Text in CDATA sections, which Moodle reads as it stands.
@@ -70,58 +91,141 @@ std::string categoryName(const std::string& name) {
   return out;
 }
 
-// The value of field `f` of answer `i`, 0 for a row without an answer.
-Rational fieldValue(const Task& t, int i, Field f) {
-  if (i >= t.points()) return Rational(0);
+// A field's value: exact where it is a rational number, or the angle.
+struct Value {
+  Rational exact;
+  bool isAngle = false;
+  double angle = 0;
+
+  bool whole() const {
+    return isAngle ? angle == 0 || std::fabs(angle) == 45 : exact.isWhole();
+  }
+  double toDouble() const { return isAngle ? angle : exact.toDouble(); }
+  bool operator==(const Value& o) const {
+    return isAngle == o.isAngle && exact == o.exact && angle == o.angle;
+  }
+};
+
+// The value of field `f` of answer `i` (from 0), 0 for a row without an
+// answer and for a point on the x-axis or a triangle that a line does not
+// have.
+Value rowValue(const Task& t, int i, Field f) {
+  if (i >= t.points()) return {};
   const Touch& a = t.touches[static_cast<std::size_t>(i)];
   switch (f) {
     case Field::X:
-      return Rational(a.x);
+      return {Rational(a.x)};
     case Field::Y:
-      return Rational(a.y);
+      return {Rational(a.y)};
+    case Field::TangentSlope:
+      return {Rational::whole(slopeOf(t, a.x))};
     case Field::M:
-      return a.m;
+      return {a.m};
     case Field::B:
+      return {a.b};
+    case Field::N:
+      return {a.m.isZero() ? Rational(0) : -a.b / a.m};
+    case Field::Area:
+      // A right triangle with legs |b/m| and |b|.
+      if (a.m.isZero() || a.b.isZero()) return {};
+      return {a.b * a.b / (Rational(2) * (a.m.negative() ? -a.m : a.m))};
+    case Field::Angle: {
+      constexpr double kDegrees = 57.29577951308232;  // 180/π
+      const double degrees = a.m == Rational(1) ? 45
+                             : a.m == Rational(-1)
+                                 ? -45
+                                 : std::atan(a.m.toDouble()) * kDegrees;
+      return {Rational(0), true, degrees};
+    }
+    case Field::P:
+    case Field::Q:
+    case Field::Count:
       break;
   }
-  return a.b;
+  return {};
 }
 
-const char* fieldName(Field f) {
+// How a field is named in its row.
+const char* fieldLabel(Field f) {
   switch (f) {
     case Field::X:
       return "x";
     case Field::Y:
       return "y";
+    case Field::TangentSlope:
+      return "m_t";
     case Field::M:
       return "m";
     case Field::B:
+      return "b";
+    case Field::N:
+      return "x_N";
+    case Field::Area:
+      return "A";
+    case Field::Angle:
+      return "\\alpha";
+    case Field::P:
+      return "p";
+    case Field::Q:
+      return "q";
+    case Field::Count:
       break;
   }
-  return "b";
+  return "n";
 }
 
-// The fields of a question of these settings: the number of answers where
-// it varies, then `rows` rows. Every question of a category has the same
-// fields and weights whatever its answer, so that neither tells anything;
-// the number counts as much as all rows and one more, so that a task with
-// fewer answers than rows never gives most of its marks for typing 0.
-struct Layout {
-  bool count = false;
-  int rows = 1;
-  int countWeight = 0;
-  int total = 0;
+// One field of a question: where it stands, its value and what it pays.
+struct QuizField {
+  Field field;
+  int row;  // from 1; 0 for the task as a whole
+  Value value;
+  Rational be;
+  int weight = 1;
 };
 
-Layout layoutOf(const Task& t, const TaskSettings& s) {
-  Layout l;
+// A question's fields in the order it shows them: the task's own, the
+// number of answers where it varies, then each row's.
+struct Question {
+  const Task* task = nullptr;
+  int rows = 1;
+  std::vector<Field> rowFields;
+  std::vector<QuizField> fields;
+  std::vector<Step> working;
+};
+
+Question questionOf(const Task& t, const TaskSettings& s) {
+  Question q;
+  q.task = &t;
   const KindQuiz& quiz = t.kind->quiz();
-  l.rows = quiz.rows(s);
-  const int fields = static_cast<int>(quiz.fields().size()) * l.rows;
-  l.count = quiz.count(s);
-  l.countWeight = l.count ? fields + 1 : 0;
-  l.total = fields + l.countWeight;
-  return l;
+  q.rows = quiz.rows(s);
+  q.rowFields = quiz.fields();
+  if (t.axes) {
+    q.rowFields.push_back(Field::N);
+    q.rowFields.push_back(Field::Area);
+  }
+  if (t.angle) q.rowFields.push_back(Field::Angle);
+  q.working = workingOf(t, kMoodleStyle);
+  std::vector<Field> taskFields;
+  for (const auto& [f, v] : quiz.taskFields(t)) {
+    taskFields.push_back(f);
+    q.fields.push_back({f, 0, {v}, Rational(0)});
+  }
+  if (quiz.count(s)) {
+    taskFields.push_back(Field::Count);
+    q.fields.push_back({Field::Count, 0, {Rational(t.points())}, Rational(0)});
+  }
+  for (int row = 1; row <= q.rows; ++row) {
+    for (const Field f : q.rowFields) {
+      q.fields.push_back({f, row, rowValue(t, row - 1, f), Rational(0)});
+    }
+  }
+  for (const FieldPay& pay :
+       quizPay(t, q.working, q.rowFields, q.rows, taskFields)) {
+    for (QuizField& f : q.fields) {
+      if (f.field == pay.field && f.row == pay.row) f.be = pay.be;
+    }
+  }
+  return q;
 }
 
 // The bytes in base64, as Moodle reads a question's files.
@@ -164,35 +268,113 @@ QuestionFile readingFile(const Task& t, const std::string& name) {
   return f;
 }
 
-std::string questionText(const Task& t, const Layout& l,
+// The weights of a category's questions: a field pays the BE of the steps
+// it checks, 60 a BE, which every share of a step takes whole (a step
+// shared by two fields and three rows), times the share of the variants
+// whose answer there is neither 0 nor the one most of them have. Those
+// two are what a student types without working: 0 into every field, or
+// what is always the answer (the number of answers, a root that the way
+// of solving fixes, a touching point at narrow bounds). So a field whose answer
+// is the same in every variant, or 0 in every one (a row without an answer),
+// pays only 1, one that is 0 in one of two groups (a horizontal tangent's
+// slope) half as much as another, and neither typing zeros nor copying a
+// neighbour's answers earns much. With one variant nothing is known that way.
+void weigh(std::vector<Question>& category) {
+  constexpr int kPerBe = 60;
+  const auto n = static_cast<std::int64_t>(category.size());
+  for (std::size_t k = 0; k < category[0].fields.size(); ++k) {
+    const auto valueOf = [&](const Question& q) -> const Value* {
+      return k < q.fields.size() ? &q.fields[k].value : nullptr;
+    };
+    std::int64_t guessed = 0, most = 0;
+    for (const Question& q : category) {
+      const Value* v = valueOf(q);
+      if (!v || v->toDouble() == 0) {
+        ++guessed;
+        continue;
+      }
+      std::int64_t same = 0;
+      for (const Question& r : category) {
+        const Value* w = valueOf(r);
+        same += w && *w == *v;
+      }
+      most = std::max(most, same);
+    }
+    const Rational differ =
+        n > 1 ? Rational(n - guessed - most) / Rational(n) : Rational(1);
+    for (Question& q : category) {
+      if (k >= q.fields.size()) continue;
+      QuizField& f = q.fields[k];
+      const Rational w = f.be * Rational(kPerBe) * differ;
+      f.weight = std::max(1, static_cast<int>(w.num / w.den));
+    }
+  }
+}
+
+std::string fieldText(const QuizField& f) {
+  return numerical(f.value.toDouble(), f.value.whole(), f.value.isAngle,
+                   f.weight);
+}
+
+std::string questionText(const Question& q, bool fractions,
                          const std::string& picture) {
+  const Task& t = *q.task;
   const KindQuiz& quiz = t.kind->quiz();
   std::string text = "<p>" + statementOf(t, kMoodleStyle) + "</p>\n" + picture;
-  if (l.count) {
-    text += "<p>Anzahl der Lösungen: " +
-            numerical(Rational(t.points()), l.countWeight) + "</p>\n";
+  bool normalForm = false;
+  for (const QuizField& f : q.fields) {
+    if (f.row != 0) continue;
+    if (f.field == Field::Count) {
+      text += "<p>Anzahl der Lösungen: " + fieldText(f) + "</p>\n";
+    } else if (!normalForm) {
+      normalForm = true;
+      text +=
+          "<p>Bringen Sie die Gleichung \\(f'(x) = m\\) auf die Normalform "
+          "\\(x^2 + px + q = 0\\): ";
+      bool first = true;
+      for (const QuizField& g : q.fields) {
+        if (g.row != 0 || g.field == Field::Count) continue;
+        text += std::string(first ? "" : ", ") + "\\(" + fieldLabel(g.field) +
+                " =\\) " + fieldText(g);
+        first = false;
+      }
+      text += "</p>\n";
+    }
   }
-  text += "<p>" + quiz.howToFill(l.rows, kMoodleStyle) + "</p>\n";
-  for (int i = 0; i < l.rows; ++i) {
+  text += "<p>" + quiz.howToFill(q.rows, kMoodleStyle);
+  if (t.axes) {
+    text +=
+        " Dazu zu jeder Geraden \\(x_N\\), wo sie die \\(x\\)-Achse "
+        "schneidet, und \\(A\\), den Flächeninhalt des Dreiecks, das sie mit "
+        "den Achsen bildet (ohne Schnittpunkt oder Dreieck \\(0\\)).";
+  }
+  if (t.angle) {
+    text +=
+        " Dazu zu jeder Geraden ihren Steigungswinkel \\(\\alpha\\) in Grad "
+        "auf eine Nachkommastelle, einen Winkel unter \\(0{,}1^\\circ\\) mit "
+        "drei gültigen Ziffern.";
+  }
+  text += "</p>\n";
+  for (int row = 1; row <= q.rows; ++row) {
     // The rows are numbered, not named: B₁ would suggest a second point.
-    text += "<p>" +
-            (l.rows > 1 ? std::to_string(i + 1) + ". Zeile"
-                        : std::string("Lösung")) +
-            ":";
+    text +=
+        "<p>" +
+        (q.rows > 1 ? std::to_string(row) + ". Zeile" : std::string("Lösung")) +
+        ":";
     bool first = true;
-    for (const Field f : quiz.fields()) {
-      const Rational v = fieldValue(t, i, f);
-      text += std::string(first ? " " : ", ") + "\\(" + fieldName(f) +
-              " =\\) " + numerical(v, 1);
+    for (const QuizField& f : q.fields) {
+      if (f.row != row) continue;
+      text += std::string(first ? " " : ", ") + "\\(" + fieldLabel(f.field) +
+              " =\\) " + fieldText(f);
       first = false;
     }
     text += "</p>\n";
   }
-  if (quiz.mayHaveFractions()) {
+  if (fractions) {
     text +=
-        "<p>Brüche geben Sie als Dezimalzahl mit mindestens zwei "
-        "Nachkommastellen ein, etwa \\(-\\frac{1}{3}\\) als \\(-0{,}33\\) "
-        "(mit Punkt: -0.33).</p>\n";
+        "<p>Brüche geben Sie als Dezimalzahl mit mindestens drei gültigen "
+        "Ziffern ein, etwa \\(-\\frac{1}{3}\\) als \\(-0{,}333\\) (mit Punkt: "
+        "-0.333).</p>\n";
   }
   text += "<p>Sie haben " + std::to_string(kTries) +
           " Versuche; jeder weitere kostet ein Drittel der Punkte dieser "
@@ -212,29 +394,45 @@ std::string renderMoodle(const Sheet& sheet) {
     out += "<question type=\"category\">\n<category>" +
            cdataText("$course$/" + path + "/Aufgabe " + position) +
            "</category>\n</question>\n";
-    for (std::size_t v = 0; v < sheet.versions.size(); ++v) {
-      // A quiz has no grid to draw in.
-      Task t = sheet.versions[v][i];
-      t.drawing = false;
-      const Layout layout = layoutOf(t, sheet.settings);
+    // A quiz has no grid to draw in.
+    std::vector<Task> tasks;
+    for (const std::vector<Task>& version : sheet.versions) {
+      tasks.push_back(version[i]);
+      tasks.back().drawing = false;
+    }
+    std::vector<Question> category;
+    for (const Task& t : tasks) {
+      category.push_back(questionOf(t, sheet.settings));
+    }
+    weigh(category);
+    // Every variant says how to enter a fraction where any has one.
+    bool fractions = false;
+    for (const Question& q : category) {
+      for (const QuizField& f : q.fields) {
+        fractions = fractions || (!f.value.whole() && !f.value.isAngle);
+      }
+    }
+    for (std::size_t v = 0; v < category.size(); ++v) {
+      const Question& q = category[v];
       const std::string group =
           sheet.versions.size() > 1 ? groupName(v) : std::string("A");
       QuestionFile file;
-      if (readsGraph(t)) {
-        file = readingFile(t, "graph-" + position + "-" + group);
+      if (readsGraph(*q.task)) {
+        file = readingFile(*q.task, "graph-" + position + "-" + group);
       }
       std::string feedback;
-      for (const Step& step : workingOf(t, kMoodleStyle)) {
-        feedback += "<p>" + step.text + "</p>\n";
+      for (const Step& step : q.working) {
+        feedback +=
+            "<p>" + step.text + " (" + std::to_string(step.be) + " BE)</p>\n";
       }
       out += "<question type=\"cloze\">\n<name>" +
              cdataText("Aufgabe " + position + " – Gruppe " + group +
                        " – Code " + sheet.code) +
              "</name>\n<questiontext format=\"html\">" +
-             cdataText(questionText(t, layout, file.img)) + file.xml +
+             cdataText(questionText(q, fractions, file.img)) + file.xml +
              "</questiontext>\n<generalfeedback format=\"html\">" +
              cdataText(feedback) + "</generalfeedback>\n<defaultgrade>" +
-             std::to_string(layout.total) + "</defaultgrade>\n<penalty>" +
+             std::to_string(totalBe(q.working)) + "</defaultgrade>\n<penalty>" +
              kPenalty + "</penalty>\n<hidden>0</hidden>\n<idnumber>" +
              sheet.code + "-" + group + "-" + position + "</idnumber>\n";
       for (const char* hint : kHints) {

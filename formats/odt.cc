@@ -263,7 +263,9 @@ class OdtDialect : public office::Dialect {
     head.markup(
         "<style:style style:name=\"Spalten\" style:family=\"section\">"
         "<style:section-properties text:dont-balance-text-columns=\"false\">"
-        "<style:columns fo:column-count=\"2\" fo:column-gap=\"8mm\"/>"
+        "<style:columns fo:column-count=\"2\" fo:column-gap=\"" +
+        office::fixed(office::kColumnGapMm, 0) +
+        "mm\"/>"
         "</style:section-properties></style:style>\n"
         "<style:style style:name=\"Bild\" style:family=\"graphic\">"
         "<style:graphic-properties style:vertical-pos=\"top\" "

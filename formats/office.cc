@@ -199,8 +199,9 @@ std::vector<ParagraphStyle> paragraphStyles(int spaceMm) {
            .hanging(kListIndentMm)
            .tab(kTextWidthMm, A::kRight)},
       {Style::kAnswer, "Loesung", "Lösung", Look().before(1).withNext()},
+      // A step's BE stand at the right margin, by a tab.
       {Style::kWorking, "Rechenweg", "Rechenweg",
-       Look().size(10).withNext().whole()},
+       Look().size(10).withNext().whole().tab(kTextWidthMm, A::kRight)},
       // The room for working is the space above an empty paragraph of
       // tiny type, so that a teacher sets its height in one place.
       {Style::kSpace, "Platz", "Platz für die Rechnung",
@@ -215,7 +216,13 @@ std::vector<ParagraphStyle> paragraphStyles(int spaceMm) {
        Look().before(1).size(10).strong().withNext()},
       // The working of an answer stays with its graph and is not split.
       {Style::kKeyText, "SchluesselText", "Schlüssel Text",
-       Look().lineHeight(110).size(8).withNext().whole()},
+       Look().lineHeight(110).size(8).withNext().whole().tab(kKeyColumnWidthMm,
+                                                             A::kRight)},
+      {Style::kConditions, "Bearbeitung", "Bearbeitungszeit und Hilfsmittel",
+       Look().after(2)},
+      // A grade, its BE and its least share, in columns.
+      {Style::kGrades, "Notenschluessel", "Notenschlüssel",
+       Look().size(10).withNext().tab(55, A::kRight).tab(62, A::kLeft)},
       {Style::kPicture, "Grafik", "Grafik", Look().before(1).after(3)},
       {Style::kFooter, "Fusszeile", "Fußzeile", Look().size(9)},
   };
@@ -261,12 +268,22 @@ std::vector<Inline> sentence(const std::string& s) {
 
 // The steps of the working, a line each, in one paragraph that is not
 // split: LibreOffice lets a long chain of paragraphs kept together break
-// after all.
-std::vector<Inline> steps(const std::vector<Step>& working) {
+// after all. With `marks`, each step's BE at the right margin (by the
+// style's tab) and their sum on the last line.
+std::vector<Inline> steps(const std::vector<Step>& working, bool marks) {
   std::vector<Inline> out;
   for (const Step& step : working) {
     if (!out.empty()) out.push_back({Inline::Kind::kBreak, {}});
     for (Inline& i : sentence(step.text)) out.push_back(std::move(i));
+    if (marks && step.be > 0) {
+      out.push_back({Inline::Kind::kTab, {}});
+      out.push_back({Inline::Kind::kText, stepBe(step)});
+    }
+  }
+  if (marks) {
+    out.push_back({Inline::Kind::kBreak, {}});
+    out.push_back({Inline::Kind::kTab, {}});
+    out.push_back({Inline::Kind::kBold, sumText(totalBe(working))});
   }
   return out;
 }
@@ -317,9 +334,13 @@ class OfficeWriter : public PageWriter {
                text(std::string(" ") + kDateLabel + ": "), tab()});
   }
 
+  void conditions(int minutes, const std::string& aids) override {
+    paragraph(Style::kConditions, {text(conditionsText(minutes, aids))});
+  }
+
   void totalMarks(int marks) override {
     paragraph(Style::kMarks,
-              {text("Punkte: ____ von " + std::to_string(marks))});
+              {text("Erreichte BE: ____ von " + std::to_string(marks))});
   }
 
   void beginList(const std::string& instruction) override {
@@ -375,7 +396,7 @@ class OfficeWriter : public PageWriter {
                                     text(" ")};
       for (Inline& i : sentence(e.answer)) answer.push_back(std::move(i));
       paragraph(Style::kAnswer, std::move(answer));
-      paragraph(Style::kWorking, steps(e.working));
+      paragraph(Style::kWorking, steps(e.working, e.marks > 0));
       if (e.graph) {
         paragraph(Style::kPicture, {picture(*e.task, kInlineGraphWidthMm)});
       }
@@ -404,19 +425,39 @@ class OfficeWriter : public PageWriter {
   }
 
   void keyEntry(const KeyEntry& e) override {
-    paragraph(Style::kKeyNumber, {text("Aufgabe " + std::to_string(e.number))});
+    paragraph(Style::kKeyNumber, {text(keyHeading(e))});
     // Without a graph, the working ends the entry and lets the next one go
     // to another column.
     Look own;
     if (!e.graph) own.withNext(false).after(3);
-    paragraph(Style::kKeyText, steps(e.working), std::move(own));
+    paragraph(Style::kKeyText, steps(e.working, e.marks), std::move(own));
     if (e.graph) {
       paragraph(Style::kPicture, {picture(*e.task, kKeyGraphWidthMm)});
     }
   }
 
+  void gradeTable(const std::vector<GradeRow>& rows, int total) override {
+    grades_ = rows;
+    gradesTotal_ = total;
+  }
+
+  // The grade table after the columns, across the page.
   void endKey(const Part&) override {
     d_.endColumns();
+    if (!grades_.empty()) {
+      paragraph(
+          Style::kKeyNumber,
+          {text("Notenschlüssel (" + std::to_string(gradesTotal_) + " BE)")});
+      for (std::size_t i = 0; i < grades_.size(); ++i) {
+        const GradeWords w = gradeWords(grades_, i, " ", "–", percentText);
+        Look own;
+        if (i + 1 == grades_.size()) own.withNext(false);
+        paragraph(Style::kGrades,
+                  {text(w.grade), tab(), text(w.be), tab(), text(w.share)},
+                  std::move(own));
+      }
+      grades_.clear();
+    }
     d_.endPart();
   }
 
@@ -458,6 +499,8 @@ class OfficeWriter : public PageWriter {
   std::vector<ParagraphStyle> styles_;
   bool inList_ = false;
   int pictures_ = 0;
+  std::vector<GradeRow> grades_;  // the table that follows the key's columns
+  int gradesTotal_ = 0;
 };
 
 }  // namespace

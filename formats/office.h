@@ -54,6 +54,9 @@ constexpr double kMarginMm = 20, kKeyMarginMm = 12;
 constexpr double kTextWidthMm = kPageWidthMm - 2 * kMarginMm;
 constexpr double kKeyTextWidthMm = kPageWidthMm - 2 * kKeyMarginMm;
 constexpr double kListIndentMm = 8;
+// The key's two columns and the room between them.
+constexpr double kColumnGapMm = 8;
+constexpr double kKeyColumnWidthMm = (kKeyTextWidthMm - kColumnGapMm) / 2;
 
 // A tab stop, from the text's left edge; `rule` fills the room before it
 // with a line, as the name line's blanks.
@@ -116,6 +119,8 @@ enum class Style {
   kKey,
   kKeyNumber,
   kKeyText,
+  kConditions,
+  kGrades,
   kPicture,
   kFooter,
 };

@@ -255,16 +255,26 @@ Styles docxStyles(const std::map<std::string, std::string>& parts) {
 // layouts of a sheet (key apart, under each task, alone; groups; room for
 // working). Each formula is a run of the style shown as "Formel".
 TEST(Office, EveryStyleADocumentUsesIsDefinedInIt) {
-  const std::set<std::string> shown = {
-      "Blatttitel",     "Gruppe",
-      "Code",           "Namenszeile",
-      "Punkte",         "Anweisung",
-      "Aufgabe",        "Lösung",
-      "Rechenweg",      "Platz für die Rechnung",
-      "Lösungen",       "Schlüssel Nummer",
-      "Schlüssel Text", "Grafik",
-      "Fußzeile",       "Formel",
-      "Fett",           "Standard"};
+  const std::set<std::string> shown = {"Blatttitel",
+                                       "Gruppe",
+                                       "Code",
+                                       "Namenszeile",
+                                       "Punkte",
+                                       "Anweisung",
+                                       "Aufgabe",
+                                       "Lösung",
+                                       "Rechenweg",
+                                       "Platz für die Rechnung",
+                                       "Lösungen",
+                                       "Schlüssel Nummer",
+                                       "Schlüssel Text",
+                                       "Grafik",
+                                       "Fußzeile",
+                                       "Formel",
+                                       "Fett",
+                                       "Standard",
+                                       "Bearbeitungszeit und Hilfsmittel",
+                                       "Notenschlüssel"};
   const std::vector<OptionValues> layouts = {
       {{"--versions", "2"}, {"--space", "3"}},
       {{"--key", "inline"}, {"--space", "2"}},

@@ -1,5 +1,6 @@
 #include "formats/page.h"
 
+#include "io/utf8.h"
 #include "sheet/kind.h"
 
 namespace tangent::sheet {
@@ -8,6 +9,9 @@ namespace {
 void writeTasks(const Sheet& sheet, std::size_t v, PageWriter& w) {
   const std::vector<Task>& tasks = sheet.versions[v];
   if (sheet.page.nameLine) w.nameLine();
+  if (sheet.page.minutes > 0 || !io::printableText(sheet.page.aids).empty()) {
+    w.conditions(sheet.page.minutes, io::printableText(sheet.page.aids));
+  }
   if (sheet.page.marks) w.totalMarks(totalMarks(tasks));
   const bool single = tasks.size() == 1;
   const bool inlineKey = sheet.key == KeyMode::Inline;
@@ -15,7 +19,10 @@ void writeTasks(const Sheet& sheet, std::size_t v, PageWriter& w) {
   std::size_t i = 0;
   while (i < tasks.size()) {
     const TaskKind* kind = tasks[i].kind;
-    w.beginList(single ? std::string() : instructionOf(tasks[i], w.style()));
+    std::size_t end = i;
+    while (end < tasks.size() && tasks[end].kind == kind) ++end;
+    w.beginList(single ? std::string()
+                       : instructionOf(tasks[i], w.style(), end - i > 1));
     for (; i < tasks.size() && tasks[i].kind == kind; ++i) {
       const Task& t = tasks[i];
       TaskEntry e;
@@ -40,6 +47,33 @@ void writeTasks(const Sheet& sheet, std::size_t v, PageWriter& w) {
 
 }  // namespace
 
+std::string conditionsText(int minutes, const std::string& aids) {
+  std::string out;
+  if (minutes > 0) {
+    out = "Bearbeitungszeit: " + std::to_string(minutes) +
+          (minutes == 1 ? " Minute" : " Minuten");
+  }
+  if (!aids.empty()) {
+    out +=
+        (out.empty() ? "" : " \u00B7 ") + std::string("Hilfsmittel: ") + aids;
+  }
+  return out;
+}
+
+std::string stepBe(const Step& step) {
+  return step.be > 0 ? std::to_string(step.be) + " BE" : std::string();
+}
+
+std::string sumText(int total) {
+  return "Summe: " + std::to_string(total) + " BE";
+}
+
+std::string keyHeading(const KeyEntry& e) {
+  std::string out = "Aufgabe " + std::to_string(e.number);
+  if (e.marks) out += std::string(" (AFB ") + afbText(e.afb) + ")";
+  return out;
+}
+
 void writePages(const Sheet& sheet, PageWriter& w) {
   w.beginDocument(sheet);
   bool first = true;
@@ -59,8 +93,15 @@ void writePages(const Sheet& sheet, PageWriter& w) {
       w.beginKey(part);
       int number = 1;
       for (const Task& t : sheet.versions[v]) {
-        w.keyEntry(
-            {&t, number++, workingOf(t, w.workingStyle()), sheet.graphs});
+        KeyEntry e{&t, number++, workingOf(t, w.workingStyle()), sheet.graphs};
+        e.marks = sheet.page.marks;
+        e.afb = afbOf(e.working);
+        e.total = totalBe(e.working);
+        w.keyEntry(e);
+      }
+      if (sheet.page.marks) {
+        const int total = totalMarks(sheet.versions[v]);
+        w.gradeTable(gradeTable(sheet.page.grades, total), total);
       }
       w.endKey(part);
     }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "sheet/grades.h"
+#include "sheet/marking.h"
 #include "sheet/sheet.h"
 #include "sheet/step.h"
 #include "sheet/wording.h"
@@ -33,7 +35,7 @@ struct TaskEntry {
   const Task* task = nullptr;
   int number = 0;    // from 1; 0 for a sheet of one task, which is not listed
   std::string text;  // the statement, or the item under an instruction
-  int marks = 0;     // 0 without marks
+  int marks = 0;     // 0 without marks; else also each step's BE
   // The task's graph for the students to read off (readsGraph()), which
   // belongs to the task; an empty grid of its window for them to draw
   // the graph in (drawsGraph()), after it.
@@ -50,12 +52,16 @@ struct TaskEntry {
   int spaceMm = 0;
 };
 
-// One answer of the key.
+// One answer of the key: with marks, an entry of the Erwartungshorizont,
+// each step with its BE, its Anforderungsbereich and its sum.
 struct KeyEntry {
   const Task* task = nullptr;
   int number = 0;
   std::vector<Step> working;
   bool graph = false;
+  bool marks = false;
+  Afb afb = Afb::I;  // where marks
+  int total = 0;     // the sum of the working's BE
 };
 
 class PageWriter {
@@ -70,9 +76,12 @@ class PageWriter {
   virtual void beginDocument(const Sheet& sheet) = 0;
   virtual void endDocument() = 0;
 
-  // A version's tasks: its heading, name line and total marks.
+  // A version's tasks: its heading, name line, what a class test's
+  // header says (the working time in minutes, 0 for none, and the aids,
+  // where either is given) and total marks.
   virtual void beginTasks(const Part& part) = 0;
   virtual void nameLine() = 0;
+  virtual void conditions(int minutes, const std::string& aids) = 0;
   virtual void totalMarks(int marks) = 0;
   // The tasks of one kind: the instruction stands once before their list
   // (empty for a sheet of one task, whose statement says everything).
@@ -84,11 +93,26 @@ class PageWriter {
   // A version's key.
   virtual void beginKey(const Part& part) = 0;
   virtual void keyEntry(const KeyEntry& entry) = 0;
+  // With marks, the grade table of the version's BE ends its key.
+  virtual void gradeTable(const std::vector<GradeRow>& rows, int total) = 0;
   virtual void endKey(const Part& part) = 0;
 };
 
 // Walks the sheet's pages in order, telling `writer` each piece.
 void writePages(const Sheet& sheet, PageWriter& writer);
+
+// "Bearbeitungszeit: 45 Minuten", "Hilfsmittel: …", joined by " · ", for
+// the header of a class test; empty where neither is given.
+std::string conditionsText(int minutes, const std::string& aids);
+
+// "2 BE", or empty for a step that earns nothing of its own.
+std::string stepBe(const Step& step);
+
+// "Summe: 7 BE".
+std::string sumText(int total);
+
+// "Aufgabe 3 (AFB II)" where marks are shown, else "Aufgabe 3".
+std::string keyHeading(const KeyEntry& entry);
 
 }  // namespace tangent::sheet
 

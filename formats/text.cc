@@ -2,6 +2,7 @@
 // printing as it is.
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "formats/formats.h"
 #include "formats/graphs.h"
@@ -18,10 +19,11 @@ constexpr std::size_t kWidth = 76;
 // Characters, not bytes.
 std::size_t columns(std::string_view s) { return io::codePointCount(s); }
 
-// Fills `text` into lines of at most kWidth columns, the first starting
+// Fills `text` into lines of at most `width` columns, the first starting
 // with `first`, the others indented as far. Breaks only at spaces that do
 // not stand inside a formula, marked by the caller as U+00A0.
-std::string wrap(std::string_view first, std::string_view text) {
+std::string wrap(std::string_view first, std::string_view text,
+                 std::size_t width = kWidth) {
   const std::string indent(columns(first), ' ');
   std::string out(first), word;
   std::size_t column = columns(first);
@@ -29,7 +31,7 @@ std::string wrap(std::string_view first, std::string_view text) {
   auto flushWord = [&] {
     if (word.empty()) return;
     const std::size_t w = columns(word);
-    if (!lineEmpty && column + 1 + w > kWidth) {
+    if (!lineEmpty && column + 1 + w > width) {
       out += "\n" + indent;
       column = indent.size();
       lineEmpty = true;
@@ -100,6 +102,19 @@ std::string spread(const std::string& left, const std::string& right) {
          "\n";
 }
 
+// Wrapped lines (each ending in a newline) with `right` at the right end
+// of the last, or of a line of its own where that is full: a task's
+// marks, a step's BE.
+std::string rightOfLast(std::string lines, const std::string& right) {
+  lines.pop_back();
+  const std::size_t lastLine = lines.rfind('\n') + 1;
+  const std::string last = lines.substr(lastLine);
+  lines.resize(lastLine);
+  return lines + (columns(last) + 2 + columns(right) <= kWidth
+                      ? spread(last, right)
+                      : last + "\n" + spread("", right));
+}
+
 // A ruled line between versions and before a key, with its blank lines.
 std::string rule() { return "\n" + std::string(kWidth, '-') + "\n\n"; }
 
@@ -129,8 +144,12 @@ class TextWriter : public PageWriter {
            std::string(12, '_') + "\n\n";
   }
 
+  void conditions(int minutes, const std::string& aids) override {
+    out += wrap("", conditionsText(minutes, aids)) + "\n";
+  }
+
   void totalMarks(int marks) override {
-    out += "Punkte: ___ von " + std::to_string(marks) + "\n\n";
+    out += "Erreichte BE: ___ von " + std::to_string(marks) + "\n\n";
   }
 
   void beginList(const std::string& instruction) override {
@@ -147,13 +166,7 @@ class TextWriter : public PageWriter {
       // The marks at the right end of the item's last line.
       // (Appended, not concatenated: GCC 12 warns falsely on "(" + s.)
       const std::string marks = std::string("(") += marksText(e.marks) += ")";
-      item.pop_back();
-      const std::size_t lastLine = item.rfind('\n') + 1;
-      const std::string last = item.substr(lastLine);
-      item.resize(lastLine);
-      item += columns(last) + 2 + columns(marks) <= kWidth
-                  ? spread(last, marks)
-                  : last + "\n" + spread("", marks);
+      item = rightOfLast(std::move(item), marks);
     }
     out += item;
     // Text draws no picture: it says where each stands.
@@ -166,7 +179,12 @@ class TextWriter : public PageWriter {
     if (e.grid) out += wrap(indent, "[" + gridTitle(*e.task) + notDrawn);
     if (e.spaceMm > 0) out += "\n";
     if (e.withAnswer) {
-      out += wrap(indent, "Lösung: " + e.answer) + working(indent, e.working);
+      out += wrap(indent, "Lösung: " + e.answer) +
+             working(indent, e.working, e.marks > 0);
+      if (e.marks > 0) {
+        out.pop_back();
+        out += spread("", sumText(e.marks)) + "\n";
+      }
     }
   }
 
@@ -181,8 +199,26 @@ class TextWriter : public PageWriter {
   }
 
   void keyEntry(const KeyEntry& e) override {
-    out +=
-        "Aufgabe " + std::to_string(e.number) + "\n" + working("  ", e.working);
+    out += keyHeading(e) + "\n" + working("  ", e.working, e.marks);
+    if (e.marks) {
+      out.pop_back();
+      out += spread("", sumText(e.total)) + "\n";
+    }
+  }
+
+  // A line for each grade: "Note 1   25 bis 28 BE   ab 87,5 %".
+  void gradeTable(const std::vector<GradeRow>& rows, int total) override {
+    out += "Notenschlüssel (" + std::to_string(total) + " BE)\n";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      GradeWords w = gradeWords(rows, i, " ", "\u2013", percentText);
+      w.grade.resize(
+          w.grade.size() + (w.grade.size() < 12 ? 12 - w.grade.size() : 1),
+          ' ');
+      out += "  " + w.grade + w.be;
+      out += std::string(w.be.size() < 18 ? 18 - columns(w.be) : 1, ' ') +
+             w.share + "\n";
+    }
+    out += "\n";
   }
 
   void endKey(const Part&) override {}
@@ -190,15 +226,25 @@ class TextWriter : public PageWriter {
   std::string out;
 
  private:
-  // The working, each step a paragraph under the first one's `lead`.
+  // The working, each step a paragraph under the first one's `lead`,
+  // with `marks` its BE at the end of its last line.
   static std::string working(const std::string& lead,
-                             const std::vector<Step>& steps) {
+                             const std::vector<Step>& steps, bool marks) {
     std::string text;
     const std::string indent(columns(lead), ' ');
     bool first = true;
     for (const Step& step : steps) {
-      text += wrap(first ? lead : indent, step.text);
+      // With marks, the text leaves room for them at the right.
+      std::string para =
+          wrap(first ? lead : indent, step.text, marks ? kWidth - 7 : kWidth);
       first = false;
+      const std::string be = marks ? stepBe(step) : std::string();
+      if (!be.empty()) {
+        // The BE at the right end of the step's last line, or of a line
+        // of their own where it is full.
+        para = rightOfLast(std::move(para), be);
+      }
+      text += para;
     }
     return text + "\n";
   }

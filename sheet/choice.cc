@@ -7,10 +7,19 @@
 #include "core/search.h"
 #include "core/solver.h"
 #include "sheet/draw.h"
+#include "sheet/extras.h"
 #include "sheet/kind.h"
 #include "sheet/kinds/kinds.h"
 
 namespace tangent::sheet {
+namespace {
+
+std::string bare(const std::string& formula) { return formula; }
+
+// The working only for its tags and BE.
+const MathStyle kStructureStyle{Notation::Text, bare};
+
+}  // namespace
 
 bool sameSpaces(const TaskSettings& a, const TaskSettings& b) {
   const auto same = [](const std::optional<Bounds>& p,
@@ -75,6 +84,21 @@ Result<std::vector<std::vector<Task>>> chooseTasks(const TaskSettings& s,
   const std::vector<const TaskKind*> kinds = kindsOf(s);
   const std::vector<std::int64_t> shares = sharesOf(s);
   std::vector<std::unique_ptr<TaskSpace>>& made = spaces.of(s);
+  // The groups' tasks of a place are worked alike: the same steps with
+  // the same BE (each step's tag says how it is worked); and no version
+  // has one f twice, of any kind, unless --repeat-shapes allows it.
+  std::vector<std::set<Shape>> shapes(static_cast<std::size_t>(s.versions));
+  DrawRules rules;
+  rules.structure = [&s](const Task& drawn) {
+    Task t = drawn;
+    asked(s, &t);
+    std::string structure;
+    for (const Step& step : workingOf(t, kStructureStyle)) {
+      structure += step.tag + ":" + std::to_string(step.be) + ";";
+    }
+    return structure;
+  };
+  if (!s.repeatShapes) rules.shapes = &shapes;
   for (std::size_t k = 0; k < kinds.size(); ++k) {
     // Each kind draws from a stream of its own, so that its tasks grow
     // with the count as a sheet of it alone would; the stream follows the
@@ -88,7 +112,7 @@ Result<std::vector<std::vector<Task>>> chooseTasks(const TaskSettings& s,
                                  : std::string("Aufgaben verschiedener Form");
     // --repeat-shapes lifts the rule of one equation a version, too.
     const Status drew = drawTasks(*made[k], shares[k], s.versions,
-                                  !s.repeatShapes, engine, what, &drawn);
+                                  !s.repeatShapes, engine, what, &drawn, rules);
     if (!drew.ok()) {
       if (kinds.size() == 1) return drew.failure();
       return Failure{std::string(kinds[k]->name()) + ": " + drew.error()};

@@ -147,7 +147,8 @@ TEST(SheetCode, NamesEachKindByItsIdWhateverTheTablesOrder) {
        11,
        "Z2FK-JVVT-WG00-0BY",
        {"f(x) = −x³ + 3x", "f(x) = −x² + 5x − 2, P(4 | 3)",
-        "f(x) = −x² + 5x + 1, m = −3", "f(x) = 2x³ − x, g: y = −1/5 · x − 2"}},
+        // Not −x² + 5x + 1, m = −3: its f is `through`'s but for a0.
+        "f(x) = x² + 5x − 1, m = −3", "f(x) = 2x³ − x, g: y = −1/5 · x − 2"}},
       {{{"--task", "normal,parallel,inflection,point"},
         {"--degree", "3"},
         {"--count", "4"}},

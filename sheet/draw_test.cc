@@ -9,8 +9,11 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <variant>
 #include <vector>
 
+#include "sheet/extras.h"
+#include "sheet/kind.h"
 #include "sheet/request.h"
 
 namespace tangent::sheet {
@@ -350,6 +353,177 @@ TEST(Draw, PinnedSeeds) {
   EXPECT_EQ(numbers(make({{"--count", "3"}, {"--all", ""}}, 7)),
             "4 -4 -1 0 4; -1 -3 -2 -2 1; 2 -2 3 2 -2; ")
       << "the draw changed: raise kCodeFormat";
+}
+
+// What the test itself sees of how a task is worked, from its numbers:
+// its kind, how many answers, the degree, whether a number is read off
+// at 0 (a given x0 or u of 0, an answer at x = 0, whose equation is
+// solved by factoring out), whether f′(x) = m is solved by a square root
+// (a2 = 0), whether the normal's slope is whole, and its marks.
+std::string howWorked(const Task& t) {
+  std::string out = std::string(t.kind->name()) + " " +
+                    std::to_string(t.points()) + " " +
+                    std::to_string(t.degree());
+  bool atZero = false;
+  for (const Touch& a : t.touches) atZero = atZero || a.x == 0;
+  if (const auto* p = std::get_if<GivenPoint>(&t.given)) {
+    out += p->u == 0 ? " u=0" : "";
+  }
+  if (const auto* g = std::get_if<GivenX0>(&t.given)) {
+    out += g->x0 == 0 ? " x0=0" : "";
+    const std::int64_t m = 3 * t.a3 * g->x0 * g->x0 + 2 * t.a2 * g->x0 + t.a1;
+    if (std::string(t.kind->name()) == "normal") {
+      out += m == 1 || m == -1 ? " whole" : " fraction";
+    }
+  }
+  if (std::holds_alternative<GivenSlope>(t.given) ||
+      std::holds_alternative<GivenLine>(t.given)) {
+    out += t.a2 == 0 ? " square" : "";
+  }
+  return out + (atZero ? " at 0 " : " ") + std::to_string(marksOf(t));
+}
+
+std::string plainMath(const std::string& s) { return s; }
+
+// The working's steps as the key lists them: what each does and earns.
+std::string stepsOf(const Task& t) {
+  std::string out;
+  for (const Step& step : workingOf(t, {Notation::Text, plainMath})) {
+    out += step.tag + " " + std::to_string(step.be) + "; ";
+  }
+  return out;
+}
+
+// A line y = m·x + b, ordered for a set.
+struct Line {
+  Rational m, b;
+  bool operator<(const Line& o) const {
+    return m < o.m || (m == o.m && b < o.b);
+  }
+};
+
+// The groups of a class test, over a table of settings of several kinds
+// with two to four groups: task i is worked alike in every group, step
+// for step with the same BE (and by what the test sees itself: read off
+// at 0 or not, factored out or not, a whole or a fractional slope), no
+// line of an answer stands at one place in two groups, and no group holds
+// one f twice but for a0, whatever the kinds, where the settings have
+// plenty (at −5..5 the four horizontal tangents' shapes of a cubic
+// touched in one point beside 0 are all a group of four has). Beside
+// horizontal tangents no slope of 0 is asked in other words.
+TEST(Draw, TheGroupsOfAPlaceAreWorkedAlike) {
+  const OptionValues kMixed[] = {
+      {{"--task", "point,normal,through,parallel,inflection"},
+       {"--degree", "3"},
+       {"--lower", "-10"},
+       {"--upper", "10"},
+       {"--count", "8"}},
+      {{"--task", "slope,parallel,horizontal"},
+       {"--degree", "3"},
+       {"--lower", "-10"},
+       {"--upper", "10"},
+       {"--count", "8"}},
+      {{"--task", "perpendicular,through,normal,slope"},
+       {"--lower", "-20"},
+       {"--upper", "20"},
+       {"--count", "8"}},
+      {{"--task", "slope,parallel,perpendicular"},
+       {"--degree", "3"},
+       {"--all", ""},
+       {"--lower", "-8"},
+       {"--upper", "8"},
+       {"--count", "6"}},
+      {{"--task", "through,inflection,point,horizontal"},
+       {"--lower", "-100"},
+       {"--upper", "100"},
+       {"--count", "8"},
+       {"--axes", ""},
+       {"--angle", ""}},
+      {{"--task", "normal,point,through"},
+       {"--lower", "-6"},
+       {"--upper", "6"},
+       {"--count", "6"},
+       {"--formula", "abc"}},
+  };
+  for (const OptionValues& base : kMixed) {
+    for (const int versions : {2, 3, 4}) {
+      for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        OptionValues values = base;
+        values.push_back({"--versions", std::to_string(versions)});
+        const Made m = make(values, seed);
+        ASSERT_TRUE(m.ok) << m.error;
+        const std::string where = base[0].second + ", " +
+                                  std::to_string(versions) + " groups, seed " +
+                                  std::to_string(seed);
+        const bool horizontalToo =
+            base[0].second.find("horizontal") != std::string::npos;
+        for (std::size_t v = 0; v < m.versions.size(); ++v) {
+          std::set<std::tuple<std::int64_t, std::int64_t, std::int64_t>> fs;
+          for (const Task& t : m.versions[v]) {
+            EXPECT_TRUE(fs.insert({t.a1, t.a2, t.a3}).second)
+                << where << ": f twice in group " << v << ", " << t.a3
+                << "x³ + " << t.a2 << "x² + " << t.a1 << "x + …";
+            if (horizontalToo && std::string(t.kind->name()) != "horizontal") {
+              if (const auto* g = std::get_if<GivenSlope>(&t.given)) {
+                EXPECT_NE(g->m, 0) << where;
+              }
+              if (const auto* g = std::get_if<GivenLine>(&t.given)) {
+                EXPECT_NE(g->k, Rational(0)) << where;
+              }
+            }
+          }
+        }
+        for (std::size_t i = 0; i < m.versions[0].size(); ++i) {
+          const Task& first = m.versions[0][i];
+          std::set<Line> lines;
+          for (std::size_t v = 0; v < m.versions.size(); ++v) {
+            const Task& t = m.versions[v][i];
+            const std::string at = where + ", task " + std::to_string(i + 1) +
+                                   ", group " + std::to_string(v);
+            EXPECT_EQ(howWorked(t), howWorked(first)) << at;
+            EXPECT_EQ(stepsOf(t), stepsOf(first)) << at;
+            for (const Touch& a : t.touches) {
+              // The line of each answer, from the test's own numbers.
+              const std::int64_t mm =
+                  3 * t.a3 * a.x * a.x + 2 * t.a2 * a.x + t.a1;
+              const Rational slope = std::string(t.kind->name()) == "normal"
+                                         ? Rational(-1) / Rational(mm)
+                                         : Rational(mm);
+              ASSERT_EQ(a.m, slope) << at;
+              EXPECT_TRUE(lines.insert(Line{a.m, a.b}).second)
+                  << at << ": the line of another group";
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+// Where the settings hold too few tasks worked alike for every group, the
+// line says for how many groups there are.
+TEST(Draw, TooFewWorkedAlikeIsSaidWithHowManyGroupsThereAre) {
+  // 128 cubics' normals at −2..2, but worked alike for 16 groups only.
+  const Made m = make({{"--task", "normal"},
+                       {"--lower", "-2"},
+                       {"--upper", "2"},
+                       {"--count", "1"},
+                       {"--versions", "20"}},
+                      1);
+  ASSERT_FALSE(m.ok);
+  EXPECT_NE(m.error.find("gleich gerechnet werden und keine Gerade einer "
+                         "anderen als Lösung haben: solche gibt es nur für 16 "
+                         "Fassungen"),
+            std::string::npos)
+      << m.error;
+  // As many groups, and the draw finds them.
+  const Made sixteen = make({{"--task", "normal"},
+                             {"--lower", "-2"},
+                             {"--upper", "2"},
+                             {"--count", "1"},
+                             {"--versions", "16"}},
+                            1);
+  EXPECT_TRUE(sixteen.ok) << sixteen.error;
 }
 
 // An engine that hands out the given draws, in turn.

@@ -16,15 +16,6 @@ std::string ratPoint(const std::string& name, const Rational& x,
          (n == Notation::Text ? " | " : " \\mid ") + fraction(y, n) + ")";
 }
 
-// What the extras of each line earn: its intercepts and the triangle's
-// area two BE, its angle one; and the drawing of the task's graph into
-// its grid two, however many lines it has, so that the marks do not tell.
-constexpr StepMarks kExtrasMarks[] = {
-    {"axes", 2, Afb::II},
-    {"angle", 1, Afb::I},
-    {"drawing", 2, Afb::I},
-};
-
 std::string plainFormula(const std::string& formula) { return formula; }
 
 // The sentence that asks for the extras of every line, or empty.
@@ -33,14 +24,14 @@ std::string asked(const Task& t) {
   std::string what;
   if (t.axes) {
     what =
-        "die Schnittpunkte mit den Koordinatenachsen und den "
-        "Flächeninhalt des Dreiecks, das sie mit den Achsen bildet";
+        "ihre Schnittpunkte mit den Koordinatenachsen und den Flächeninhalt "
+        "des Dreiecks, das sie mit den Achsen bildet";
   }
   if (t.angle) {
     what +=
         std::string(what.empty() ? "" : ", sowie ") + "ihren Steigungswinkel";
   }
-  return " Geben Sie zu jeder gesuchten Geraden außerdem " + what + " an.";
+  return " Berechnen Sie außerdem für jede gesuchte Gerade " + what + ".";
 }
 
 // "a, b und c".
@@ -192,8 +183,9 @@ std::string statementOf(const Task& t, const MathStyle& s) {
          drawingAsked(t, s, false);
 }
 
-std::string instructionOf(const Task& t, const MathStyle& s) {
-  return t.kind->wording().instruction(s) + asked(t) + drawingAsked(t, s, true);
+std::string instructionOf(const Task& t, const MathStyle& s, bool several) {
+  return t.kind->wording().instruction(s, several) + asked(t) +
+         drawingAsked(t, s, several);
 }
 
 std::string itemOf(const Task& t, const MathStyle& s) {
@@ -235,22 +227,26 @@ std::string answerOf(const Task& t, const MathStyle& s) {
 
 std::vector<Step> workingOf(const Task& t, const MathStyle& s) {
   std::vector<Step> steps = t.kind->working().working(t, s);
-  std::vector<Step> more;
   const StepWriter w(s);
   for (int i = 0; i < t.points(); ++i) {
     const Touch& a = t.touches[static_cast<std::size_t>(i)];
     const int index = answerIndex(t, i);
     const std::string name = w.indexed(t.kind->lineName(), index);
-    if (t.axes) more.push_back(axesStep(a, name, index, w));
-    if (t.angle) more.push_back(angleStep(a, name, w));
+    if (t.axes) {
+      steps.push_back(axesStep(a, name, index, w));
+      steps.back().answer = i + 1;
+    }
+    if (t.angle) {
+      steps.push_back(angleStep(a, name, w));
+      steps.back().answer = i + 1;
+    }
   }
   if (drawsGraph(t)) {
-    more.push_back({"Zeichnung im Koordinatensystem: " +
-                        listed(drawnItems(t, s)) + ", sauber eingezeichnet.",
-                    "drawing"});
+    steps.push_back({"Zeichnung im Koordinatensystem: " +
+                         listed(drawnItems(t, s)) + ", sauber eingezeichnet.",
+                     "drawing"});
   }
-  markSteps(kExtrasMarks, &more);
-  steps.insert(steps.end(), more.begin(), more.end());
+  markWorking(t, &steps);
   return steps;
 }
 

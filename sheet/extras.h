@@ -16,11 +16,12 @@
 namespace tangent::sheet {
 
 std::string statementOf(const Task& t, const MathStyle& s);
-// The instruction of a list of tasks like `t`.
-std::string instructionOf(const Task& t, const MathStyle& s);
+// The instruction of a list of tasks like `t`, `several` of them.
+std::string instructionOf(const Task& t, const MathStyle& s, bool several);
 std::string itemOf(const Task& t, const MathStyle& s);
 std::string answerOf(const Task& t, const MathStyle& s);
-// The worked solution, step by step, each step with what it earns.
+// The worked solution, step by step, each step with what it earns by the
+// marking scheme (sheet/marking.h).
 std::vector<Step> workingOf(const Task& t, const MathStyle& s);
 // The sum of the working's BE.
 int marksOf(const Task& t);

@@ -83,7 +83,8 @@ TEST(Extras, InterceptsAreaAndAngleOfEachLine) {
       EXPECT_NE(working.find("kein Dreieck"), std::string::npos) << working;
     }
   }
-  EXPECT_EQ(marksOf(lineTask(1, 1)), 3 + 2 + 1);
+  // A point's tangent earns 4 BE; the axes and the area 2, the angle 1.
+  EXPECT_EQ(marksOf(lineTask(1, 1)), 4 + 2 + 1);
 }
 
 // The angle of slope: exact where tan α is 0 or ±1, else to one decimal;
@@ -165,7 +166,7 @@ TEST(Extras, TheDrawingIsAskedWorkedAndMarkedWhereTheSheetHasNoGraph) {
     EXPECT_EQ(drawings, draws ? 1 : 0);
     EXPECT_EQ(be, draws ? 2 : 0);
     EXPECT_EQ(marksOf(t), marksOf(without) + be);
-    const std::string instruction = instructionOf(t, kText);
+    const std::string instruction = instructionOf(t, kText, true);
     const std::string statement = statementOf(t, kText);
     EXPECT_EQ(instruction.find("Zeichnen Sie jeweils den Graphen von f") !=
                   std::string::npos,
@@ -175,7 +176,7 @@ TEST(Extras, TheDrawingIsAskedWorkedAndMarkedWhereTheSheetHasNoGraph) {
         statement.find("Zeichnen Sie den Graphen von f") != std::string::npos,
         draws)
         << statement;
-    EXPECT_EQ(instructionOf(without, kText).find("Zeichnen"),
+    EXPECT_EQ(instructionOf(without, kText, true).find("Zeichnen"),
               std::string::npos);
   }
   const Result<SheetRequest> alone =

@@ -13,8 +13,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "sheet/marking.h"
 #include "sheet/settings.h"
 #include "sheet/space.h"
 #include "sheet/step.h"
@@ -44,7 +46,9 @@ class KindWording {
   // A task set alone: the whole statement.
   virtual std::string statement(const Task& t, const MathStyle& s) const = 0;
   // The statement once for a list of tasks of this kind, and one item.
-  virtual std::string instruction(const MathStyle& s) const = 0;
+  // `several`: the list holds more than one task, which the instruction
+  // then asks "jeweils".
+  virtual std::string instruction(const MathStyle& s, bool several) const = 0;
   virtual std::string item(const Task& t, const MathStyle& s) const = 0;
   // The answers in a sentence.
   virtual std::string answer(const Task& t, const MathStyle& s) const = 0;
@@ -66,10 +70,14 @@ class KindWorking {
   // the task's marks are their sum.
   virtual std::vector<Step> working(const Task& t,
                                     const MathStyle& s) const = 0;
+  // The most answers a task like `t` can have, and the tags of one
+  // answer's steps: what the marking scheme gives the step that shows
+  // there are no more (sheet/marking.h). One answer by default.
+  virtual AnswerSteps answerSteps(const Task& t) const {
+    (void)t;
+    return {};
+  }
 };
-
-// What a quiz asks of one answer: which numbers of the point and its line.
-enum class Field : std::uint8_t { X, Y, M, B };
 
 // What a quiz asks of its tasks.
 class KindQuiz {
@@ -83,10 +91,15 @@ class KindQuiz {
   virtual bool count(const TaskSettings& s) const {
     return rows(s) > 1 || s.all;
   }
-  // Whether an answer's numbers may be fractions (a normal's slope).
-  virtual bool mayHaveFractions() const { return false; }
-  // The fields of each row.
+  // The fields of each row (sheet/marking.h), --axes and --angle aside.
   virtual std::vector<Field> fields() const = 0;
+  // The fields of the task as a whole that come before the rows, with
+  // their values: results on the way that differ from task to task.
+  virtual std::vector<std::pair<Field, Rational>> taskFields(
+      const Task& t) const {
+    (void)t;
+    return {};
+  }
   // The sentence that says how to fill them in.
   virtual std::string howToFill(int rows, const MathStyle& s) const = 0;
 };

@@ -3,6 +3,7 @@
 #include <string>
 #include <type_traits>
 
+#include "sheet/grades.h"
 #include "sheet/kind.h"
 #include "sheet/request.h"
 
@@ -424,11 +425,64 @@ void addPresentation(std::vector<Option>& t) {
   t.push_back({.name = "no-marks",
                .type = OptionType::Flag,
                .group = kPresentation,
-               .label = "Punkte je Aufgabe und gesamt",
-               .help = "Keine Punkte je Aufgabe und gesamt",
+               .label = "Bewertungseinheiten (BE) und Notenschlüssel",
+               .help = "Keine Bewertungseinheiten (BE): weder je Aufgabe und "
+                       "gesamt noch je Schritt der Lösungen, und kein "
+                       "Notenschlüssel",
                .apply = [](const OptionValue&, SheetRequest* r) {
                  r->sheet.page.marks = false;
                }});
+  t.push_back({.name = "time",
+               .type = OptionType::Whole,
+               .group = kPresentation,
+               .label = "Bearbeitungszeit (Minuten)",
+               .valueName = "MINUTEN",
+               .help = "Die Bearbeitungszeit in Minuten im Kopf des Blattes "
+                       "(Vorgabe: keine Angabe)",
+               .unset = "keine Angabe",
+               .min = 1,
+               .max = 600,
+               .apply = [](const OptionValue& v, SheetRequest* r) {
+                 r->sheet.page.minutes = static_cast<int>(v.whole);
+               }});
+  t.push_back({.name = "aids",
+               .type = OptionType::Text,
+               .group = kPresentation,
+               .label = "Hilfsmittel",
+               .valueName = "TEXT",
+               .help = "Die erlaubten Hilfsmittel im Kopf des Blattes, etwa "
+                       "\"Taschenrechner, Formelsammlung\" (höchstens 200 "
+                       "Zeichen; Vorgabe: keine Angabe)",
+               .unset = "keine Angabe",
+               // One line of the header, as the title is.
+               .max = 200,
+               .limitReason = "mehr passen nicht in den Kopf des Blattes",
+               .apply = [](const OptionValue& v, SheetRequest* r) {
+                 r->sheet.page.aids = v.text;
+               }});
+  t.push_back(
+      {.name = "grades",
+       .type = OptionType::Text,
+       .group = kPresentation,
+       .label = "Notenschlüssel",
+       .hint = "6: Noten 1 bis 6; 15: Punkte der Oberstufe; oder eigene "
+               "Mindestanteile in Prozent, etwa 85,70,55,40,20",
+       .valueName = "SCHLÜSSEL",
+       .help = "Der Notenschlüssel unter den Lösungen jeder Gruppe: 6 (Noten 1 "
+               "bis 6: 1 ab 87,5 %, 2 ab 75 %, 3 ab 62,5 %, 4 ab 50 %, 5 ab "
+               "25 %), 15 (Punkte 15 bis 0 wie im Abitur) oder eigene "
+               "Mindestanteile in Prozent, fallend, fünf für die Noten 1 bis 5 "
+               "oder fünfzehn für 15 bis 1 Punkt (Vorgabe 6)",
+       .fallback = "6",
+       .check =
+           [](const std::string& text) {
+             const Result<GradeScale> g = readGrades(text);
+             return g.ok() ? std::string() : g.error();
+           },
+       .apply =
+           [](const OptionValue& v, SheetRequest* r) {
+             r->sheet.page.grades = readGrades(v.text).value();
+           }});
   t.push_back({.name = "space",
                .type = OptionType::Centimetres,
                .group = kPresentation,

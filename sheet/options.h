@@ -80,6 +80,9 @@ struct Option {
   // where this names an earlier option, from that option's value negated:
   // bounds symmetric about 0 then cost almost nothing.
   const char* codeMirrors = nullptr;
+  // For a text: why it is refused ("--grades: …"), or empty where it is
+  // taken.
+  std::string (*check)(const std::string& text) = nullptr;
   // Sets what the option decides.
   void (*apply)(const OptionValue& value, SheetRequest* request) = nullptr;
   // For an option that decides the tasks: its value in these settings as

@@ -127,6 +127,10 @@ Result<OptionValue> parse(const Option& o, const std::string& text) {
                        (o.limitReason ? std::string(" (") + o.limitReason + ")"
                                       : std::string())};
       }
+      if (o.check) {
+        const std::string why = o.check(text);
+        if (!why.empty()) return Failure{why};
+      }
       break;
     }
     case OptionType::Flag:

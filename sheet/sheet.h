@@ -10,6 +10,7 @@
 
 #include "sheet/choice.h"
 #include "sheet/extras.h"
+#include "sheet/grades.h"
 #include "sheet/task.h"
 
 namespace tangent::sheet {
@@ -24,8 +25,15 @@ enum class KeyMode {
 // How the page looks.
 struct PageOptions {
   bool nameLine = true;  // a line for name, class and date
-  bool marks = true;     // marks per task and in total
-  int spaceMm = 0;       // room for working after each task
+  // The BE per task and in total, and in the key per step with each
+  // group's grade table.
+  bool marks = true;
+  int spaceMm = 0;  // room for working after each task
+  // The header of a class test: the working time in minutes (0: not
+  // said) and the aids allowed (empty: not said).
+  int minutes = 0;
+  std::string aids;
+  GradeScale grades = defaultGrades();
 };
 
 struct Sheet {

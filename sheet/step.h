@@ -8,9 +8,7 @@
 #define TANGENT_SHEET_STEP_H_
 
 #include <cstdint>
-#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tangent::sheet {
@@ -23,22 +21,14 @@ struct Step {
   std::string text;  // in the MathStyle the working was asked in
   // What the step does and how: "derivative", "pq formula", "guess
   // root", "point", "line", … — words of the working, not of a format.
+  // Its marks come from the scheme's line of this tag (sheet/marking.h).
   std::string tag;
   int be = 0;
   Afb afb = Afb::I;
+  // The answer (1, 2, 3 in order of x) that the step works out, or 0 for
+  // a step of the task as a whole.
+  int answer = 0;
 };
-
-// What a step of one tag earns: a kind family's marking scheme is a table
-// of these, kept in one place in the family's file.
-struct StepMarks {
-  std::string_view tag;
-  int be;
-  Afb afb;
-};
-
-// Sets each step's BE and Anforderungsbereich from `scheme` by its tag; a
-// step whose tag the scheme does not name earns nothing, in AFB I.
-void markSteps(std::span<const StepMarks> scheme, std::vector<Step>* steps);
 
 // A task's marks: the sum of its steps' BE.
 int totalBe(const std::vector<Step>& steps);

@@ -36,6 +36,6 @@ std::string lineFormula(const Task& t, int i, Notation n,
   return equationName(name, answerIndex(t, i), n) + "y = " + line(a.m, a.b, n);
 }
 
-std::string marksText(int marks) { return std::to_string(marks) + " P."; }
+std::string marksText(int marks) { return std::to_string(marks) + " BE"; }
 
 }  // namespace tangent::sheet

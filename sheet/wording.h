@@ -38,7 +38,7 @@ std::string lineFormula(const Task& t, int i, Notation n,
 std::string tangentsAnswer(const Task& t, const MathStyle& s,
                            const std::string& none = "");
 
-// "3 P." / "1 P.": the marks of a task.
+// "3 BE": the marks of a task, in Bewertungseinheiten.
 std::string marksText(int marks);
 
 // The line for the student's name, class and date, as plain words with

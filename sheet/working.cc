@@ -83,15 +83,15 @@ Step derivativeStep(const Task& t, const StepWriter& w) {
           "derivative"};
 }
 
-std::string evaluatePolynomial(const std::string& name, const Wide (&a)[4],
-                               std::int64_t x, Wide* y, const StepWriter& w) {
+std::string valueChain(const Wide (&a)[4], std::int64_t x, Wide* y,
+                       const StepWriter& w) {
   const Notation n = w.notation();
   std::string put, values;
   Wide sum = 0;
   int terms = 0;
   if (x == 0) {
     *y = a[0];
-    return name + "(0) = " + fraction(a[0], 1, n);
+    return fraction(a[0], 1, n);
   }
   for (int k = 3; k >= 0; --k) {
     if (a[k] == 0) continue;
@@ -116,12 +116,21 @@ std::string evaluatePolynomial(const std::string& name, const Wide (&a)[4],
     w.term(values, Rational::whole(value), 0);  // not 0: a[k] ≠ 0, x ≠ 0
   }
   *y = sum;
-  if (terms == 0) return name + "(" + number(x, n) + ") = 0";
-  std::string out = name + "(" + number(x, n) + ") = " + put;
+  if (terms == 0) return "0";
+  std::string out = put;
   if (terms > 1) out += std::string(" = ") + values;
   if (terms > 1 || a[0] == 0) out += " = " + fraction(sum, 1, n);
   return out;
 }
+
+namespace {
+
+std::string evaluatePolynomial(const std::string& name, const Wide (&a)[4],
+                               std::int64_t x, Wide* y, const StepWriter& w) {
+  return name + "(" + number(x, w.notation()) + ") = " + valueChain(a, x, y, w);
+}
+
+}  // namespace
 
 std::string evaluation(const Task& t, std::int64_t x, Wide* y,
                        const StepWriter& w) {
@@ -139,18 +148,23 @@ std::string derivativeAt(const Task& t, std::int64_t x, Wide* m,
 namespace {
 
 // Divided by a, the normal form x² + p·x + q = 0: the step that says so.
+// Where a is 1 there is nothing to divide, and −1 changes the signs.
 Step normalForm(Wide a, const Rational& p, const Rational& q,
                 const StepWriter& w) {
   std::string normal;
   w.term(normal, Rational(1), 2);
   w.term(normal, p, 1);
   w.term(normal, q, 0);
-  return {std::string("Division durch ") +
-              w.math(fraction(a, 1, w.notation())) + " ergibt die Normalform " +
-              w.math(normal + " = 0") + " mit " +
+  const std::string how =
+      a == 1    ? std::string("Die Gleichung hat die Normalform ")
+      : a == -1 ? "Multiplikation mit " + w.math(w.minus() + "1") +
+                      " ergibt die Normalform "
+                : "Division durch " + w.math(fraction(a, 1, w.notation())) +
+                      " ergibt die Normalform ";
+  return {how + w.math(normal + " = 0") + " mit " +
               w.math(std::string("p = ") + w.num(p)) + " und " +
               w.math(std::string("q = ") + w.num(q)) + ".",
-          "divide"};
+          "normal form"};
 }
 
 // The p-q formula written out with p and q put in, down to the root of
@@ -304,12 +318,40 @@ std::vector<Rational> abcFormula(Wide a, Wide b, Wide c, const StepWriter& w,
   return {x1, x2};
 }
 
+// a·v² + b·v = 0 with a and b not 0: v·(a·v + b) = 0, so v = 0 or
+// v = −b/a, read off without a formula.
+std::vector<Rational> factorOut(Wide a, Wide b, const StepWriter& w,
+                                std::vector<Step>* steps) {
+  const Notation n = w.notation();
+  const std::string& v = w.var();
+  std::string inner;
+  w.term(inner, Rational::whole(a), 1);
+  w.term(inner, Rational::whole(b), 0);
+  std::string linear;
+  w.term(linear, Rational::whole(a), 1);
+  const Rational other = ratio(-b, a);
+  std::string solved = w.math(linear + " = " + fraction(-b, 1, n));
+  if (a != 1) solved += ", " + w.math(v + " = " + w.num(other));
+  const Rational x1 = other < Rational(0) ? other : Rational(0);
+  const Rational x2 = other < Rational(0) ? Rational(0) : other;
+  steps->push_back(
+      {"Ausklammern von " + w.math(v) + ": " +
+           w.math(v + std::string(times(n)) + w.parens(inner) + " = 0") +
+           ", also " + w.math(v + " = 0") + " oder " + solved +
+           "; die Lösungen sind " +
+           w.math(w.indexed(v, 1) + " = " + w.num(x1)) + " und " +
+           w.math(w.indexed(v, 2) + " = " + w.num(x2)) + ".",
+       "factor"});
+  return {x1, x2};
+}
+
 }  // namespace
 
 std::vector<Rational> solveQuadratic(Wide a, Wide b, Wide c, Formula formula,
                                      const StepWriter& w,
                                      std::vector<Step>* steps, bool* exact) {
   *exact = true;
+  if (c == 0) return factorOut(a, b, w, steps);
   return formula == Formula::ABC ? abcFormula(a, b, c, w, steps, exact)
                                  : pqFormula(a, b, c, w, steps, exact);
 }
@@ -332,16 +374,17 @@ std::vector<Rational> solveSquare(Wide a, Wide k, const Step& lead,
            ".",
        lead.tag});
   if (k == 0) {
-    steps->push_back(
-        {std::string("Einzige Lösung: ") + w.math(w.var() + " = 0") + ".",
-         "double root"});
+    steps->push_back({"Da " + w.math(ax2 + " = 0") + " nur für " +
+                          w.math(w.var() + " = 0") +
+                          " gilt, ist das die einzige Lösung.",
+                      "square zero"});
     return {Rational(0)};
   }
   if ((k < 0) != (a < 0)) {
     steps->push_back({"Da " + w.math(ax2) +
                           (a > 0 ? " nie negativ" : " nie positiv") +
                           " ist, hat die Gleichung keine Lösung.",
-                      "no solution"});
+                      "square none"});
     return {};
   }
   const Rational q = ratio(k, a);
@@ -349,8 +392,9 @@ std::vector<Rational> solveSquare(Wide a, Wide k, const Step& lead,
   *exact = rationalRoot(q, &r);
   const std::string out =
       a == 1 ? std::string("Also ")
-             : "Division durch " + w.math(fraction(a, 1, n)) + ": " +
-                   w.math(square + " = " + w.num(q)) + ", also ";
+             : (a == -1 ? "Multiplikation mit " + w.math(w.minus() + "1")
+                        : "Division durch " + w.math(fraction(a, 1, n))) +
+                   ": " + w.math(square + " = " + w.num(q)) + ", also ";
   const std::string v1 = w.indexed(w.var(), 1), v2 = w.indexed(w.var(), 2);
   if (*exact) {
     steps->push_back({out + w.math(v1 + " = " + w.num(-r)) + " und " +
@@ -373,7 +417,7 @@ std::string slopeSymbol(char below, Notation n) {
 
 void lineThrough(std::int64_t x, std::int64_t y, const Rational& m,
                  const std::string& slope, const std::string& name,
-                 const std::string& word, const StepWriter& w,
+                 const std::string& word, int answer, const StepWriter& w,
                  std::vector<Step>* steps) {
   const Notation n = w.notation();
   // y = m·x + b passes through (x | y): b = y − m·x.
@@ -388,7 +432,7 @@ void lineThrough(std::int64_t x, std::int64_t y, const Rational& m,
            w.math(name + (n == Notation::Text ? ": " : "\\colon ") +
                   std::string("y = ") + line(m, b, n)) +
            ".",
-       "line"});
+       "line", 0, Afb::I, answer});
 }
 
 }  // namespace tangent::sheet

@@ -27,7 +27,7 @@ class StepWriter {
   explicit StepWriter(const MathStyle& style, std::string variable = "x")
       : style_(style), variable_(std::move(variable)) {}
 
-  // The letter of the unknown in the equations: x, or t for a touching
+  // The letter of the unknown in the equations: x, or z for a touching
   // point's abscissa.
   const std::string& var() const { return variable_; }
 
@@ -60,9 +60,9 @@ class StepWriter {
 };
 
 // The solutions of a·v² + b·v + c = 0 (v the writer's unknown) with a and
-// b not 0, by the p-q or the abc formula, in steps; in increasing order,
-// or none where they are not real. `exact` is set false when they are
-// irrational and stand only as formulas.
+// b not 0, by the p-q or the abc formula, in steps, or by factoring out v
+// where c is 0; in increasing order, or none where they are not real. `exact`
+// is set false when they are irrational and stand only as formulas.
 std::vector<Rational> solveQuadratic(Wide a, Wide b, Wide c, Formula formula,
                                      const StepWriter& w,
                                      std::vector<Step>* steps, bool* exact);
@@ -73,6 +73,12 @@ Step derivativeStep(const Task& t, const StepWriter& w);
 // "f(−1) = 2 · (−1)³ − 4 · (−1) + 1 = −2 + 4 + 1 = 3": each term with x put
 // in, the value of each term, and their sum. Sets `*y` to f(x).
 std::string evaluation(const Task& t, std::int64_t x, Wide* y,
+                       const StepWriter& w);
+
+// "2 · (−1)³ − 4 · (−1) + 1 = −2 + 4 + 1 = 3": a0 + a1·x + a2·x² + a3·x³
+// with x put in, as evaluation() writes it after its "f(−1) = ". Sets
+// `*y` to its value.
+std::string valueChain(const Wide (&a)[4], std::int64_t x, Wide* y,
                        const StepWriter& w);
 
 // "f′(2) = 3 · 2² − 4 = 12 − 4 = 8": f′ at x worked out as evaluation()
@@ -89,10 +95,11 @@ std::vector<Rational> solveSquare(Wide a, Wide k, const Step& lead,
 
 // "Tangente: b = y − m · x = 5 − 11 · 2 = −17, also t: y = 11x − 17.": the
 // line of slope m (written `slope`) through (x | y), named `name` and
-// called `word`.
+// called `word`, the step of answer `answer` (sheet/step.h). Every kind
+// writes a line's intercept in this one form.
 void lineThrough(std::int64_t x, std::int64_t y, const Rational& m,
                  const std::string& slope, const std::string& name,
-                 const std::string& word, const StepWriter& w,
+                 const std::string& word, int answer, const StepWriter& w,
                  std::vector<Step>* steps);
 
 // "mₜ" or "m_t": a slope with a letter below.

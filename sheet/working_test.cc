@@ -4,6 +4,7 @@
 #include "sheet/extras.h"
 #include "sheet/kind.h"
 #include "sheet/kinds/kinds.h"
+#include "sheet/marking.h"
 
 // GCC 12 warns falsely inside <regex> when optimising with the sanitizers.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -232,6 +233,21 @@ TEST(Working, EachStepEqualsAnIndependentComputation) {
         } else {
           solutions = solutionsOf(steps[2]);
         }
+      } else if (e.a1 == e.slope) {
+        // q = 0: x factored out, with no formula, in either setting.
+        const std::string* factor = findStep(steps, "Ausklammern von x: ");
+        ASSERT_NE(factor, nullptr);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(
+            *factor, m, std::regex("^Ausklammern von x: x \\* \\((.*)\\) = 0")))
+            << *factor;
+        EXPECT_EQ(parsePolynomial(m[1]),
+                  nonzero({{1, q(3 * e.a3)}, {0, q(2 * e.a2)}}));
+        EXPECT_EQ(findStep(steps, "p-q-Formel"), nullptr);
+        EXPECT_EQ(findStep(steps, "abc-Formel"), nullptr);
+        const std::size_t at = factor->find("die Lösungen sind ");
+        ASSERT_NE(at, std::string::npos) << *factor;
+        solutions = solutionsOf(": " + factor->substr(at + 18));
       } else if (formula == Formula::PQ) {
         const Q p = q(2 * e.a2, 3 * e.a3);
         const Q qq = q(e.a1 - e.slope, 3 * e.a3);
@@ -244,6 +260,7 @@ TEST(Working, EachStepEqualsAnIndependentComputation) {
                        "(.*) = 0 mit p = (.*) und q = (.*)\\.$")))
             << *normal;
         EXPECT_EQ(std::stoll(m[1]), 3 * e.a3);
+        EXPECT_NE(std::abs(std::stoll(m[1])), 1) << "no division by ±1";
         EXPECT_EQ(parsePolynomial(m[2]), nonzero({{2, q(1)}, {1, p}, {0, qq}}));
         const Q radicand = p * p * q(1, 4) - qq;
         EXPECT_EQ(parseQ(m[3]), p);
@@ -365,18 +382,12 @@ TEST(Working, EachStepEqualsAnIndependentComputation) {
 
         const std::int64_t b = y - e.slope * x;
         const std::string& tangent = steps[at + 2 * i + 1];
-        if (e.slope == 0) {
-          // A horizontal tangent at once: y = f(x).
-          EXPECT_EQ(tangent, "Waagerechte Tangente in B" + index + ": t" +
-                                 index + ": y = " + std::to_string(y) + ".");
-          continue;
-        }
+        // The one form of the intercept, a slope of 0 too.
         ASSERT_TRUE(std::regex_match(
             tangent, m,
-            std::regex("Tangente in B" + index + ": b = y" + index +
-                       " - m \\* x" + index +
-                       " = (-?[0-9]+) - \\(?(-?[0-9]+)\\)? \\* "
-                       "\\(?(-?[0-9]+)\\)? = (-?[0-9]+), also t" +
+            std::regex("Tangente in B" + index +
+                       ": b = y - m \\* x = (-?[0-9]+) - \\(?(-?[0-9]+)\\)? "
+                       "\\* \\(?(-?[0-9]+)\\)? = (-?[0-9]+), also t" +
                        index + ": y = (.*)\\.")))
             << tangent;
         EXPECT_EQ(std::stoll(m[1]), y);
@@ -404,11 +415,11 @@ TEST(Working, ReadsAsASchoolBookWritesIt) {
           "Lösungen: x₁ = 1/2 − 3/2 = −1 und x₂ = 1/2 + 3/2 = 2.",
           "y-Koordinate: f(−1) = −2 · (−1)³ + 3 · (−1)² + 5 · (−1) − 1 = 2 + "
           "3 − 5 − 1 = −1, also B₁(−1 | −1).",
-          "Tangente in B₁: b = y₁ − m · x₁ = −1 − (−7) · (−1) = −8, also t₁: "
+          "Tangente in B₁: b = y − m · x = −1 − (−7) · (−1) = −8, also t₁: "
           "y = −7x − 8.",
           "y-Koordinate: f(2) = −2 · 2³ + 3 · 2² + 5 · 2 − 1 = −16 + 12 + 10 "
           "− 1 = 5, also B₂(2 | 5).",
-          "Tangente in B₂: b = y₂ − m · x₂ = 5 − (−7) · 2 = 19, also t₂: y = "
+          "Tangente in B₂: b = y − m · x = 5 − (−7) · 2 = 19, also t₂: y = "
           "−7x + 19.",
       }));
   EXPECT_EQ(workingSteps({1, -4, 1, 0, 2}, kText)[1],
@@ -464,6 +475,118 @@ TEST(Working, ReadsAsASchoolBookWritesIt) {
   EXPECT_EQ(workingSteps({0, 2, -3, 1, -1}, kText).back(),
             "Da f′(x) = −1 nur diese doppelte Lösung hat, ist B der "
             "Wendepunkt des Graphen und t die Wendetangente.");
+}
+
+// A task of `through` made by hand: f, P(u | v) and the touching
+// abscissae z, each with its point and tangent by the test's arithmetic.
+Task throughTask(std::int64_t a0, std::int64_t a1, std::int64_t a2,
+                 std::int64_t a3, std::int64_t u, std::int64_t v,
+                 std::vector<std::int64_t> zs) {
+  Task t;
+  t.kind = &throughKind();
+  t.a0 = a0;
+  t.a1 = a1;
+  t.a2 = a2;
+  t.a3 = a3;
+  t.given = GivenPoint{u, v};
+  t.method = a3 == 0 ? Method::Formula : Method::Cubic;
+  for (const std::int64_t z : zs) {
+    const std::int64_t y = a0 + a1 * z + a2 * z * z + a3 * z * z * z;
+    const std::int64_t m = a1 + 2 * a2 * z + 3 * a3 * z * z;
+    t.touches.push_back({z, y, Rational(m), Rational(y - m * z)});
+  }
+  return t;
+}
+
+std::vector<std::string> stepsOf(const Task& t) {
+  std::vector<std::string> out;
+  for (const Step& step : workingOf(t, kText)) out.push_back(step.text);
+  return out;
+}
+
+bool anyStep(const std::vector<std::string>& steps, const std::string& text) {
+  return std::any_of(steps.begin(), steps.end(), [&](const std::string& s) {
+    return s.find(text) != std::string::npos;
+  });
+}
+
+// The key's method on tasks made by hand: the touching abscissa is z
+// (t names the tangents, u and v are P's), a root 0 is factored out, else
+// the least root is guessed (the positive one first) and divided out, a
+// root found twice is said to be known, an equation of leading
+// coefficient ±1 is not divided by it, and the marks follow the work but
+// not the number of tangents.
+TEST(Working, TheKeysMethodOnFixtures) {
+  // −2z³ − 10z² + 16z + 24 = 0, roots −6, −1, 2: −1 is tried first.
+  const Task guessed = throughTask(0, 0, -2, 1, -4, -24, {-6, -1, 2});
+  const std::vector<std::string> g = stepsOf(guessed);
+  EXPECT_TRUE(anyStep(g, "B(z | f(z))"));
+  EXPECT_TRUE(anyStep(g, "Probieren ergibt die Lösung z = −1, denn "));
+  EXPECT_TRUE(anyStep(g, "Polynomdivision durch (z + 1): "));
+  EXPECT_TRUE(anyStep(g, "liegt nicht auf dem Graphen von f, denn f(−4) ="));
+  EXPECT_FALSE(anyStep(g, " t = ")) << "t names the tangents";
+  EXPECT_FALSE(anyStep(g, "t₁ =")) << "t names the tangents";
+  EXPECT_FALSE(anyStep(g, " u ")) << "u is P's abscissa";
+  // Three tangents: the cubic's work and three answers of 2 BE.
+  EXPECT_EQ(marksOf(guessed), 9 + 3 * 2);
+
+  // −2z³ + 26z² − 80z = 0 with z = 0 a root: factored out, nothing tried.
+  const Task factored = throughTask(0, 0, -20, 1, 2, 0, {0, 5, 8});
+  const std::vector<std::string> f = stepsOf(factored);
+  EXPECT_TRUE(anyStep(f, "Ausklammern von z: "));
+  EXPECT_FALSE(anyStep(f, "Probieren"));
+  EXPECT_FALSE(anyStep(f, "Polynomdivision"));
+  // Factoring out is less work than guessing and dividing: 1 BE less.
+  EXPECT_EQ(marksOf(factored), marksOf(guessed) - 1);
+
+  // −2z³ + 6z² = 0: z² factored out, the rest linear; two tangents, and
+  // the step that says there are no more earns the third's BE.
+  const Task squared = throughTask(9, -9, 0, 1, 2, -9, {0, 3});
+  const std::vector<std::string> q = stepsOf(squared);
+  EXPECT_TRUE(anyStep(q, "Ausklammern von z²: −2z³ + 6z² = z² · (−2z + 6)"));
+  EXPECT_FALSE(anyStep(q, "p-q-Formel")) << "no formula on q = 0";
+  EXPECT_EQ(marksOf(squared), marksOf(factored));
+
+  // −2z³ + 6z − 4 = 0: 1 tried, and found again by the rest.
+  const Task again = throughTask(-1, -7, -3, 1, -1, 10, {-2, 1});
+  const std::vector<std::string> a = stepsOf(again);
+  EXPECT_TRUE(anyStep(a, "Probieren ergibt die Lösung z = 1, denn "));
+  EXPECT_TRUE(anyStep(a,
+                      "z = 1 ist schon bekannt. Somit hat die Gleichung "
+                      "nur die Lösungen z₁ = −2 und z₂ = 1."));
+  EXPECT_EQ(marksOf(again), marksOf(guessed)) << "two tangents or three";
+  // 2z³ + 3z² + 4 = 0: −2 guessed, the rest has no root; one tangent, of
+  // the marks and the Anforderungsbereich of three.
+  const Task single = throughTask(2, 1, -3, -1, 0, -2, {-2});
+  EXPECT_TRUE(anyStep(stepsOf(single), "Somit ist z = −2 die einzige Lösung."));
+  EXPECT_EQ(marksOf(single), marksOf(guessed));
+  for (const Task* t : {&single, &again}) {
+    EXPECT_EQ(afbOf(workingOf(*t, kText)), afbOf(workingOf(guessed, kText)))
+        << stepsOf(*t).back();
+  }
+
+  // A parabola's condition of leading coefficient 1 and −1: no division.
+  const std::vector<std::string> one =
+      stepsOf(throughTask(0, 0, -1, 0, 1, 3, {-1, 3}));
+  EXPECT_TRUE(anyStep(one, "Die Gleichung hat die Normalform z² − 2z − 3 = 0"));
+  const std::vector<std::string> minusOne =
+      stepsOf(throughTask(0, 0, 1, 0, 1, -3, {-1, 3}));
+  EXPECT_TRUE(anyStep(minusOne,
+                      "Multiplikation mit −1 ergibt die Normalform z² − 2z "
+                      "− 3 = 0"));
+  for (const auto& steps : {g, f, q, a, one, minusOne}) {
+    EXPECT_FALSE(anyStep(steps, "Division durch 1 ")) << steps[0];
+    EXPECT_FALSE(anyStep(steps, "Division durch −1 ")) << steps[0];
+  }
+
+  // q = 0 of a tangent of a slope: x factored out, by either formula.
+  for (const Formula formula : {Formula::PQ, Formula::ABC}) {
+    const std::vector<std::string> s =
+        workingSteps({2, -1, -3, 1, -1}, kText, formula);
+    EXPECT_EQ(s[2],
+              "Ausklammern von x: x · (3x − 6) = 0, also x = 0 oder 3x = 6, "
+              "x = 2; die Lösungen sind x₁ = 0 und x₂ = 2.");
+  }
 }
 
 // LaTeX math holds only ASCII: a Unicode minus or x² there stops pdflatex.

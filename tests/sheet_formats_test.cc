@@ -79,9 +79,9 @@ Expected expectedFrom(std::vector<std::string> args) {
   const std::string text =
       normalize(sheet(with(args, {"-f", "text", "--key", "separate"})).out);
   Expected e;
-  // Each task of the list: "1.f(x)=x3−3x2+5,m=−5", "2.f(x)=x3−1(4P.)":
+  // Each task of the list: "1.f(x)=x3−3x2+5,m=−5", "2.f(x)=x3−1(4BE)":
   // the function up to what the task gives with it, or its marks.
-  const std::regex function("f\\(x\\)=[^,(]*(?=,|\\(\\d+P\\.\\))");
+  const std::regex function("f\\(x\\)=[^,(]*(?=,|\\(\\d+BE\\))");
   const std::size_t key = text.find("Lösungen");
   EXPECT_NE(key, std::string::npos) << "no text sheet";
   if (key == std::string::npos) return e;
@@ -713,7 +713,9 @@ TEST_F(PagesTest, NoPrintedPageHoldsOnlyItsFooter) {
   }
 }
 
-TEST_F(PagesTest, TenAnswersTakeTwoPagesAndAnInlineAnswerStaysWithItsTask) {
+// Ten answers with their BE, each task's sum and the grade table (the
+// Erwartungshorizont) take three pages, in LaTeX and printed from the web.
+TEST_F(PagesTest, TenAnswersTakeThreePagesAndAnInlineAnswerStaysWithItsTask) {
   for (const char* seed : {"1", "260958"}) {
     TempFolder folder;
     const std::string key = folder / "key.tex";
@@ -722,7 +724,7 @@ TEST_F(PagesTest, TenAnswersTakeTwoPagesAndAnInlineAnswerStaysWithItsTask) {
                   .exitStatus,
               0);
     const auto keyPages = compiledPages(folder, key);
-    EXPECT_LE(keyPages.size(), 2u) << "seed " << seed;
+    EXPECT_LE(keyPages.size(), 3u) << "seed " << seed;
     // Numbered to the last page, even when the text ends with a column.
     for (std::size_t p = 0; p < keyPages.size(); ++p) {
       EXPECT_NE(normalize(keyPages[p])
@@ -740,7 +742,7 @@ TEST_F(PagesTest, TenAnswersTakeTwoPagesAndAnInlineAnswerStaysWithItsTask) {
     ASSERT_EQ(chromium(folder, "--print-to-pdf=" + (folder / "key.pdf"), page)
                   .exitStatus,
               0);
-    EXPECT_LE(pages(folder / "key.pdf").size(), 2u) << "seed " << seed;
+    EXPECT_LE(pages(folder / "key.pdf").size(), 3u) << "seed " << seed;
     const auto sheetPages = compiledPages(folder, folder / "blatt.tex");
     for (const std::string& page : sheetPages) {
       EXPECT_EQ(normalize(page).find("Ableitung"), std::string::npos);
@@ -926,85 +928,106 @@ TEST_P(MoodleTest, EveryQuestionHasTheSameFieldsAndTheAnswersOfTheCsv) {
   ASSERT_EQ(lint.exitStatus, 0) << lint.err;
 
   // Each question's fields in order, in Moodle's syntax
-  // {weight:NUMERICAL:=answer:tolerance}, and what stands between them.
+  // {weight:NUMERICAL:=answer:tolerance} after their label, and what
+  // stands between them.
   const std::string source = readFile(xml);
-  std::vector<std::vector<std::string>> answers;
+  struct Answer {
+    std::string label;  // "n" for the number of points
+    double value;
+  };
+  std::vector<std::vector<Answer>> answers;
   std::vector<std::string> skeletons;
   const std::regex question(
       "<questiontext format=\"html\"><text><!\\[CDATA\\[([\\s\\S]*?)\\]\\]>");
-  const std::regex field("\\{([0-9]+):NUMERICAL:=(-?[0-9]+):0\\}");
+  const std::regex field(
+      R"((?:\\\(([a-z]) =\\\) |Anzahl der Lösungen: )\{[0-9]+:NUMERICAL:=(-?[0-9.]+):[0-9.]+\})");
   const auto grades = matches(source, "<defaultgrade>([0-9]+)</defaultgrade>");
-  bool counted = false;
-  std::size_t q_index = 0;
   for (auto q = std::sregex_iterator(source.begin(), source.end(), question);
-       q != std::sregex_iterator(); ++q, ++q_index) {
+       q != std::sregex_iterator(); ++q) {
     const std::string text = (*q)[1];
-    std::vector<std::string> values;
-    std::vector<int> weights;
+    std::vector<Answer> values;
     for (auto f = std::sregex_iterator(text.begin(), text.end(), field);
          f != std::sregex_iterator(); ++f) {
-      weights.push_back(std::stoi((*f)[1]));
-      values.push_back((*f)[2]);
+      values.push_back(
+          {(*f)[1].matched ? (*f)[1].str() : "n", std::stod((*f)[2])});
     }
-    // Every opened field is one of those.
+    // Every field is one of those.
     std::size_t opened = 0;
-    for (std::size_t at = 0; (at = text.find('{', at)) != std::string::npos;
-         ++at) {
+    for (std::size_t at = 0;
+         (at = text.find(":NUMERICAL:", at)) != std::string::npos; ++at) {
       ++opened;
     }
     EXPECT_EQ(opened, values.size()) << text;
-    // Where the number of points is asked, it weighs more than all the
-    // rows together, so that zeros typed into the rows of a task with fewer
-    // points earn less than half the marks; the question's grade is the sum.
-    counted = text.find("Anzahl der Lösungen") != std::string::npos;
-    ASSERT_FALSE(weights.empty());
-    const int rowWeights =
-        std::accumulate(weights.begin() + (counted ? 1 : 0), weights.end(), 0);
-    if (counted) {
-      EXPECT_GT(weights[0], rowWeights) << text;
-    }
-    ASSERT_LT(q_index, grades.size());
-    EXPECT_EQ(std::stoi(grades[q_index]),
-              rowWeights + (counted ? weights[0] : 0));
     // The tries the text promises are the hints and one more.
     EXPECT_NE(text.find("Sie haben 3 Versuche"), std::string::npos) << text;
     // The fields' labels, with the function's own text left out.
     const std::string rest = text.substr(text.find("</p>"));
-    skeletons.push_back(std::regex_replace(rest, field, "{}"));
+    skeletons.push_back(std::regex_replace(
+        rest, std::regex("\\{[0-9]+:NUMERICAL:[^}]*\\}"), "{}"));
     answers.push_back(values);
   }
   ASSERT_FALSE(answers.empty());
+  ASSERT_EQ(grades.size(), answers.size());
   EXPECT_EQ(matches(source, "(<hint format=\"html\">)").size(),
             2 * answers.size());
-  for (const std::string& s : skeletons) {
-    EXPECT_EQ(s, skeletons[0]) << "a question's layout differs";
-  }
-  const std::size_t rows = (answers[0].size() - (counted ? 1 : 0)) / 3;
 
-  // The same answers as the CSV of the same code: the count where asked,
-  // then x, y and b per row, 0 in every field of a row without a point.
-  // The CSV holds version by version, the XML task by task.
+  // The same answers as the CSV of the same code: the normal form's p and
+  // q of f′(x) = m where f is a cubic, the count where asked, then x, y
+  // and b per row, 0 in every field of a row without a point; the grade
+  // is the task's BE. The CSV holds version by version, the XML task by
+  // task.
   const std::string code = codeOf(sheet(args).out);
   const auto csv = sheet({"--code", code, "-f", "csv"}).out;
   std::istringstream in(csv);
   std::string row;
   std::getline(in, row);
-  std::vector<std::vector<std::string>> byVersion;
+  std::vector<std::string> names;
+  {
+    std::istringstream head(row);
+    for (std::string n; std::getline(head, n, ';');) names.push_back(n);
+  }
+  const auto column = [&](const std::vector<std::string>& f,
+                          const std::string& name) {
+    const auto at = std::find(names.begin(), names.end(), name);
+    EXPECT_NE(at, names.end()) << name;
+    return f.at(static_cast<std::size_t>(at - names.begin()));
+  };
+  // "p/q" or a whole number.
+  const auto number = [](const std::string& v) {
+    const std::size_t slash = v.find('/');
+    return slash == std::string::npos
+               ? std::stod(v)
+               : std::stod(v.substr(0, slash)) / std::stod(v.substr(slash + 1));
+  };
+  std::vector<std::vector<Answer>> byVersion;
+  std::vector<std::string> beOf;
+  const bool counted = skeletons[0].find("Anzahl") != std::string::npos;
+  const std::size_t rows = static_cast<std::size_t>(
+      std::count_if(answers[0].begin(), answers[0].end(),
+                    [](const Answer& a) { return a.label == "x"; }));
   while (std::getline(in, row)) {
     std::vector<std::string> f;
     std::istringstream fields(row);
     for (std::string x; std::getline(fields, x, ';');) f.push_back(x);
-    f.resize(14);
-    const int points = std::stoi(f[6]);
-    std::vector<std::string> expected;
-    if (counted) expected.push_back(f[6]);
+    const double a1 = number(column(f, "a1")), a2 = number(column(f, "a2")),
+                 a3 = number(column(f, "a3")), m = number(column(f, "slope"));
+    const int points = std::stoi(column(f, "points"));
+    std::vector<Answer> expected;
+    if (a3 != 0) {
+      // 3a₃x² + 2a₂x + a₁ − m = 0 divided by 3a₃.
+      expected.push_back({"p", 2 * a2 / (3 * a3)});
+      expected.push_back({"q", (a1 - m) / (3 * a3)});
+    }
+    if (counted) expected.push_back({"n", static_cast<double>(points)});
     for (std::size_t r = 0; r < rows; ++r) {
       const bool given = static_cast<int>(r) < points;
-      expected.push_back(given ? f[7 + 2 * r] : "0");
-      expected.push_back(given ? f[8 + 2 * r] : "0");
-      expected.push_back(given ? f[11 + r] : "0");
+      const std::string i = std::to_string(r + 1);
+      expected.push_back({"x", given ? number(column(f, "x" + i)) : 0});
+      expected.push_back({"y", given ? number(column(f, "y" + i)) : 0});
+      expected.push_back({"b", given ? number(column(f, "b" + i)) : 0});
     }
     byVersion.push_back(expected);
+    beOf.push_back(column(f, "be"));
   }
   const std::size_t versions =
       std::count(args.begin(), args.end(), "--versions") ? 3 : 1;
@@ -1012,8 +1035,20 @@ TEST_P(MoodleTest, EveryQuestionHasTheSameFieldsAndTheAnswersOfTheCsv) {
   const std::size_t tasks = answers.size() / versions;
   for (std::size_t i = 0; i < answers.size(); ++i) {
     const std::size_t task = i / versions, version = i % versions;
-    EXPECT_EQ(answers[i], byVersion[version * tasks + task])
-        << "task " << task + 1 << ", version " << version;
+    const std::vector<Answer>& want = byVersion[version * tasks + task];
+    const std::string at = "task " + std::to_string(task + 1) + ", version " +
+                           std::to_string(version);
+    ASSERT_EQ(answers[i].size(), want.size()) << at;
+    for (std::size_t k = 0; k < want.size(); ++k) {
+      EXPECT_EQ(answers[i][k].label, want[k].label) << at;
+      EXPECT_NEAR(answers[i][k].value, want[k].value,
+                  1e-9 * (1 + std::fabs(want[k].value)))
+          << at << ", " << want[k].label;
+    }
+    EXPECT_EQ(grades[i], beOf[version * tasks + task]) << at;
+    // The variants of a task read alike but for their numbers.
+    EXPECT_EQ(skeletons[i], skeletons[task * versions])
+        << at << ": a question's layout differs";
   }
 
   // One category per task, holding its versions, all of one kind (the
@@ -1025,8 +1060,8 @@ TEST_P(MoodleTest, EveryQuestionHasTheSameFieldsAndTheAnswersOfTheCsv) {
     EXPECT_NE(categories[t].find("/Aufgabe " + std::to_string(t + 1)),
               std::string::npos)
         << categories[t];
-    for (std::size_t v = 1; v < versions && counted; ++v) {
-      EXPECT_EQ(answers[t * versions + v][0], answers[t * versions][0])
+    for (std::size_t v = 1; v < versions; ++v) {
+      EXPECT_EQ(answers[t * versions + v].size(), answers[t * versions].size())
           << "task " << t + 1 << " has versions of another kind";
     }
   }

@@ -52,8 +52,11 @@ std::string codeOf(const std::string& text) {
 // Each code in tests/golden/draws makes the tasks of its file again, byte
 // for byte: every kind at narrow and wide bounds, --all, --repeat-shapes
 // and versions. The files were written by the program before its search
-// was made faster (its tasks unchanged, the codes now of format 2), and
-// by the first program of format 2 for `through`, whose draw it changed.
+// was made faster (its tasks unchanged, the codes now of format 2), by
+// the first program of format 2 for `through`, whose draw it changed, and
+// for the sheets of groups and of several kinds by the program that works
+// each place's groups alike and holds no f twice in a group (which moved
+// their draw within format 2), with the column `be`.
 TEST(SheetCommand, EachPinnedCodeDrawsItsTasksAgain) {
   const std::filesystem::path dir =
       std::filesystem::path(TANGENT_GOLDEN_DIR) / "draws";
@@ -204,7 +207,7 @@ TEST(Sheet, WithoutASeedACodeIsDrawnAndMakesTheSheetAgain) {
   // with one version as with several.
   EXPECT_EQ(rows[0],
             "nr;a0;a1;a2;a3;slope;points;x1;y1;x2;y2;b1;b2;version;"
-            "task;x0;k;c;u;v;m1;m2;x3;y3;m3;b3;code");
+            "task;x0;k;c;u;v;m1;m2;x3;y3;m3;b3;be;code");
   for (std::size_t i = 1; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].substr(rows[i].rfind(';') + 1), code) << rows[i];
   }
@@ -222,7 +225,7 @@ TEST(Sheet, TextAndCsvShowTheSameExercises) {
   ASSERT_EQ(rows.size(), 13u);
   EXPECT_EQ(rows[0],
             "nr;a0;a1;a2;a3;slope;points;x1;y1;x2;y2;b1;b2;version;"
-            "task;x0;k;c;u;v;m1;m2;x3;y3;m3;b3;code");
+            "task;x0;k;c;u;v;m1;m2;x3;y3;m3;b3;be;code");
   std::size_t from = 0;
   for (std::size_t i = 1; i < rows.size(); ++i) {
     std::vector<std::string> f;

@@ -32,15 +32,6 @@ namespace {
 constexpr Wide kXReach = 3, kYReach = 4, kSlopeReach = 3, kLineSlopeReach = 4;
 constexpr Wide kCoefficientReach = 10;
 
-// The marking scheme: P read off, g's slope read off, the tangent's
-// slope, the decision and the tangent, one BE each; the decision asks
-// for a judgement of one's own.
-constexpr StepMarks kMarks[] = {
-    {"read point", 1, Afb::I}, {"read line", 1, Afb::I},
-    {"derivative", 0, Afb::I}, {"slope", 1, Afb::I},
-    {"decide", 1, Afb::II},    {"line", 1, Afb::I},
-};
-
 const GivenGraph& givenOf(const Task& t) { return t.gives<GivenGraph>(); }
 
 bool isTangent(const Task& t) {
@@ -196,10 +187,12 @@ class Graph : public AllFacets {
            s.math("g") + " durch " + s.math("P") + ". " + asked(s, false);
   }
 
-  std::string instruction(const MathStyle& s) const override {
-    return "Die Abbildungen zeigen jeweils den Graphen von " + s.math("f") +
-           ", einen Punkt " + s.math("P") + " des Graphen und eine Gerade " +
-           s.math("g") + " durch " + s.math("P") + ". " + asked(s, true);
+  std::string instruction(const MathStyle& s, bool several) const override {
+    return std::string(several ? "Die Abbildungen zeigen jeweils"
+                               : "Die Abbildung zeigt") +
+           " den Graphen von " + s.math("f") + ", einen Punkt " + s.math("P") +
+           " des Graphen und eine Gerade " + s.math("g") + " durch " +
+           s.math("P") + ". " + asked(s, several);
   }
 
   std::string item(const Task& t, const MathStyle& s) const override {
@@ -221,38 +214,40 @@ class Graph : public AllFacets {
     const Touch& a = t.touches.at(0);
     const GivenGraph& g = givenOf(t);
     std::vector<Step> steps;
+    // The steps of P and its tangent are those of the one answer; at
+    // x0 = 0, f′(0) = a1 is read off, tagged apart as the kind point does.
     Wide y = 0, m = 0;
     const std::string value = evaluation(t, a.x, &y, w);
     steps.push_back({"Abgelesen: " + w.math(point(a.x, a.y, 0, n, "P")) +
                          "; zur Probe " + w.math(value) + ".",
-                     "read point"});
+                     "read point", 0, Afb::I, 1});
     steps.push_back({"Steigungsdreieck an " + w.math("g") + " in " +
                          w.math("P") + ": " + slopeTriangle(g.k, n) +
                          ", also hat " + w.math("g") + " die Steigung " +
                          w.math("k = " + number(g.k, n)) + "; " +
                          w.math(lineG(t, n)) + ".",
-                     "read line"});
+                     "read line", 0, Afb::I, 1});
     steps.push_back(derivativeStep(t, w));
     const std::string slope = derivativeAt(t, a.x, &m, w);
     steps.push_back({"Steigung der Tangente in " + w.math("P") + ": " +
                          w.math("m = " + slope) + ".",
-                     "slope"});
+                     a.x == 0 ? "slope at 0" : "slope", 0, Afb::I, 1});
     const std::string mk = number(narrow(m), n), kk = number(g.k, n);
     if (isTangent(t)) {
       steps.push_back({w.math("m = " + mk + " = k") + ", und " + w.math("g") +
                            " geht durch " + w.math("P") + ": " + w.math("g") +
                            " ist die Tangente in " + w.math("P") + ".",
-                       "decide"});
+                       "decide", 0, Afb::II, 1});
     } else {
       steps.push_back(
           {w.math("m = " + mk + (n == Notation::Text ? " \u2260 " : " \\neq ") +
                   kk + " = k") +
                ": " + w.math("g") + " ist keine Tangente in " + w.math("P") +
                ".",
-           "decide"});
+           "decide", 0, Afb::II, 1});
     }
-    lineThrough(a.x, a.y, Rational(narrow(m)), "m", "t", "Tangente", w, &steps);
-    markSteps(kMarks, &steps);
+    lineThrough(a.x, a.y, Rational(narrow(m)), "m", "t", "Tangente", 1, w,
+                &steps);
     return steps;
   }
 

@@ -27,8 +27,9 @@ class Horizontal : public TangentsOfSlope {
            "Gleichungen dieser Tangenten an.";
   }
 
-  std::string instruction(const MathStyle& s) const override {
-    return "Bestimmen Sie jeweils alle Punkte des Graphen von " + s.math("f") +
+  std::string instruction(const MathStyle& s, bool several) const override {
+    return std::string("Bestimmen Sie ") + (several ? "jeweils " : "") +
+           "alle Punkte des Graphen von " + s.math("f") +
            ", in denen die Tangente waagerecht ist, und geben Sie die "
            "Gleichungen dieser Tangenten an.";
   }
@@ -74,6 +75,7 @@ class Horizontal : public TangentsOfSlope {
         "horizontal slope"};
   }
   bool slopeStepFirst() const override { return false; }
+  bool horizontal() const override { return true; }
 
   // Every task has a point: the answer never says there is none.
   std::string noneAnswer(const Task&, const MathStyle&) const override {

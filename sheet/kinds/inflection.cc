@@ -13,14 +13,6 @@
 namespace tangent::sheet {
 namespace {
 
-// The marking scheme: the point of inflection, its ordinate, the slope
-// there and the tangent, one BE each.
-constexpr StepMarks kMarks[] = {
-    {"derivative", 0, Afb::I},  {"second derivative", 0, Afb::I},
-    {"inflection", 1, Afb::II}, {"point", 1, Afb::I},
-    {"slope", 1, Afb::I},       {"line", 1, Afb::I},
-};
-
 class Inflection : public AllFacets {
  public:
   std::string refuse(const TaskSettings& s) const override {
@@ -59,9 +51,10 @@ class Inflection : public AllFacets {
            " und die Gleichung der Wendetangente.";
   }
 
-  std::string instruction(const MathStyle& s) const override {
-    return "Bestimmen Sie jeweils den Wendepunkt des Graphen von " +
-           s.math("f") + " und die Gleichung der Wendetangente.";
+  std::string instruction(const MathStyle& s, bool several) const override {
+    return std::string("Bestimmen Sie ") + (several ? "jeweils " : "") +
+           "den Wendepunkt des Graphen von " + s.math("f") +
+           " und die Gleichung der Wendetangente.";
   }
 
   std::string item(const Task& t, const MathStyle& s) const override {
@@ -102,23 +95,25 @@ class Inflection : public AllFacets {
       solve += ", also " +
                w.math(line(6 * t.a3, 0, n) + " = " + number(-2 * t.a2, n));
     }
+    // At xw = 0 (a2 = 0), W(0 | a0) and m = a1 are read off: tagged apart,
+    // so that groups hold them in the same places.
+    const bool atZero = t.a2 == 0;
     steps.push_back({solve + " und damit " + w.math("x = " + w.num(xw)) +
                          "; da " + w.math(third + " = " + number(6 * t.a3, n)) +
                          " nicht 0 ist, liegt dort ein Wendepunkt.",
-                     "inflection"});
+                     atZero ? "inflection point at 0" : "inflection point"});
     const std::int64_t x = xw.wholeValue();
     Wide y = 0, m = 0;
     const std::string value = evaluation(t, x, &y, w);
     steps.push_back({"y-Koordinate: " + w.math(value) + ", also " +
                          w.math(point(x, narrow(y), 0, n, "W")) + ".",
-                     "point"});
+                     atZero ? "point at 0" : "point", 0, Afb::I, 1});
     const std::string slope = derivativeAt(t, x, &m, w);
     steps.push_back(
         {"Steigung in " + w.math("W") + ": " + w.math("m = " + slope) + ".",
-         "slope"});
-    lineThrough(x, narrow(y), Rational(narrow(m)), "m", "t", "Wendetangente", w,
-                &steps);
-    markSteps(kMarks, &steps);
+         atZero ? "slope at 0" : "slope", 0, Afb::I, 1});
+    lineThrough(x, narrow(y), Rational(narrow(m)), "m", "t", "Wendetangente", 1,
+                w, &steps);
     return steps;
   }
 

@@ -85,15 +85,17 @@ void expectTangentsOfSlope(const Task& t, std::int64_t m) {
 
 std::string plain(const std::string& formula) { return formula; }
 
-// The working as a marking scheme reads it: every step says what it is,
-// and each answer's line is worked out once, in a step that earns.
+// The working as a marking scheme reads it: every step is a line of the
+// scheme, and each answer's line is worked out once, in a step of that
+// answer that earns.
 void expectMarkedSteps(const Task& t) {
   const std::vector<Step> steps = workingOf(t, {Notation::Text, plain});
   int lines = 0;
   for (const Step& step : steps) {
-    EXPECT_FALSE(step.tag.empty()) << step.text;
-    if (step.tag == "line") {
+    ASSERT_NE(schemeOf(step.tag), nullptr) << step.tag << ": " << step.text;
+    if (step.tag == "line" || step.tag == "horizontal line") {
       ++lines;
+      EXPECT_EQ(step.answer, lines) << step.text;
       EXPECT_GT(step.be, 0) << step.text;
     }
   }

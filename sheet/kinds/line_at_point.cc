@@ -5,14 +5,6 @@
 namespace tangent::sheet {
 namespace {
 
-// The family's marking scheme: the point, the tangent's slope, the
-// normal's slope where it is asked, and the line, one BE each.
-constexpr StepMarks kMarks[] = {
-    {"insert x0", 1, Afb::I}, {"derivative", 0, Afb::I},
-    {"slope", 1, Afb::I},     {"normal slope", 1, Afb::II},
-    {"line", 1, Afb::I},
-};
-
 // "P(2 | f(2))", or with x₀ for the instruction.
 std::string givenPoint(const std::string& x, Notation n) {
   return "P(" + x + (n == Notation::Text ? " | " : " \\mid ") + "f(" + x + "))";
@@ -69,11 +61,11 @@ std::string LineAtPoint::statement(const Task& t, const MathStyle& s) const {
          s.math(givenPoint(number(x0Of(t), n), n)) + ".";
 }
 
-std::string LineAtPoint::instruction(const MathStyle& s) const {
+std::string LineAtPoint::instruction(const MathStyle& s, bool several) const {
   const Notation n = s.notation;
-  return std::string("Bestimmen Sie jeweils die Gleichung der ") +
-         (normal() ? "Normalen" : "Tangente") + " an den Graphen von " +
-         s.math("f") + " im Punkt " +
+  return std::string("Bestimmen Sie ") + (several ? "jeweils " : "") +
+         "die Gleichung der " + (normal() ? "Normalen" : "Tangente") +
+         " an den Graphen von " + s.math("f") + " im Punkt " +
          s.math(givenPoint("x" + subscript("0", n), n)) + ".";
 }
 
@@ -105,23 +97,25 @@ std::vector<Step> LineAtPoint::working(const Task& t,
   const StepWriter w(s);
   const Notation n = s.notation;
   const std::int64_t x0 = x0Of(t);
+  // At x0 = 0, f(0) = a0 and f′(0) = a1 are read off: the same steps, but
+  // tagged apart, so that groups hold them in the same places.
+  const bool atZero = x0 == 0;
   std::vector<Step> steps;
   Wide y = 0, m = 0;
   const std::string value = evaluation(t, x0, &y, w);
   steps.push_back({"y-Koordinate: " + w.math(value) + ", also " +
                        w.math(point(x0, narrow(y), 0, n, "P")) + ".",
-                   "insert x0"});
+                   atZero ? "insert 0" : "insert x0", 0, Afb::I, 1});
   steps.push_back(derivativeStep(t, w));
   // Beside the normal's slope, the tangent's has a letter below.
   const std::string mt = normal() ? slopeSymbol('t', n) : "m";
   const std::string slope = derivativeAt(t, x0, &m, w);
   steps.push_back({"Steigung der Tangente in " + w.math("P") + ": " +
                        w.math(mt + " = " + slope) + ".",
-                   "slope"});
+                   atZero ? "slope at 0" : "slope", 0, Afb::I, 1});
   if (!normal()) {
-    lineThrough(x0, narrow(y), Rational(narrow(m)), "m", "t", "Tangente", w,
+    lineThrough(x0, narrow(y), Rational(narrow(m)), "m", "t", "Tangente", 1, w,
                 &steps);
-    markSteps(kMarks, &steps);
     return steps;
   }
   // Perpendicular lines have slopes whose product is −1.
@@ -136,22 +130,22 @@ std::vector<Step> LineAtPoint::working(const Task& t,
           : std::string("-\\frac{1}{") + number(narrow(m), n) + "}";
   // −1/5 put in is already the result; −1/(−3) and −1/1 are not.
   const bool putIsResult = m > 1;
-  steps.push_back({"Die Normale steht senkrecht auf der Tangente: " +
-                       w.math(mn + " = " + inverse + " = " + put +
-                              (putIsResult ? "" : " = " + w.num(normalSlope))) +
-                       ".",
-                   "normal slope"});
-  lineThrough(x0, narrow(y), normalSlope, mn, "n", "Normale", w, &steps);
-  markSteps(kMarks, &steps);
+  steps.push_back(
+      {"Die Normale steht senkrecht auf der Tangente: " +
+           w.math(mn + " = " + inverse + " = " + put +
+                  (putIsResult ? "" : " = " + w.num(normalSlope))) +
+           ".",
+       normalSlope.isWhole() ? "whole normal slope" : "normal slope", 0,
+       Afb::II, 1});
+  lineThrough(x0, narrow(y), normalSlope, mn, "n", "Normale", 1, w, &steps);
   return steps;
 }
 
 int LineAtPoint::rows(const TaskSettings&) const { return 1; }
 
-// The normal's slope −1/f′(x0).
-bool LineAtPoint::mayHaveFractions() const { return normal(); }
-
+// A normal's fields ask the tangent's slope f′(x0) on the way.
 std::vector<Field> LineAtPoint::fields() const {
+  if (normal()) return {Field::Y, Field::TangentSlope, Field::M, Field::B};
   return {Field::Y, Field::M, Field::B};
 }
 

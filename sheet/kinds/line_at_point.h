@@ -25,13 +25,12 @@ class LineAtPoint : public AllFacets {
   std::string refuse(const TaskSettings& s) const final;
   std::unique_ptr<TaskSpace> space(const TaskSettings& s) const final;
   std::string statement(const Task& t, const MathStyle& s) const final;
-  std::string instruction(const MathStyle& s) const final;
+  std::string instruction(const MathStyle& s, bool several) const final;
   std::string item(const Task& t, const MathStyle& s) const final;
   std::string answer(const Task& t, const MathStyle& s) const final;
   std::vector<std::string> drawn(const MathStyle& s) const final;
   std::vector<Step> working(const Task& t, const MathStyle& s) const final;
   int rows(const TaskSettings& s) const final;
-  bool mayHaveFractions() const final;
   std::vector<Field> fields() const final;
   std::string howToFill(int rows, const MathStyle& s) const final;
   std::string title(const Task& t) const final;

@@ -23,8 +23,9 @@ class Slope : public TangentsOfSlope {
            " ist, und geben Sie die Gleichungen dieser Tangenten an.";
   }
 
-  std::string instruction(const MathStyle& s) const override {
-    return "Bestimmen Sie jeweils alle Punkte des Graphen von " + s.math("f") +
+  std::string instruction(const MathStyle& s, bool several) const override {
+    return std::string("Bestimmen Sie ") + (several ? "jeweils " : "") +
+           "alle Punkte des Graphen von " + s.math("f") +
            ", in denen die Tangente parallel zu einer Geraden mit der "
            "Steigung " +
            s.math("m") +

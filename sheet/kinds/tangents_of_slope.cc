@@ -7,34 +7,11 @@
 #include <variant>
 
 #include "sheet/draw.h"
+#include "sheet/kinds/kinds.h"
 #include "sheet/notation.h"
 
 namespace tangent::sheet {
 namespace {
-
-// The family's marking scheme: each point and each tangent one BE, or one
-// for seeing that there is none; the steps that lead there earn nothing
-// of their own.
-constexpr StepMarks kMarks[] = {
-    {"parallel slope", 0, Afb::I},
-    {"perpendicular slope", 0, Afb::II},
-    {"horizontal slope", 0, Afb::I},
-    {"derivative", 0, Afb::I},
-    {"linear equation", 0, Afb::I},
-    {"equation", 0, Afb::II},
-    {"divide", 0, Afb::I},
-    {"pq formula", 0, Afb::I},
-    {"discriminant", 0, Afb::I},
-    {"abc formula", 0, Afb::I},
-    {"square root", 0, Afb::I},
-    {"double root", 0, Afb::II},
-    {"solutions", 0, Afb::I},
-    {"no solution", 0, Afb::II},
-    {"no point", 1, Afb::II},
-    {"point", 1, Afb::I},
-    {"line", 1, Afb::I},
-    {"inflection", 0, Afb::II},
-};
 
 // The solutions of f′(x) = m, worked in steps appended to `steps`, in
 // increasing order. `exact` is set false when they are irrational and
@@ -83,52 +60,40 @@ std::vector<Rational> solveForSlope(const Task& t, std::int64_t slope,
 }
 
 // The steps after a solution x of f′(x) = m: the point, with f(x) worked
-// out, and its tangent, with its intercept b = y − m·x. `index` is the
-// point's index as answerIndex() gives it.
+// out, and its tangent, with its intercept b = y − m·x, or for a kind of
+// horizontal tangents y = f(x) at once. `index` is the point's index as
+// answerIndex() gives it, `answer` its place among the answers from 1.
 void pointAndTangentSteps(const Task& t, std::int64_t x, std::int64_t m,
-                          int index, const StepWriter& w,
-                          std::vector<Step>* steps) {
+                          int index, int answer, bool horizontal,
+                          const StepWriter& w, std::vector<Step>* steps) {
   const Notation n = w.notation();
   Wide fx = 0;
   const std::string value = evaluation(t, x, &fx, w);
   const std::int64_t y = narrow(fx);
   steps->push_back({std::string("y-Koordinate: ") + w.math(value) + ", also " +
                         w.math(point(x, y, index, n)) + ".",
-                    "point"});
+                    x == 0 ? "point at 0" : "point", 0, Afb::I, answer});
   const std::string name = w.indexed("t", index);
-  if (m == 0) {
-    // A horizontal tangent is y = f(x) at once.
+  if (horizontal) {
     steps->push_back(
         {"Waagerechte Tangente in " + w.math(w.indexed("B", index)) + ": " +
              w.math(name + (n == Notation::Text ? ": " : "\\colon ") +
                     std::string("y = ") + number(y, n)) +
              ".",
-         "line"});
+         "horizontal line", 0, Afb::I, answer});
     return;
   }
-  // The tangent y = m·x + b passes through (x | y): b = y − m·x.
-  const std::int64_t b = narrow(Wide{y} - Wide{m} * x);
-  steps->push_back(
-      {std::string("Tangente in ") + w.math(w.indexed("B", index)) + ": " +
-           w.math(std::string("b = ") + w.indexed("y", index) + " " +
-                  w.minus() + " m" + std::string(times(n)) +
-                  w.indexed("x", index) + " = " + number(y, n) + " " +
-                  w.minus() + " " + w.factor(Rational(m)) +
-                  std::string(times(n)) + w.factor(Rational(x)) + " = " +
-                  number(b, n)) +
-           ", also " +
-           w.math(name + (n == Notation::Text ? ": " : "\\colon ") +
-                  std::string("y = ") + line(m, b, n)) +
-           ".",
-       "line"});
+  lineThrough(x, y, Rational(m), "m", name,
+              "Tangente in " + w.math(w.indexed("B", index)), answer, w, steps);
 }
 
 // The steps after the derivative for the tangents of slope m: f′(x) = m
 // solved, each solution's point and tangent, and for a cubic's one
 // solution that it is the point of inflection; where there is none, the
 // sentence `none` ends them.
-void tangentsOfSlope(const Task& t, std::int64_t m, const StepWriter& w,
-                     std::vector<Step>* steps, const std::string& none) {
+void tangentsOfSlope(const Task& t, std::int64_t m, bool horizontal,
+                     const StepWriter& w, std::vector<Step>* steps,
+                     const std::string& none) {
   bool exact = true;
   const std::vector<Rational> roots = solveForSlope(t, m, w, steps, &exact);
   if (exact && roots.empty()) {
@@ -142,7 +107,8 @@ void tangentsOfSlope(const Task& t, std::int64_t m, const StepWriter& w,
   const bool two = roots.size() == 2;
   for (std::size_t i = 0; i < roots.size(); ++i) {
     pointAndTangentSteps(t, roots[i].wholeValue(), m,
-                         two ? static_cast<int>(i) + 1 : 0, w, steps);
+                         two ? static_cast<int>(i) + 1 : 0,
+                         static_cast<int>(i) + 1, horizontal, w, steps);
   }
   if (t.a3 != 0 && roots.size() == 1) {
     // f′(x) − m = 3·a3·(x − x0)² is least or greatest at x0, where so
@@ -175,6 +141,12 @@ std::int64_t TangentsOfSlope::tangentSlope(const Task& t) {
 std::unique_ptr<TaskSpace> TangentsOfSlope::space(const TaskSettings& s) const {
   TouchingSettings touching = touchingSettings(s);
   narrowSlopes(&touching);
+  // Beside the kind of horizontal tangents, a slope of 0 (given, or of a
+  // line y = c) would set that kind's task again under another name.
+  if (!horizontal() && std::find(s.kinds.begin(), s.kinds.end(),
+                                 &horizontalKind()) != s.kinds.end()) {
+    touching.slopeNotZero = true;
+  }
   const TaskKind* kind = &self_();
   const Bounds bounds = s.bounds;
   return std::make_unique<FinishedSpace<TouchingSpace>>(
@@ -212,9 +184,15 @@ std::vector<Step> TangentsOfSlope::working(const Task& t,
   if (slope && slopeStepFirst()) steps.push_back(*slope);
   steps.push_back(derivativeStep(t, w));
   if (slope && !slopeStepFirst()) steps.push_back(*slope);
-  tangentsOfSlope(t, tangentSlope(t), w, &steps, noneWorking(t, w));
-  markSteps(kMarks, &steps);
+  tangentsOfSlope(t, tangentSlope(t), horizontal(), w, &steps,
+                  noneWorking(t, w));
   return steps;
+}
+
+// f′(x) = m has one solution for a parabola and at most two for a cubic.
+AnswerSteps TangentsOfSlope::answerSteps(const Task& t) const {
+  return {t.degree() == 3 ? 2 : 1,
+          {"point", horizontal() ? "horizontal line" : "line"}};
 }
 
 // f′(x) = m has one solution for a parabola and at most two for a cubic.
@@ -224,6 +202,15 @@ int TangentsOfSlope::rows(const TaskSettings& s) const {
 
 std::vector<Field> TangentsOfSlope::fields() const {
   return {Field::X, Field::Y, Field::B};
+}
+
+// 3a3·x² + 2a2·x + (a1 − m) = 0 divided by 3a3.
+std::vector<std::pair<Field, Rational>> TangentsOfSlope::taskFields(
+    const Task& t) const {
+  if (t.a3 == 0) return {};
+  const Wide a = 3 * Wide{t.a3};
+  return {{Field::P, ratio(2 * Wide{t.a2}, a)},
+          {Field::Q, ratio(Wide{t.a1} - tangentSlope(t), a)}};
 }
 
 std::string TangentsOfSlope::howToFill(int rows, const MathStyle&) const {
@@ -259,8 +246,10 @@ std::string TangentsToLine::statement(const Task& t, const MathStyle& s) const {
          " ist, und geben Sie die Gleichungen dieser Tangenten an.";
 }
 
-std::string TangentsToLine::instruction(const MathStyle& s) const {
-  return "Bestimmen Sie jeweils alle Punkte des Graphen von " + s.math("f") +
+std::string TangentsToLine::instruction(const MathStyle& s,
+                                        bool several) const {
+  return std::string("Bestimmen Sie ") + (several ? "jeweils " : "") +
+         "alle Punkte des Graphen von " + s.math("f") +
          ", in denen die Tangente " + relation_ + " zur Geraden " +
          s.math("g") +
          " ist, und geben Sie die Gleichungen dieser Tangenten an.";

@@ -29,8 +29,12 @@ class TangentsOfSlope : public AllFacets {
   // The tangents found, as many as there are: the words do not tell.
   std::vector<std::string> drawn(const MathStyle& s) const override;
   std::vector<Step> working(const Task& t, const MathStyle& s) const final;
+  AnswerSteps answerSteps(const Task& t) const final;
   int rows(const TaskSettings& s) const final;
   std::vector<Field> fields() const override;
+  // A cubic's f′(x) = m as x² + p·x + q = 0: p and q tell whether the
+  // student found the equation, whatever its solutions.
+  std::vector<std::pair<Field, Rational>> taskFields(const Task& t) const final;
   // The touching points, each with its tangent's intercept.
   std::string howToFill(int rows, const MathStyle& s) const override;
   GraphExtras extras(const Task& t) const final;
@@ -66,6 +70,8 @@ class TangentsOfSlope : public AllFacets {
   virtual std::string noneWorking(const Task& t, const StepWriter& w) const = 0;
   // Whether the answer names a cubic's one point the point of inflection.
   virtual bool namesInflection() const { return false; }
+  // Whether every tangent is horizontal, y = f(x) at once.
+  virtual bool horizontal() const { return false; }
 
  private:
   const TaskKind& (*self_)();
@@ -85,7 +91,7 @@ class TangentsToLine : public TangentsOfSlope {
       : TangentsOfSlope(self), relation_(relation), adjective_(adjective) {}
 
   std::string statement(const Task& t, const MathStyle& s) const final;
-  std::string instruction(const MathStyle& s) const final;
+  std::string instruction(const MathStyle& s, bool several) const final;
   std::string item(const Task& t, const MathStyle& s) const final;
   std::vector<std::string> drawn(const MathStyle& s) const final;
   std::string title(const Task& t) const final;

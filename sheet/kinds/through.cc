@@ -17,21 +17,7 @@ std::string pointP(const Task& t, Notation n) {
   return point(p.u, p.v, 0, n, "P");
 }
 
-// The marking scheme: the equation for t, and for each tangent its point
-// and its line, one BE each.
-constexpr StepMarks kMarks[] = {
-    {"derivative", 0, Afb::I},   {"tangent condition", 0, Afb::II},
-    {"insert P", 1, Afb::II},    {"factor out", 0, Afb::II},
-    {"guess root", 0, Afb::III}, {"equation", 0, Afb::II},
-    {"divide", 0, Afb::I},       {"pq formula", 0, Afb::I},
-    {"discriminant", 0, Afb::I}, {"abc formula", 0, Afb::I},
-    {"square root", 0, Afb::I},  {"double root", 0, Afb::II},
-    {"solutions", 0, Afb::I},    {"no solution", 0, Afb::II},
-    {"only root", 0, Afb::II},   {"point", 1, Afb::I},
-    {"line", 1, Afb::I},
-};
-
-// f′(t) and f(t) written with t: "3t² − 4".
+// f′(z) and f(z) written with the writer's letter: "3z² − 4".
 std::string derivativeIn(const Task& t, const StepWriter& w) {
   std::string out;
   w.term(out, Rational(3 * t.a3), 2);
@@ -49,30 +35,44 @@ std::string functionIn(const Task& t, const StepWriter& w) {
   return out.empty() ? "0" : out;
 }
 
-// The tangent at B(t | f(t)), and when it passes through P: the condition
-// whose solutions are the touching abscissae.
+// f(u) worked out and set beside v: P is not on the graph.
+Step offGraph(const Task& t, const StepWriter& w) {
+  const Notation n = w.notation();
+  const GivenPoint& p = t.gives<GivenPoint>();
+  Wide fu = 0;
+  const std::string value = evaluation(t, p.u, &fu, w);
+  const std::string unequal = n == Notation::Text ? " \u2260 " : " \\neq ";
+  return {w.math("P") + " liegt nicht auf dem Graphen von " + w.math("f") +
+              ", denn " + w.math(value + unequal + number(p.v, n)) + ".",
+          p.u == 0 ? "off graph at 0" : "off graph"};
+}
+
+// The tangent at B(z | f(z)), and when it passes through P: the condition
+// whose solutions are the touching abscissae. The letter is z: t names
+// the tangents, u and v are P's coordinates.
 Step tangentCondition(const Task& t, const StepWriter& w) {
   const Notation n = w.notation();
   const GivenPoint& p = t.gives<GivenPoint>();
+  const std::string& z = w.var();
   const std::string fp = std::string("f") + std::string(prime(n));
-  return {
-      "Die Tangente im Berührpunkt " +
-          w.math(std::string("B(t") +
-                 (n == Notation::Text ? " | " : " \\mid ") + "f(t))") +
-          " ist " +
-          w.math("y = " + fp + "(t)" + std::string(times(n)) +
-                 w.parens("x " + w.minus() + " t") + " + f(t)") +
-          "; sie geht durch " + w.math(pointP(t, n)) + ", wenn " +
-          w.math(number(p.v, n) + " = " + fp + "(t)" + std::string(times(n)) +
-                 w.parens(number(p.u, n) + " " + w.minus() + " t") +
-                 " + f(t)") +
-          ".",
-      "tangent condition"};
+  return {"Die Tangente im Berührpunkt " +
+              w.math("B(" + z + (n == Notation::Text ? " | " : " \\mid ") +
+                     "f(" + z + "))") +
+              " ist " +
+              w.math("y = " + fp + "(" + z + ")" + std::string(times(n)) +
+                     w.parens("x " + w.minus() + " " + z) + " + f(" + z + ")") +
+              "; sie geht durch " + w.math(pointP(t, n)) + ", wenn " +
+              w.math(number(p.v, n) + " = " + fp + "(" + z + ")" +
+                     std::string(times(n)) +
+                     w.parens(number(p.u, n) + " " + w.minus() + " " + z) +
+                     " + f(" + z + ")") +
+              ".",
+          "tangent condition"};
 }
 
-// The condition ordered, g(t) = c3·t³ + c2·t² + c1·t + c0 = 0, from
-// g(t) = f(t) + f′(t)·(u − t) − v =
-// −2·a3·t³ + (3·a3·u − a2)·t² + 2·a2·u·t + (a0 + a1·u − v).
+// The condition ordered, g(z) = c3·z³ + c2·z² + c1·z + c0 = 0, from
+// g(z) = f(z) + f′(z)·(u − z) − v =
+// −2·a3·z³ + (3·a3·u − a2)·z² + 2·a2·u·z + (a0 + a1·u − v).
 struct Condition {
   Wide c3, c2, c1, c0;
 };
@@ -83,13 +83,18 @@ Condition conditionOf(const Task& t) {
           Wide{t.a0} + Wide{t.a1} * p.u - p.v};
 }
 
-std::string polynomialIn(const Condition& g, const StepWriter& w) {
+std::string polynomialIn(Wide c3, Wide c2, Wide c1, Wide c0,
+                         const StepWriter& w) {
   std::string out;
-  w.term(out, Rational::whole(g.c3), 3);
-  w.term(out, Rational::whole(g.c2), 2);
-  w.term(out, Rational::whole(g.c1), 1);
-  w.term(out, Rational::whole(g.c0), 0);
-  return out;
+  w.term(out, Rational::whole(c3), 3);
+  w.term(out, Rational::whole(c2), 2);
+  w.term(out, Rational::whole(c1), 1);
+  w.term(out, Rational::whole(c0), 0);
+  return out.empty() ? "0" : out;
+}
+
+std::string polynomialIn(const Condition& g, const StepWriter& w) {
+  return polynomialIn(g.c3, g.c2, g.c1, g.c0, w);
 }
 
 // P's coordinates put into the condition, which is then ordered: the
@@ -97,17 +102,19 @@ std::string polynomialIn(const Condition& g, const StepWriter& w) {
 Step insertedP(const Task& t, const Condition& g, const StepWriter& w) {
   const Notation n = w.notation();
   const GivenPoint& p = t.gives<GivenPoint>();
-  const std::string put = w.parens(derivativeIn(t, w)) + std::string(times(n)) +
-                          w.parens(number(p.u, n) + " " + w.minus() + " t") +
-                          " + " + w.parens(functionIn(t, w));
+  const std::string put =
+      w.parens(derivativeIn(t, w)) + std::string(times(n)) +
+      w.parens(number(p.u, n) + " " + w.minus() + " " + w.var()) + " + " +
+      w.parens(functionIn(t, w));
   return {"Eingesetzt: " + w.math(number(p.v, n) + " = " + put) +
               ", ausmultipliziert und geordnet " +
               w.math(polynomialIn(g, w) + " = 0"),
           "insert P"};
 }
 
-// a·t² + b·t + c = 0 solved in steps after `lead`, the sentence that
-// states it: at once where it is a·t² = −c, else by the sheet's formula.
+// a·z² + b·z + c = 0 solved in steps after `lead`, the sentence that
+// states it: at once where it is a·z² = −c, else by the sheet's formula
+// (or by factoring out z where c = 0).
 std::vector<Rational> solveQuadraticIn(Wide a, Wide b, Wide c, const Step& lead,
                                        const Task& t, const StepWriter& w,
                                        std::vector<Step>* steps, bool* exact) {
@@ -116,57 +123,126 @@ std::vector<Rational> solveQuadraticIn(Wide a, Wide b, Wide c, const Step& lead,
   return solveQuadratic(a, b, c, t.formula, w, steps, exact);
 }
 
-// A cubic condition: one solution r found, by factoring out t where c0 =
-// 0 or else by trying the whole t of the task's range, and divided out;
-// the quadratic left, q2·t² + q1·t + q0 with q2 = c3, q1 = c2 + q2·r,
-// q0 = c1 + q1·r (synthetic division, whose remainder c0 + q0·r is 0),
-// solved for the rest. The key tries the first touching point.
+// The root a student tries first: the whole one of least size, the
+// positive before the negative (1, −1, 2, −2, …), so that every group's
+// key guesses alike.
+std::int64_t firstGuess(const Task& t) {
+  std::int64_t best = t.touches.at(0).x;
+  for (const Touch& a : t.touches) {
+    const std::int64_t x = a.x;
+    const std::int64_t size = x < 0 ? -x : x,
+                       bestSize = best < 0 ? -best : best;
+    if (size < bestSize || (size == bestSize && x > best)) best = x;
+  }
+  return best;
+}
+
+// "z − 2" or "z + 3": the factor of the root r.
+std::string linearFactor(Wide r, const StepWriter& w) {
+  const Notation n = w.notation();
+  return w.var() + (r > 0 ? " " + w.minus() + " " + fraction(r, 1, n)
+                          : " + " + fraction(-r, 1, n));
+}
+
+// A cubic condition: a root read off or found, and the rest of degree
+// two or one solved. Where c0 = 0, z (or z² where c1 = 0 too) is
+// factored out; else the root firstGuess() is tried and divided out,
+// leaving q2·z² + q1·z + q0 with q2 = c3, q1 = c2 + q2·r, q0 = c1 + q1·r
+// (synthetic division, whose remainder c0 + q0·r is 0). The solutions in
+// increasing order, each once; where there are fewer than three, a last
+// step says so.
 std::vector<Rational> solveCubicCondition(const Task& t, const Condition& g,
                                           const StepWriter& w,
                                           std::vector<Step>* steps,
                                           bool* exact) {
   const Notation n = w.notation();
-  const Wide r = t.touches.at(0).x;
-  const Wide q2 = g.c3, q1 = g.c2 + q2 * r, q0 = g.c1 + q1 * r;
-  std::string quotient;
-  w.term(quotient, Rational::whole(q2), 2);
-  w.term(quotient, Rational::whole(q1), 1);
-  w.term(quotient, Rational::whole(q0), 0);
+  const std::string& z = w.var();
   const std::string cubic = polynomialIn(g, w);
-  if (r == 0) {
-    steps->push_back({"Ausklammern von " + w.math("t") + " ergibt " +
-                          w.math(cubic + " = t" + std::string(times(n)) +
-                                 w.parens(quotient)) +
-                          ", also ist " + w.math("t = 0") + " eine Lösung.",
-                      "factor out"});
-  } else {
-    const std::string factor =
-        "t" + (r > 0 ? " " + w.minus() + " " + fraction(r, 1, n)
-                     : " + " + fraction(-r, 1, n));
+  std::vector<Rational> rest;
+  Wide r = 0;
+  if (g.c0 == 0 && g.c1 == 0) {
+    // z²·(c3·z + c2) = 0: z = 0 twice, and −c2/c3.
+    const std::string linear = polynomialIn(0, 0, g.c3, g.c2, w);
     steps->push_back(
-        {"Probieren ergibt die Lösung " + w.math("t = " + fraction(r, 1, n)) +
-             ". Die Division durch " + w.math(w.parens(factor)) + " ergibt " +
-             w.math(cubic + " = " + w.parens(factor) + std::string(times(n)) +
-                    w.parens(quotient)) +
-             ".",
-         "guess root"});
+        {"Ausklammern von " + w.math(z + superscript(2, n)) + ": " +
+             w.math(cubic + " = " + z + superscript(2, n) +
+                    std::string(times(n)) + w.parens(linear)) +
+             ", also ist " + w.math(z + " = 0") + " eine doppelte Lösung.",
+         "factor out z squared"});
+    const Rational other = ratio(-g.c2, g.c3);
+    std::string solved = "Weitere Lösung: " + w.math(linear + " = 0");
+    if (g.c2 != 0) {
+      solved += ", also " + w.math(polynomialIn(0, 0, g.c3, 0, w) + " = " +
+                                   fraction(-g.c2, 1, n));
+    }
+    steps->push_back(
+        {solved + " und damit " + w.math(z + " = " + w.num(other)) + ".",
+         "linear remainder"});
+    rest.push_back(other);
+  } else {
+    Wide q2 = 0, q1 = 0, q0 = 0;
+    if (g.c0 == 0) {
+      q2 = g.c3;
+      q1 = g.c2;
+      q0 = g.c1;
+      steps->push_back({"Ausklammern von " + w.math(z) + ": " +
+                            w.math(cubic + " = " + z + std::string(times(n)) +
+                                   w.parens(polynomialIn(0, q2, q1, q0, w))) +
+                            ", also ist " + w.math(z + " = 0") +
+                            " eine Lösung.",
+                        "factor out z"});
+    } else {
+      r = firstGuess(t);
+      q2 = g.c3;
+      q1 = g.c2 + q2 * r;
+      q0 = g.c1 + q1 * r;
+      const Wide c[4] = {g.c0, g.c1, g.c2, g.c3};
+      Wide zero = 0;
+      steps->push_back({"Probieren ergibt die Lösung " +
+                            w.math(z + " = " + fraction(r, 1, n)) + ", denn " +
+                            w.math(valueChain(c, narrow(r), &zero, w)) + ".",
+                        "guess root"});
+      const std::string factor = linearFactor(r, w);
+      steps->push_back(
+          {"Polynomdivision durch " + w.math(w.parens(factor)) + ": " +
+               w.math(cubic + " = " + w.parens(factor) + std::string(times(n)) +
+                      w.parens(polynomialIn(0, q2, q1, q0, w))) +
+               ".",
+           "polynomial division"});
+    }
+    rest = solveQuadraticIn(
+        q2, q1, q0,
+        {"Weitere Lösungen: " + w.math(polynomialIn(0, q2, q1, q0, w) + " = 0"),
+         "remainder"},
+        t, w, steps, exact);
+    if (!*exact) return {};
   }
-  std::vector<Rational> roots = solveQuadraticIn(
-      q2, q1, q0,
-      {"Weitere Lösungen: " + w.math(quotient + " = 0"), "equation"}, t, w,
-      steps, exact);
-  if (*exact && roots.empty()) {
-    steps->push_back({"Somit ist " + w.math("t = " + fraction(r, 1, n)) +
-                          " die einzige Lösung.",
-                      "only root"});
-  }
+  std::vector<Rational> roots = rest;
   roots.push_back(Rational::whole(r));
   std::sort(roots.begin(), roots.end());
   roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+  if (roots.size() < 3) {
+    // The rest found again the root found first, or only one root, or
+    // none: fewer than three tangents, which the marks must not tell.
+    const bool again =
+        std::find(rest.begin(), rest.end(), Rational::whole(r)) != rest.end();
+    std::string text =
+        again ? w.math(z + " = " + fraction(r, 1, n)) + " ist schon bekannt. "
+              : std::string();
+    if (roots.size() == 1) {
+      text += "Somit ist " + w.math(z + " = " + w.num(roots[0])) +
+              " die einzige Lösung.";
+    } else {
+      text += "Somit hat die Gleichung nur die Lösungen " +
+              w.math(w.indexed(z, 1) + " = " + w.num(roots[0])) + " und " +
+              w.math(w.indexed(z, 2) + " = " + w.num(roots[1])) + ".";
+    }
+    steps->push_back({text, "only roots"});
+  }
   return roots;
 }
 
-// The condition g(t) = 0 solved after `lead`, its steps appended: the
+// The condition g(z) = 0 solved after `lead`, its steps appended: the
 // touching abscissae in increasing order, with `exact` false where they
 // are irrational and stand only as formulas. A parabola's condition is
 // quadratic, a cubic's cubic (c3 = −2·a3).
@@ -180,7 +256,7 @@ std::vector<Rational> solveCondition(const Task& t, const Condition& g,
   return solveCubicCondition(t, g, w, steps, exact);
 }
 
-// Each touching point with f(t) and f′(t) worked out, and its tangent.
+// Each touching point with f(z) and f′(z) worked out, and its tangent.
 void tangentSteps(const Task& t, const std::vector<Rational>& roots,
                   const MathStyle& s, std::vector<Step>* steps) {
   const Notation n = s.notation;
@@ -189,15 +265,19 @@ void tangentSteps(const Task& t, const std::vector<Rational>& roots,
   for (std::size_t i = 0; i < roots.size(); ++i) {
     const std::int64_t x = roots[i].wholeValue();
     const int index = several ? static_cast<int>(i) + 1 : 0;
+    const int answer = static_cast<int>(i) + 1;
+    const bool atZero = x == 0;
     Wide y = 0, m = 0;
     const std::string value = evaluation(t, x, &y, w);
     const std::string slope = derivativeAt(t, x, &m, w);
     steps->push_back({"Berührpunkt: " + w.math(value) + ", also " +
                           w.math(point(x, narrow(y), index, n)) +
                           "; Steigung " + w.math("m = " + slope) + ".",
-                      "point"});
+                      atZero ? "touch point at 0" : "touch point", 0, Afb::I,
+                      answer});
     lineThrough(x, narrow(y), Rational(narrow(m)), "m", w.indexed("t", index),
-                "Tangente in " + w.math(w.indexed("B", index)), w, steps);
+                "Tangente in " + w.math(w.indexed("B", index)), answer, w,
+                steps);
   }
 }
 
@@ -229,16 +309,20 @@ class Through : public AllFacets {
     const Notation n = s.notation;
     return "Gegeben sind die Funktion " + s.math("f") + " mit " +
            s.math(functionFormula(t, n)) + " und der Punkt " +
-           s.math(pointP(t, n)) + ", der nicht auf dem Graphen von " +
-           s.math("f") +
-           " liegt. Bestimmen Sie alle Tangenten an den Graphen von " +
+           s.math(pointP(t, n)) + ". Zeigen Sie, dass " + s.math("P") +
+           " nicht auf dem Graphen von " + s.math("f") +
+           " liegt, und bestimmen Sie alle Tangenten an den Graphen von " +
            s.math("f") + ", die durch " + s.math("P") +
            " gehen, mit ihren Berührpunkten.";
   }
 
-  std::string instruction(const MathStyle& s) const override {
-    return "Bestimmen Sie jeweils alle Tangenten an den Graphen von " +
-           s.math("f") + ", die durch den Punkt " + s.math("P") +
+  std::string instruction(const MathStyle& s, bool several) const override {
+    return std::string(several ? "Zeigen Sie jeweils, dass"
+                               : "Zeigen Sie, dass") +
+           " der Punkt " + s.math("P") + " nicht auf dem Graphen von " +
+           s.math("f") +
+           " liegt, und bestimmen Sie alle Tangenten an den Graphen von " +
+           s.math("f") + ", die durch " + s.math("P") +
            " gehen, mit ihren Berührpunkten.";
   }
 
@@ -256,10 +340,11 @@ class Through : public AllFacets {
   }
 
   std::vector<Step> working(const Task& t, const MathStyle& s) const override {
-    // The touching abscissae are the unknown, t, as the tangent's point
-    // B(t | f(t)) is; f and its derivative keep x.
-    const StepWriter w(s, "t");
-    std::vector<Step> steps{derivativeStep(t, StepWriter(s)),
+    // The touching abscissae are the unknown, z, as the tangent's point
+    // B(z | f(z)) is; f and its derivative keep x.
+    const StepWriter w(s, "z");
+    const StepWriter plain(s);
+    std::vector<Step> steps{offGraph(t, plain), derivativeStep(t, plain),
                             tangentCondition(t, w)};
     const Condition g = conditionOf(t);
     bool exact = true;
@@ -271,8 +356,13 @@ class Through : public AllFacets {
                              [](const Rational& r) { return r.isWhole(); })) {
       tangentSteps(t, roots, s, &steps);
     }
-    markSteps(kMarks, &steps);
     return steps;
+  }
+
+  // A parabola has two tangents through a point off it, or none; a cubic
+  // up to three.
+  AnswerSteps answerSteps(const Task& t) const override {
+    return {t.degree() == 3 ? 3 : 2, {"touch point", "line"}};
   }
 
   std::string title(const Task& t) const override {

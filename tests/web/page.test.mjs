@@ -96,7 +96,7 @@ async function textOfPage(html) {
 // "f(x) = 3x³ − 4x − 2, m = 5" for every task of a text sheet.
 function tasksOfText(text) {
   // The function, up to what the kind of task gives with it.
-  return [...text.matchAll(/^\s*\d+\. (f\(x\) = [^,\n]*?)(?:,|\s*\(\d+ P\.\)|$)/gm)].map((m) => m[1]);
+  return [...text.matchAll(/^\s*\d+\. (f\(x\) = [^,\n]*?)(?:,|\s*\(\d+ BE\)|$)/gm)].map((m) => m[1]);
 }
 
 async function download(page, format) {

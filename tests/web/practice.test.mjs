@@ -100,7 +100,9 @@ function taskOfCode(code) {
     kind: cell('task'),
     coefficients: ['a0', 'a1', 'a2', 'a3'].map((c) => Number(cell(c))),
     touches,
-    text: squeezed(command(['--code', code, '-f', 'text', '--key', 'inline']).out.toString()),
+    // The key's text without the BE at the end of each step, which
+    // practice does not show.
+    text: squeezed(command(['--code', code, '-f', 'text', '--key', 'inline']).out.toString()).replace(/ \d+ BE\b/g, ''),
   };
 }
 
