@@ -171,11 +171,21 @@ Afb afbOf(const std::vector<Step>& steps) {
       be[a] += (s.be - own) * oneAnswer[a];
     }
   }
-  Afb most = Afb::I;
+  // A task stands at the highest AFB that holds at least a fifth of its
+  // BE: its hardest part that carries real weight sets its level, as a
+  // teacher judges it. So `through` (the tangent's condition and P put in,
+  // a root guessed and divided out) and `inflection` are II although the
+  // answers' arithmetic is I, and a `normal` task's −1/f′(x₀) (1 BE of 5)
+  // makes it II, while a slope taken from a perpendicular line (1 BE of 9)
+  // leaves `perpendicular` at I.
+  const std::int64_t total = be[1] + be[2] + be[3];
+  Afb level = Afb::I;
   for (const Afb a : {Afb::II, Afb::III}) {
-    if (be[static_cast<int>(a)] >= be[static_cast<int>(most)]) most = a;
+    if (be[static_cast<int>(a)] > 0 && 5 * be[static_cast<int>(a)] >= total) {
+      level = a;
+    }
   }
-  return most;
+  return level;
 }
 
 const char* afbText(Afb a) {

@@ -564,6 +564,12 @@ TEST(Working, TheKeysMethodOnFixtures) {
     EXPECT_EQ(afbOf(workingOf(*t, kText)), afbOf(workingOf(guessed, kText)))
         << stepsOf(*t).back();
   }
+  // The condition set up and P put in make `through` applying work, II,
+  // however its cubic is solved, although most of its BE are the answers'
+  // arithmetic of I.
+  for (const Task* t : {&guessed, &factored, &squared, &single}) {
+    EXPECT_EQ(afbOf(workingOf(*t, kText)), Afb::II) << stepsOf(*t).back();
+  }
 
   // A parabola's condition of leading coefficient 1 and −1: no division.
   const std::vector<std::string> one =
