@@ -797,6 +797,24 @@ std::vector<PlacedWord> placedWords(const std::string& pdf,
   return out;
 }
 
+// The sheet of `args` as pdflatex or Chromium prints it, the PDF's path
+// in `folder`; empty where either failed.
+std::string printed(const TempFolder& folder,
+                    const std::vector<std::string>& args,
+                    const std::string& format) {
+  const std::string pdf = folder / "blatt.pdf";
+  const std::string source =
+      folder / (format == "latex" ? "blatt.tex" : "blatt.html");
+  if (sheet(with(args, {"-o", source})).exitStatus != 0) return "";
+  if (format == "latex") {
+    compiledPages(folder, source);
+  } else if (chromium(folder, "--print-to-pdf=" + pdf, source).exitStatus !=
+             0) {
+    return "";
+  }
+  return pdf;
+}
+
 // `--key inline --space 3` once gave a page to each task. Now the room
 // follows its task on the same page, then the answer comes, and the next
 // task follows on that page where it fits: fewer pages than tasks, 3 cm
@@ -809,16 +827,8 @@ TEST_F(PagesTest, AnInlineAnswerFollowsTheRoomAndTheTasksShareThePages) {
     TempFolder folder;
     const std::vector<std::string> args = {"--key", "inline", "--space", "3",
                                            "-n",    "6",      "--seed",  "3"};
-    std::string pdf = folder / "blatt.pdf";
-    if (format == "latex") {
-      ASSERT_EQ(sheet(with(args, {"-o", folder / "blatt.tex"})).exitStatus, 0);
-      compiledPages(folder, folder / "blatt.tex");
-    } else {
-      ASSERT_EQ(sheet(with(args, {"-o", folder / "blatt.html"})).exitStatus, 0);
-      ASSERT_EQ(chromium(folder, "--print-to-pdf=" + pdf, folder / "blatt.html")
-                    .exitStatus,
-                0);
-    }
+    const std::string pdf = printed(folder, args, format);
+    ASSERT_FALSE(pdf.empty()) << format;
     double height = 0;
     const std::vector<PlacedWord> words = placedWords(pdf, &height);
     // A task's number and an inline answer's label stand at the left
@@ -869,16 +879,8 @@ TEST_F(PagesTest, ARoomForWorkingStaysOnThePageOfItsTask) {
       "--seed",  "8"};
   for (const std::string format : {"latex", "html"}) {
     TempFolder folder;
-    std::string pdf = folder / "blatt.pdf";
-    if (format == "latex") {
-      ASSERT_EQ(sheet(with(args, {"-o", folder / "blatt.tex"})).exitStatus, 0);
-      compiledPages(folder, folder / "blatt.tex");
-    } else {
-      ASSERT_EQ(sheet(with(args, {"-o", folder / "blatt.html"})).exitStatus, 0);
-      ASSERT_EQ(chromium(folder, "--print-to-pdf=" + pdf, folder / "blatt.html")
-                    .exitStatus,
-                0);
-    }
+    const std::string pdf = printed(folder, args, format);
+    ASSERT_FALSE(pdf.empty()) << format;
     double height = 0;
     const std::vector<PlacedWord> words = placedWords(pdf, &height);
     std::vector<const PlacedWord*> tasks;
