@@ -24,8 +24,10 @@ namespace tangent::sheet {
 // earlier program is refused with a line that says so, never read as
 // another sheet. Format 0 was the one layout before options had numbers;
 // format 1 stored a kind, and seeded its draw, by its place in the table
-// of kinds; format 2 by the kind's fixed id, and every choice by its own.
-constexpr std::uint64_t kCodeFormat = 2;
+// of kinds; format 2 by the kind's fixed id, and every choice by its own;
+// format 3 draws the groups of a place worked alike and no f twice in a
+// group, which moved the sheets of groups and of several kinds.
+constexpr std::uint64_t kCodeFormat = 3;
 
 // The code of these settings and seed, in upper case, in groups of three or
 // four characters joined by hyphens ("7K2Q-M9X-H3D"): the task options that

@@ -112,13 +112,13 @@ TEST(SheetCode, KeepsTheCodesOfItsFormat) {
     std::uint64_t seed;
     const char* code;
   } pinned[] = {
-      {{}, 418213, "R20S-GTAC"},
+      {{}, 418213, "R30S-GTA6"},
       {{{"--degree", "3"}, {"--count", "8"}, {"--versions", "2"}},
        688405,
-       "X2B7-E10-JG4-AGQ"},
+       "X3B7-E10-JG4-AGG"},
       {{{"--lower", "-10"}, {"--upper", "10"}, {"--all", ""}},
        7,
-       "W23H-41G0-007N"},
+       "W33H-41G0-0074"},
   };
   for (const auto& p : pinned) {
     EXPECT_EQ(encodeCode(typed(p.values), p.seed), p.code);
@@ -145,7 +145,7 @@ TEST(SheetCode, NamesEachKindByItsIdWhateverTheTablesOrder) {
   } pinned[] = {
       {{{"--task", "horizontal,through,slope,perpendicular"}, {"--count", "4"}},
        11,
-       "Z2FK-JVVT-WG00-0BY",
+       "Z3FK-JVVT-WG00-0B2",
        {"f(x) = −x³ + 3x", "f(x) = −x² + 5x − 2, P(4 | 3)",
         // Not −x² + 5x + 1, m = −3: its f is `through`'s but for a0.
         "f(x) = x² + 5x − 1, m = −3", "f(x) = 2x³ − x, g: y = −1/5 · x − 2"}},
@@ -153,7 +153,7 @@ TEST(SheetCode, NamesEachKindByItsIdWhateverTheTablesOrder) {
         {"--degree", "3"},
         {"--count", "4"}},
        12,
-       "H2B7-SSDS-RX8-000-300",
+       "H3B7-SSDS-RX8-000-30Z",
        {"f(x) = 2x³ − 2x² − 1, x₀ = 1",
         "f(x) = −x³ + 3x² − 2x − 1, g: y = −2x + 4", "f(x) = x³ + 3x² + 4x + 4",
         "f(x) = −x³ + 3x² + 2x − 3, x₀ = 2"}},
@@ -476,11 +476,14 @@ TEST(SheetCode, RefusesWhatItNeverWritesAndOtherVersions) {
       {seedOnly.text(kCodeFormat, 3), "älteren Version"},
       {seedOnly.text(kCodeFormat, 20), "ein Zeichen fehlt oder ist zu viel"},
       // Codes of the formats before this one, from earlier READMEs: the
-      // layout before options had numbers, and format 1, which stored a
-      // kind by its place in the table and drew `through` otherwise.
+      // layout before options had numbers, format 1, which stored a kind
+      // by its place in the table and drew `through` otherwise, and format
+      // 2, whose groups were not yet worked alike.
       {"09GY-JG4-AGF", "älteren Version"},
       {"R10S-GTAJ", "älteren Version"},
       {"X1B7-E10-JG4-AGY", "älteren Version"},
+      {"X2B7-E10-JG4-AGQ", "älteren Version"},
+      {"W2FR-CJ00-0QJB", "älteren Version"},
   };
   for (const auto& c : cases) {
     const Read back = readCode(c.text);

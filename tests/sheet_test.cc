@@ -52,11 +52,11 @@ std::string codeOf(const std::string& text) {
 // Each code in tests/golden/draws makes the tasks of its file again, byte
 // for byte: every kind at narrow and wide bounds, --all, --repeat-shapes
 // and versions. The files were written by the program before its search
-// was made faster (its tasks unchanged, the codes now of format 2), by
-// the first program of format 2 for `through`, whose draw it changed, and
-// for the sheets of groups and of several kinds by the program that works
-// each place's groups alike and holds no f twice in a group (which moved
-// their draw within format 2), with the column `be`.
+// was made faster (its tasks unchanged), by the first program that
+// constructs `through`, and for the sheets of groups and of several kinds
+// by the program that works each place's groups alike and holds no f
+// twice in a group, with the column `be`; the codes are of format 3, the
+// format of that last draw.
 TEST(SheetCommand, EachPinnedCodeDrawsItsTasksAgain) {
   const std::filesystem::path dir =
       std::filesystem::path(TANGENT_GOLDEN_DIR) / "draws";

@@ -383,7 +383,7 @@ test('links that try to break the page: a NUL in a value, a huge title, a code f
   // refused at once with the command's message: a code for 100,000 tasks
   // at ±1000 with answers, more than a run makes. It prints and downloads
   // nothing, and the next sheet comes.
-  const { page, close } = await open('code=P23Z-XWA8-7ZZZ-M6JR-000-04M');
+  const { page, close } = await open('code=P33Z-XWA8-7ZZZ-M6JR-000-04R');
   assert.equal(await page.evaluate(() => document.body.dataset.state), 'error');
   assert.match(await page.textContent('#e-code'), /„Anzahl der Aufgaben“: 100000 liegt nicht zwischen 1 und 50000\)$/);
   assert.deepEqual(await actions(page), { print: false, download: false });
