@@ -277,7 +277,12 @@ std::vector<Inline> steps(const std::vector<Step>& working, bool marks) {
     for (Inline& i : sentence(step.text)) out.push_back(std::move(i));
     if (marks && step.be > 0) {
       out.push_back({Inline::Kind::kTab, {}});
-      out.push_back({Inline::Kind::kText, stepBe(step)});
+      // "1 BE" as one word: where a step's last line is full, the two
+      // move to the next line together, right at the margin by the tab,
+      // instead of "1" at the end of one line and "BE" at the start of
+      // the next.
+      out.push_back({Inline::Kind::kText,
+                     std::to_string(step.be) + "\u00A0BE"});
     }
   }
   if (marks) {

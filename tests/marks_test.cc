@@ -133,7 +133,9 @@ const std::vector<Format> kFormats = {
     {"odt",
      {{'M', R"(\t\((\d+) BE\))"},
       {'E', R"(\nAufgabe (\d+) \(AFB (I{1,3})\)\n)"},
-      {'S', R"(\t(\d+) BE\n)"},
+      // A step's BE joined by a no-break space, so that the number and
+      // "BE" stay together at a full line's end.
+      {'S', "\t(\\d+)\u00A0BE\n"},
       {'T', R"(\tSumme: (\d+) BE)"},
       {'G', R"(Notenschlüssel \((\d+) BE\))"}}},
     {"docx", {}},
