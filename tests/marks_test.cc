@@ -31,12 +31,6 @@ RunResult sheet(std::vector<std::string> arguments) {
   return runCommand(kSheet, std::move(arguments));
 }
 
-std::vector<std::string> with(std::vector<std::string> a,
-                              const std::vector<std::string>& more) {
-  a.insert(a.end(), more.begin(), more.end());
-  return a;
-}
-
 // The CSV's rows as fields by column name.
 std::vector<std::map<std::string, std::string>> csvRows(
     const std::string& csv) {

@@ -56,12 +56,6 @@ std::string onStandardOutput(const std::vector<std::string>& arguments) {
   return r.out;
 }
 
-std::vector<std::string> with(std::vector<std::string> a,
-                              const std::vector<std::string>& more) {
-  a.insert(a.end(), more.begin(), more.end());
-  return a;
-}
-
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);

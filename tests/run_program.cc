@@ -257,4 +257,10 @@ std::vector<std::string> TempFolder::files() const {
   return names;
 }
 
+std::vector<std::string> with(std::vector<std::string> a,
+                              const std::vector<std::string>& more) {
+  a.insert(a.end(), more.begin(), more.end());
+  return a;
+}
+
 }  // namespace tangent::testing

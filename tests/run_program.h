@@ -58,6 +58,10 @@ std::string findProgram(const std::string& name);
 RunResult runCommand(const std::string& program,
                      std::vector<std::string> arguments);
 
+// `a` with `more` after it: a command line and the options a case adds.
+std::vector<std::string> with(std::vector<std::string> a,
+                              const std::vector<std::string>& more);
+
 // A folder of its own for a test in tempDirectory(), removed with everything
 // in it. Throws std::runtime_error, with the reason, when it cannot be made.
 class TempFolder {

@@ -35,12 +35,6 @@ RunResult sheet(std::vector<std::string> arguments) {
   return runCommand(kSheet, std::move(arguments));
 }
 
-std::vector<std::string> with(std::vector<std::string> a,
-                              const std::vector<std::string>& more) {
-  a.insert(a.end(), more.begin(), more.end());
-  return a;
-}
-
 // Text as compared across formats: no white space at all, and sub- and
 // superscript digits as plain ones, since pdftotext writes x³ as "x3".
 std::string normalize(const std::string& text) {

@@ -29,12 +29,6 @@ RunResult sheet(std::vector<std::string> arguments) {
   return runProgram(kSheet, "", options);
 }
 
-std::vector<std::string> with(std::vector<std::string> a,
-                              const std::vector<std::string>& more) {
-  a.insert(a.end(), more.begin(), more.end());
-  return a;
-}
-
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
