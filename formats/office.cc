@@ -281,8 +281,8 @@ std::vector<Inline> steps(const std::vector<Step>& working, bool marks) {
       // move to the next line together, right at the margin by the tab,
       // instead of "1" at the end of one line and "BE" at the start of
       // the next.
-      out.push_back({Inline::Kind::kText,
-                     std::to_string(step.be) + "\u00A0BE"});
+      out.push_back(
+          {Inline::Kind::kText, std::to_string(step.be) + "\u00A0BE"});
     }
   }
   if (marks) {
