@@ -66,6 +66,20 @@ class TaskSpace {
                     std::uint64_t a0Draw) = 0;
 };
 
+// A space whose every unit is a group of its own: where no two units share
+// the working that a group keeps alike across versions (each unit its own
+// equation, or its own point read off), a group is just the unit.
+class UnitGroupedSpace : public TaskSpace {
+ public:
+  Group groupOf(int, std::int64_t, std::int64_t unit) final {
+    return {unit, unit, 1};
+  }
+  std::int64_t groupSize(int, std::int64_t, std::int64_t) final { return 1; }
+  std::int64_t groupCountUpTo(int c, std::int64_t cap) final {
+    return unitCountUpTo(c, cap);
+  }
+};
+
 // A kind's space: another space whose tasks the kind finishes, setting
 // itself as their kind and what it gives besides f. `draw` is a draw of
 // 64 bits of the task's own, for what the kind chooses freely.

@@ -143,18 +143,6 @@ std::int64_t AtPointSpace::unitCountUpTo(int c, std::int64_t cap) {
   return scan.total;
 }
 
-Group AtPointSpace::groupOf(int, std::int64_t, std::int64_t unit) {
-  return {unit, unit, 1};
-}
-
-std::int64_t AtPointSpace::groupSize(int, std::int64_t, std::int64_t) {
-  return 1;
-}
-
-std::int64_t AtPointSpace::groupCountUpTo(int c, std::int64_t cap) {
-  return unitCountUpTo(c, cap);
-}
-
 Task AtPointSpace::task(int c, std::int64_t leaf, std::int64_t unit,
                         std::uint64_t a0Draw) {
   const int degree = degrees_[c];

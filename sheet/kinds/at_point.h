@@ -34,7 +34,8 @@ struct AtPointSettings {
   Wide slopeLower = Wide{-1} << 100, slopeUpper = Wide{1} << 100;
 };
 
-class AtPointSpace : public TaskSpace {
+// Every shape is a task of its own: no two share an equation.
+class AtPointSpace : public UnitGroupedSpace {
  public:
   explicit AtPointSpace(const AtPointSettings& s);
 
@@ -45,10 +46,6 @@ class AtPointSpace : public TaskSpace {
   std::int64_t leafCount(int c) override;
   std::int64_t unitCount(int c, std::int64_t leaf) override;
   std::int64_t unitCountUpTo(int c, std::int64_t cap) override;
-  // Every shape is a task of its own: no two share an equation.
-  Group groupOf(int c, std::int64_t leaf, std::int64_t unit) override;
-  std::int64_t groupSize(int c, std::int64_t leaf, std::int64_t group) override;
-  std::int64_t groupCountUpTo(int c, std::int64_t cap) override;
   // The task with a0, a1, a2, a3, x0 and its one answer: the point and
   // the tangent there (the kind makes it a normal).
   Task task(int c, std::int64_t leaf, std::int64_t unit,

@@ -40,7 +40,7 @@ bool isTangent(const Task& t) {
 
 // The tasks of the tangent at a point that a grid lets a student read,
 // each class twice: g the tangent (verdict 0) or not (1).
-class ReadOffSpace : public TaskSpace {
+class ReadOffSpace : public UnitGroupedSpace {
  public:
   explicit ReadOffSpace(const AtPointSettings& s) : base_(s) {
     for (int b = 0; b < base_.classCount(); ++b) {
@@ -64,13 +64,6 @@ class ReadOffSpace : public TaskSpace {
   // The leaves are the few x0 of −3..3: counting all is quick.
   std::int64_t unitCountUpTo(int c, std::int64_t) override {
     return total(classes_[c]);
-  }
-  Group groupOf(int, std::int64_t, std::int64_t unit) override {
-    return {unit, unit, 1};
-  }
-  std::int64_t groupSize(int, std::int64_t, std::int64_t) override { return 1; }
-  std::int64_t groupCountUpTo(int c, std::int64_t cap) override {
-    return unitCountUpTo(c, cap);
   }
 
   Task task(int c, std::int64_t leaf, std::int64_t unit,

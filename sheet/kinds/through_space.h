@@ -76,7 +76,8 @@ struct ThroughSettings {
   int degree = 0, points = 0;    // 0: any
 };
 
-class ThroughSpace : public TaskSpace {
+// One equation for every unit: g(t) = 0 differs with a1.
+class ThroughSpace : public UnitGroupedSpace {
  public:
   explicit ThroughSpace(const ThroughSettings& s);
 
@@ -85,14 +86,6 @@ class ThroughSpace : public TaskSpace {
   std::int64_t leafCount(int c) override;
   std::int64_t unitCount(int c, std::int64_t leaf) override;
   std::int64_t unitCountUpTo(int c, std::int64_t cap) override;
-  // One equation for every unit: g(t) = 0 differs with a1.
-  Group groupOf(int, std::int64_t, std::int64_t unit) override {
-    return {unit, unit, 1};
-  }
-  std::int64_t groupSize(int, std::int64_t, std::int64_t) override { return 1; }
-  std::int64_t groupCountUpTo(int c, std::int64_t cap) override {
-    return unitCountUpTo(c, cap);
-  }
   Task task(int c, std::int64_t leaf, std::int64_t unit,
             std::uint64_t a0Draw) override;
 
